@@ -1,0 +1,42 @@
+#include "platform/core/Input.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Input::beginFrame() {
+    pressed_.clear();
+    pointer_.clear();
+}
+
+void Input::setKey(Key key, bool down) {
+    if (down) {
+        if (held_.insert(key).second) pressed_.insert(key);
+    } else {
+        held_.erase(key);
+    }
+}
+
+void Input::touchDown(int id, float x, float y) {
+    touchUp(id);
+    touches_.push_back({id, x, y});
+}
+
+void Input::touchMove(int id, float x, float y) {
+    for (Touch& t : touches_)
+        if (t.id == id) {
+            t.x = x;
+            t.y = y;
+        }
+}
+
+void Input::touchUp(int id) {
+    std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+}
+
+void Input::releaseAll() {
+    held_.clear();
+    touches_.clear();
+}
+
+}  // namespace platform

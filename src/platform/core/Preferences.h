@@ -1,0 +1,26 @@
+// The preferences store: typed values under text keys, kept between runs. Absent keys read as the
+// fallback (0 for integers, empty for texts). A write returns false when the store could not keep
+// it (and says why on the console); a value read back is always one that was written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+
+    virtual int getInt(std::string_view key, int fallback = 0) const = 0;
+    virtual float getFloat(std::string_view key, float fallback = 0.0f) const = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback = "") const = 0;
+    virtual bool setInt(std::string_view key, int value) = 0;
+    virtual bool setFloat(std::string_view key, float value) = 0;
+    virtual bool setString(std::string_view key, std::string_view value) = 0;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual bool deleteKey(std::string_view key) = 0;
+    virtual bool deleteAll() = 0;
+};
+
+}  // namespace platform

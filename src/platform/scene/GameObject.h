@@ -1,0 +1,187 @@
+// A scene object: name, tag, active flag, transform (kept local to the parent; world values are
+// derived), children by index and components. Owned by its scene; code keeps Ref<GameObject>.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Vector3.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+
+class Component;
+class Scene;
+class Engine;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    // Objects are made by a scene (Scene::createObject) or by copying a template.
+    GameObject(std::string name, Scene& scene, std::uint64_t serial);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Active only when it and all its parents are; only then do its components tick.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // Transform. Angles in degrees.
+    Vector3 position() const;
+    void setPosition(const Vector3& world);
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& local) { localPosition_ = local; }
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& world);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& local) { localRotation_ = local; }
+    Vector3 eulerAngles() const;
+    void setEulerAngles(const Vector3& worldDegrees);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& scale) { localScale_ = scale; }
+    Vector3 forward() const;
+    Vector3 up() const;
+    Vector3 right() const;
+    // Turns about the object's own axes by Euler angles in degrees.
+    void rotate(const Vector3& eulerDegrees);
+    // Turns the object so that its forward direction points at target.
+    void lookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
+    Matrix4 localToWorld() const;
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    // Keeps the world position, rotation and scale unless worldStays is false.
+    void setParent(GameObject* parent, bool worldStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    GameObject& child(std::size_t index) const;  // MissingReference when out of range
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* findChild(std::string_view name) const;
+
+    // Components.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    Ref<T> componentRef() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren() const;  // this object and all below, depth first
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+    std::uint64_t serial() const { return serial_; }   // creation order, unique per engine
+    bool isDestroyPending() const { return destroyPending_; }
+    Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+
+    // Lookups over every loaded scene: active objects only, in creation order.
+    static Ref<GameObject> find(std::string_view name);
+    static Ref<GameObject> findWithTag(std::string_view tag);
+    static std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class Scene;
+    friend class Engine;
+    void attachComponent(std::shared_ptr<Component> component);
+    void propagateActivity(bool wasActive);
+    void setSceneRecursive(Scene& scene);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    Scene* scene_;
+    std::uint64_t serial_;
+};
+
+// Copies of a template (a scene object or a prefab): the whole hierarchy with every component and
+// its field values. References inside the copied hierarchy point at the copy's own objects.
+// Without a parent the copy goes into the active scene; its local values are the template's.
+Ref<GameObject> instantiate(const GameObject& original);
+Ref<GameObject> instantiate(const GameObject& original, GameObject& parent);
+Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
+                            const Quaternion& rotation, GameObject* parent = nullptr);
+// Destroyed at the end of the frame; until then it is still found. Destroying twice is harmless.
+void destroy(GameObject& object);
+void destroy(const Ref<GameObject>& object);
+void dontDestroyOnLoad(GameObject& object);
+
+}  // namespace platform
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T& result = *component;
+    attachComponent(std::move(component));
+    return result;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    return nullptr;
+}
+
+template <class T>
+Ref<T> GameObject::componentRef() const {
+    for (const auto& c : components_)
+        if (auto typed = std::dynamic_pointer_cast<T>(c)) return Ref<T>(typed);
+    return Ref<T>();
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_)
+        if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren() const {
+    std::vector<T*> found = getComponents<T>();
+    for (GameObject* child : children_) {
+        auto below = child->getComponentsInChildren<T>();
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+template <class T>
+void Ref<T>::remap(const CloneMap& map) {
+    std::shared_ptr<T> current = target_.lock();
+    if (!current) return;
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        auto found = map.objects.find(current.get());
+        if (found != map.objects.end()) target_ = found->second;
+    } else {
+        const auto* key = dynamic_cast<const Component*>(current.get());
+        auto found = map.components.find(key);
+        if (found != map.components.end()) target_ = std::dynamic_pointer_cast<T>(found->second);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// A reference to a scene object or a component that knows when its target is gone. Using a
+// missing or destroyed target throws MissingReference, which stops the running callback.
+//
+// While an object is copied from a template, every Ref copied into the new hierarchy is noted, so
+// that a Ref pointing inside the template can be pointed at the copy's own object afterwards.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/MissingReference.h"
+
+namespace platform {
+
+class GameObject;
+class Component;
+
+// What a copy maps: original object or component -> its copy.
+struct CloneMap {
+    std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> objects;
+    std::unordered_map<const Component*, std::shared_ptr<Component>> components;
+};
+
+namespace detail {
+
+class RefBase {
+public:
+    virtual void remap(const CloneMap& map) = 0;
+
+protected:
+    ~RefBase() = default;
+};
+
+// The Refs copied while a clone is being made (empty otherwise).
+std::vector<RefBase*>*& copiedRefs();
+inline void noteCopied(RefBase* ref) {
+    if (auto* list = copiedRefs()) list->push_back(ref);
+}
+void forgetCopied(RefBase* ref);
+std::string readableTypeName(const std::type_info& type);
+
+}  // namespace detail
+
+template <class T>
+class Ref final : public detail::RefBase {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : target_(other.weak()) {
+        detail::noteCopied(this);
+    }
+    Ref(const Ref& other) : target_(other.target_) { detail::noteCopied(this); }
+    Ref(Ref&& other) noexcept : target_(std::move(other.target_)) { detail::noteCopied(this); }
+    Ref& operator=(const Ref& other) = default;
+    Ref& operator=(Ref&& other) noexcept = default;
+    ~Ref() {
+        if (detail::copiedRefs()) detail::forgetCopied(this);
+    }
+
+    // The target, or null when it was never set or is gone.
+    T* get() const { return target_.lock().get(); }
+    std::shared_ptr<T> lock() const { return target_.lock(); }
+    const std::weak_ptr<T>& weak() const { return target_; }
+
+    T& operator*() const { return require(); }
+    T* operator->() const { return &require(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+    T& require() const {
+        T* target = get();
+        if (!target) throwMissing("missing reference to " + detail::readableTypeName(typeid(T)));
+        return *target;
+    }
+
+    void remap(const CloneMap& map) override;
+
+private:
+    std::weak_ptr<T> target_;
+};
+
+}  // namespace platform
