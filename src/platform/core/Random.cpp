@@ -26,3 +26,10 @@ int Random::range(int min, int max) {
 }
 
 }  // namespace platform
+
+namespace platform {
+Random& Random::shared() {
+    static Random generator;
+    return generator;
+}
+}  // namespace platform

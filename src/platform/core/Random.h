@@ -10,6 +10,8 @@ namespace platform {
 class Random {
 public:
     Random();  // seeded from the device
+    // The one generator the whole game draws from.
+    static Random& shared();
     void seed(std::uint32_t seed) { engine_.seed(seed); }
     // Uniform in [min, max]; with min > max the value lies in [max, min].
     float range(float min, float max);
