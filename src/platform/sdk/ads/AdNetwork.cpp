@@ -25,7 +25,10 @@ AdNetwork::AdNetwork(MainThreadQueue& mainThread, AdNetworkSettings settings, Lo
     : mainThread_(mainThread),
       settings_(settings.sanitized()),
       log_(std::move(log)),
-      random_(settings.seed ? *settings.seed : std::random_device{}()) {
+      random_(settings.seed ? *settings.seed : std::random_device{}()),
+      impressions_(impressionDataReady, [this](const std::string& why) {
+          sayFromAnyThread("ADS: an impression handler failed: " + why);
+      }) {
     for (const std::string& problem : settings.problems()) say(problem);
 }
 
@@ -40,6 +43,11 @@ void AdNetwork::deliver(Hook<Args...>& hook, std::decay_t<Args>... args) {
 
 void AdNetwork::say(const std::string& line) const {
     if (log_) log_(line);
+}
+
+// The console is main-thread only; the queue outlives the network, and the line needs nothing of it.
+void AdNetwork::sayFromAnyThread(const std::string& line) {
+    if (log_) mainThread_.post([log = log_, line] { log(line); });
 }
 
 bool AdNetwork::hasUnit(AdUnit unit) const {

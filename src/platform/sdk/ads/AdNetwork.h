@@ -97,6 +97,7 @@ private:
     template <class... Args>
     void deliver(Hook<Args...>& hook, std::decay_t<Args>... args);
     void say(const std::string& line) const;
+    void sayFromAnyThread(const std::string& line);
     bool hasUnit(AdUnit unit) const;
     bool fills();
     std::optional<AdError> cannotShow(AdUnit unit, Slot slot) const;
@@ -126,7 +127,7 @@ private:
     double rewardedDue_ = 0;
     std::optional<Showing> showing_;
 
-    ImpressionDispatcher impressions_{impressionDataReady};  // last: joined first
+    ImpressionDispatcher impressions_;  // last: joined first
 };
 
 }  // namespace platform::ads

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +35,10 @@ public:
         if (found != handlers_.rend()) handlers_.erase(std::next(found).base());
     }
 
-    void raise(Args... args) {
+    // A handler that throws is reported to onError and the others still run: an exception
+    // must not end the raising thread.
+    template <class OnError>
+    void raiseGuarded(OnError&& onError, Args... args) {
         std::lock_guard raising(raiseMutex_);
         raisingThread_ = std::this_thread::get_id();
         std::vector<Handler> snapshot;
@@ -42,7 +46,13 @@ public:
             std::lock_guard lock(handlersMutex_);
             snapshot = handlers_;
         }
-        for (const Handler& handler : snapshot) handler(args...);
+        for (const Handler& handler : snapshot) {
+            try {
+                handler(args...);
+            } catch (const std::exception& error) {
+                onError(error);
+            }
+        }
         raisingThread_ = std::thread::id();
     }
 

@@ -2,8 +2,9 @@
 
 namespace platform::ads {
 
-ImpressionDispatcher::ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook)
-    : hook_(hook), worker_([this] { run(); }) {}
+ImpressionDispatcher::ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook,
+                                           ErrorReport onHandlerError)
+    : hook_(hook), onHandlerError_(std::move(onHandlerError)), worker_([this] { run(); }) {}
 
 ImpressionDispatcher::~ImpressionDispatcher() {
     {
@@ -30,7 +31,11 @@ void ImpressionDispatcher::run() {
         ImpressionData next = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        hook_.raise(next);
+        hook_.raiseGuarded(
+            [this](const std::exception& error) {
+                if (onHandlerError_) onHandlerError_(error.what());
+            },
+            next);
         lock.lock();
     }
 }

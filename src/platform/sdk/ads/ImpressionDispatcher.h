@@ -5,7 +5,9 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/sdk/ads/ConcurrentHook.h"
@@ -15,7 +17,9 @@ namespace platform::ads {
 
 class ImpressionDispatcher {
 public:
-    explicit ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook);
+    // `onHandlerError` hears, on the impression thread, about a handler that threw.
+    using ErrorReport = std::function<void(const std::string&)>;
+    ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook, ErrorReport onHandlerError);
     ~ImpressionDispatcher();
     ImpressionDispatcher(const ImpressionDispatcher&) = delete;
     ImpressionDispatcher& operator=(const ImpressionDispatcher&) = delete;
@@ -26,6 +30,7 @@ private:
     void run();
 
     ConcurrentHook<const ImpressionData&>& hook_;
+    const ErrorReport onHandlerError_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<ImpressionData> pending_;

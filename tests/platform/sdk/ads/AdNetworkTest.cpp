@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,6 +257,27 @@ TEST(AdNetwork, ImpressionsArriveOnAThreadOfTheirOwnWithTheirData) {
         EXPECT_EQ(rewarded, (ImpressionData{"pearlsea_exchange", "local_rewarded_video", "rewarded_video",
                                             "shop", c.revenue}));
     }
+}
+
+TEST(AdNetwork, AThrowingImpressionHandlerIsReportedAndTheOthersStillHearIt) {
+    MainThreadQueue queue;
+    std::vector<std::string> lines;
+    AdNetwork network(queue, settings(1, 0, 0), [&](const std::string& line) { lines.push_back(line); });
+    network.impressionDataReady.add([](const ImpressionData&) { throw std::runtime_error("no analytics"); });
+    ImpressionCatcher catcher;
+    catcher.bindTo(network);
+    network.init(PEARLSEA_ADS_APP_KEY, kBothUnits);
+    network.update(0);
+    for (int show = 0; show < 2; ++show) {
+        network.loadInterstitial();
+        network.update(0);
+        network.showInterstitial();
+        network.closeAd();
+    }
+    ASSERT_TRUE(sdktest::waitUntil([&] { return catcher.count() == 2; })) << "the impression thread died";
+    ASSERT_TRUE(sdktest::waitUntil([&] { return !queue.empty(); }));
+    queue.drain();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ADS: an impression handler failed: no analytics"), 2);
 }
 
 TEST(AdNetwork, DestructionWithEventsStillQueuedIsSafe) {
