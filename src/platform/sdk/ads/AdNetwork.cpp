@@ -104,7 +104,8 @@ void AdNetwork::completeLoads() {
             deliver(interstitialReady);
         } else {
             interstitial_ = Slot::empty;
-            deliver(interstitialLoadFailed, AdError{AdError::noFill, "No fill: the network had no ad for this request"});
+            deliver(interstitialLoadFailed,
+                    AdError{AdError::noFill, "No fill: the network had no ad for this request"});
         }
     }
     if (rewarded_ == Slot::loading && clock_ >= rewardedDue_) {
@@ -125,11 +126,13 @@ void AdNetwork::startRewardedLoad(double after) {
 void AdNetwork::loadInterstitial() {
     if (settings_.off) return;
     if (!hasUnit(AdUnit::interstitial) && initState_ != InitState::idle) {
-        deliver(interstitialLoadFailed, AdError{AdError::unitNotSetUp, "The interstitial unit was not set up at init"});
+        deliver(interstitialLoadFailed,
+                AdError{AdError::unitNotSetUp, "The interstitial unit was not set up at init"});
         return;
     }
     if (initState_ != InitState::done) {
-        deliver(interstitialLoadFailed, AdError{AdError::notInitialised, "Load before the network finished initialising"});
+        deliver(interstitialLoadFailed,
+                AdError{AdError::notInitialised, "Load before the network finished initialising"});
         return;
     }
     // Every load gets an answer: one already loaded is reported again, one under way will answer.
@@ -150,7 +153,8 @@ bool AdNetwork::isRewardedVideoAvailable() const {
 std::optional<AdError> AdNetwork::cannotShow(AdUnit unit, Slot slot) const {
     if (showing_) return AdError{AdError::alreadyShowing, "Another ad is on screen"};
     if (!hasUnit(unit) && initState_ == InitState::done) {
-        return AdError{AdError::unitNotSetUp, "The " + std::string(adUnitName(unit)) + " unit was not set up at init"};
+        return AdError{AdError::unitNotSetUp,
+                       "The " + std::string(adUnitName(unit)) + " unit was not set up at init"};
     }
     if (initState_ != InitState::done) {
         return AdError{AdError::notInitialised, "Show before the network finished initialising"};
@@ -183,7 +187,8 @@ void AdNetwork::showRewardedVideo(std::string_view placement) {
 
 void AdNetwork::startShow(AdUnit unit, Placement placement) {
     const std::string unitName(adUnitName(unit));
-    impressions_.post({kNetworkName, "local_" + unitName, unitName, placement.name, settings_.impressionRevenue});
+    impressions_.post(
+        {kNetworkName, "local_" + unitName, unitName, placement.name, settings_.impressionRevenue});
     showing_ = Showing{unit, std::move(placement), 0.0};
     deliver(unit == AdUnit::interstitial ? interstitialOpened : rewardedVideoOpened);
 }

@@ -130,10 +130,11 @@ StoreError EventStore::errorFromDatabase(const std::string& what) const {
 
 bool EventStore::execute(sqlite3_stmt* statement, StoreError& error) {
     const int stepped = sqlite3_step(statement);
-    if (stepped != SQLITE_DONE && stepped != SQLITE_ROW) error = errorFromDatabase("event store write failed");
+    const bool done = stepped == SQLITE_DONE || stepped == SQLITE_ROW;
+    if (!done) error = errorFromDatabase("event store write failed");
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return stepped == SQLITE_DONE || stepped == SQLITE_ROW;
+    return done;
 }
 
 bool EventStore::append(const Event& event, StoreError& error) {
