@@ -31,7 +31,8 @@ constexpr Names kKeys{{{"A", platform::Key::A},
 
 bool sameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -72,7 +73,8 @@ std::variant<InputScript, std::string> InputScript::load(const std::string& path
     return parse(text.str(), path);
 }
 
-std::variant<InputScript, std::string> InputScript::parse(std::string_view text, const std::string& origin) {
+std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
+                                                          const std::string& origin) {
     InputScript script;
     script.origin_ = origin;
     int lineNumber = 0;
@@ -88,7 +90,8 @@ std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
         if (words.empty()) continue;
         auto parsed = parseLine(words);
         if (auto* problem = std::get_if<std::string>(&parsed))
-            return origin + ":" + std::to_string(lineNumber) + ": " + *problem + " in '" + std::string(line) + "'";
+            return origin + ":" + std::to_string(lineNumber) + ": " + *problem + " in '" +
+                   std::string(line) + "'";
         for (Command& command : std::get<std::vector<Command>>(parsed)) {
             command.line = lineNumber;
             script.commands_.push_back(std::move(command));
@@ -110,10 +113,12 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
 
     if (verb == "key") {
         if (arguments != 2) return std::string("expected: FRAME key NAME down|up");
-        auto found = std::find_if(kKeys.begin(), kKeys.end(),
-                                  [&](const auto& entry) { return sameLetters(entry.first, words[2]); });
+        auto found = std::find_if(kKeys.begin(), kKeys.end(), [&](const auto& entry) {
+            return sameLetters(entry.first, words[2]);
+        });
         if (found == kKeys.end()) return "unknown key '" + words[2] + "'";
-        if (!readUpDown(words[3], command.down)) return "expected down or up, not '" + words[3] + "'";
+        if (!readUpDown(words[3], command.down))
+            return "expected down or up, not '" + words[3] + "'";
         command.kind = Command::Kind::Key;
         command.key = found->second;
         return std::vector<Command>{command};
@@ -121,12 +126,15 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
     if (verb == "touch" || verb == "tap") {
         const bool tap = verb == "tap";
         if (arguments != (tap ? 2u : 3u))
-            return std::string(tap ? "expected: FRAME tap X Y" : "expected: FRAME touch X Y down|up");
+            return std::string(tap ? "expected: FRAME tap X Y"
+                                   : "expected: FRAME touch X Y down|up");
         if (!readFloat(words[2], command.x) || !readFloat(words[3], command.y))
-            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] + "'";
+            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] +
+                   "'";
         command.kind = Command::Kind::Touch;
         if (!tap) {
-            if (!readUpDown(words[4], command.down)) return "expected down or up, not '" + words[4] + "'";
+            if (!readUpDown(words[4], command.down))
+                return "expected down or up, not '" + words[4] + "'";
             return std::vector<Command>{command};
         }
         command.down = true;
@@ -136,7 +144,8 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
         return std::vector<Command>{command, release};
     }
     if (verb == "click") {
-        if (arguments != 1 && arguments != 2) return std::string("expected: FRAME click NAME [INDEX]");
+        if (arguments != 1 && arguments != 2)
+            return std::string("expected: FRAME click NAME [INDEX]");
         command.kind = Command::Kind::Click;
         command.name = words[2];
         if (arguments == 2 && (!readInt(words[3], command.index) || command.index < 0))
@@ -148,8 +157,9 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
 
 int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& error) {
     platform::Input& input = engine.input();
-    auto at = std::lower_bound(commands_.begin(), commands_.end(), frame,
-                               [](const Command& command, int wanted) { return command.frame < wanted; });
+    auto at =
+        std::lower_bound(commands_.begin(), commands_.end(), frame,
+                         [](const Command& command, int wanted) { return command.frame < wanted; });
     for (; at != commands_.end() && at->frame == frame; ++at) {
         const Command& command = *at;
         switch (command.kind) {
@@ -174,7 +184,8 @@ int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& e
 int InputScript::click(const Command& command, platform::Engine& engine, std::string& error) const {
     const std::string where = origin_ + ":" + std::to_string(command.line) + ": frame " +
                               std::to_string(command.frame) + ": click " + command.name +
-                              (command.index >= 0 ? " " + std::to_string(command.index) : "") + ": ";
+                              (command.index >= 0 ? " " + std::to_string(command.index) : "") +
+                              ": ";
     const platform::GameObject* target = engine.findByName(command.name);
     if (!target) {
         error = where + "no active object named '" + command.name + "'";
@@ -182,7 +193,8 @@ int InputScript::click(const Command& command, platform::Engine& engine, std::st
     }
     if (command.index >= 0) {
         if (static_cast<std::size_t>(command.index) >= target->childCount()) {
-            error = where + "'" + command.name + "' has " + std::to_string(target->childCount()) + " children";
+            error = where + "'" + command.name + "' has " + std::to_string(target->childCount()) +
+                    " children";
             return kClickFailed;
         }
         target = &target->child(static_cast<std::size_t>(command.index));
@@ -211,4 +223,6 @@ int InputScript::click(const Command& command, platform::Engine& engine, std::st
     return 0;
 }
 
-int InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
+int InputScript::lastFrame() const {
+    return commands_.empty() ? 0 : commands_.back().frame;
+}

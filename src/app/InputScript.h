@@ -21,11 +21,12 @@ class Engine;
 }
 
 class InputScript {
-public:
+  public:
     // The script in the file, or an error text naming the file and the line.
     static std::variant<InputScript, std::string> load(const std::string& path);
     // The same over a script's text; origin names it in error texts.
-    static std::variant<InputScript, std::string> parse(std::string_view text, const std::string& origin);
+    static std::variant<InputScript, std::string> parse(std::string_view text,
+                                                        const std::string& origin);
 
     // Applies the commands of frame to the engine's input (and clicks its buttons). 0, or 3 with
     // error set when a click finds no active button to press.
@@ -36,7 +37,7 @@ public:
 
     static constexpr int kClickFailed = 3;
 
-private:
+  private:
     struct Command {
         enum class Kind { Key, Touch, Click };
         Kind kind = Kind::Key;
@@ -51,7 +52,8 @@ private:
     };
 
     // The commands of one line (a tap gives two), or what is wrong with it.
-    static std::variant<std::vector<Command>, std::string> parseLine(const std::vector<std::string>& words);
+    static std::variant<std::vector<Command>, std::string> parseLine(
+        const std::vector<std::string>& words);
     int click(const Command& command, platform::Engine& engine, std::string& error) const;
 
     std::string origin_;

@@ -34,7 +34,8 @@ constexpr float kButtonText = 44;
 
 // ---- widgets -----------------------------------------------------------------------------------
 
-platform::ui::RectTransform& place(GameObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
+platform::ui::RectTransform& place(GameObject& object, Vector2 anchor, Vector2 position,
+                                   Vector2 size) {
     auto& rect = object.addComponent<platform::ui::RectTransform>();
     rect.anchorMin = anchor;
     rect.anchorMax = anchor;
@@ -56,7 +57,8 @@ GameObject& panel(platform::Scene& scene, const std::string& name, GameObject& c
     return object;
 }
 
-platform::ui::Text& label(GameObject& object, const std::string& text, float size, Color4 color = kLabel) {
+platform::ui::Text& label(GameObject& object, const std::string& text, float size,
+                          Color4 color = kLabel) {
     auto& widget = object.addComponent<platform::ui::Text>();
     widget.text = text;
     widget.fontSize = size;
@@ -73,8 +75,8 @@ void title(platform::Scene& scene, GameObject& parent, const std::string& text) 
 }
 
 // A button with a centred label; clicking it calls the controller's operation.
-platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent, Vector2 anchor,
-                             Vector2 position, const std::string& text) {
+platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent,
+                             Vector2 anchor, Vector2 position, const std::string& text) {
     GameObject& object = scene.createObject(name, &parent);
     place(object, anchor, position, kWideButton);
     auto& face = object.addComponent<platform::ui::Image>();
@@ -87,16 +89,18 @@ platform::ui::Button& button(platform::Scene& scene, const std::string& name, Ga
     return widget;
 }
 
-void bindClick(platform::ui::Button& widget, UI_Canvas& controller, void (UI_Canvas::*operation)()) {
+void bindClick(platform::ui::Button& widget, UI_Canvas& controller,
+               void (UI_Canvas::*operation)()) {
     // Through a reference, so that a click after the controller is gone stops with a message.
-    widget.onClick.addListener([canvas = controller.self<UI_Canvas>(), operation] { ((*canvas).*operation)(); });
+    widget.onClick.addListener(
+        [canvas = controller.self<UI_Canvas>(), operation] { ((*canvas).*operation)(); });
 }
 
 // ---- sounds ------------------------------------------------------------------------------------
 
 // A short synthesised clip: notes (Hz, 0 for a rest) of equal length with soft edges.
-platform::AudioClipHandle tones(const std::string& name, std::initializer_list<float> notes, float noteSeconds,
-                                float loudness) {
+platform::AudioClipHandle tones(const std::string& name, std::initializer_list<float> notes,
+                                float noteSeconds, float loudness) {
     constexpr int kRate = 22050;
     constexpr float kTwoPi = 6.2831853f;
     auto clip = std::make_shared<platform::AudioClip>();
@@ -107,7 +111,8 @@ platform::AudioClipHandle tones(const std::string& name, std::initializer_list<f
         for (int i = 0; i < perNote; ++i) {
             const float t = static_cast<float>(i) / kRate;
             const float edge = std::fmin(1.0f, std::fmin(i, perNote - i) / (0.01f * kRate));
-            const float wave = hz > 0 ? std::sin(kTwoPi * hz * t) + 0.3f * std::sin(2 * kTwoPi * hz * t) : 0;
+            const float wave =
+                hz > 0 ? std::sin(kTwoPi * hz * t) + 0.3f * std::sin(2 * kTwoPi * hz * t) : 0;
             clip->samples.push_back(loudness * edge * wave / 1.3f);
         }
     }
@@ -125,7 +130,8 @@ platform::AudioSource& sound(platform::Scene& scene, const std::string& name, Ga
 // ---- the chapter and level button templates ----------------------------------------------------
 
 // A square numbered button with a lock in its corner, held outside every scene.
-UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, float side, float textSize) {
+UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, float side,
+                            float textSize) {
     platform::Scene& prefabs = engine.prefabs();
     GameObject& object = prefabs.createObject(name);
     place(object, {0.5f, 0.5f}, {0, 0}, {side, side});
@@ -152,8 +158,10 @@ UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, f
 void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& menu = panel(scene, "menu", canvas);
     title(scene, menu, "Pearl Sea");
-    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 10}, "Play"), controller, &UI_Canvas::ShowChapters);
-    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -120}, "Quit"), controller, &UI_Canvas::Quit);
+    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 10}, "Play"), controller,
+              &UI_Canvas::ShowChapters);
+    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -120}, "Quit"), controller,
+              &UI_Canvas::Quit);
     controller.menu = menu.ref();
 }
 
@@ -166,10 +174,12 @@ void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& contro
     grid.cellSize = {170, 170};
     grid.spacing = {36, 36};
     grid.columns = 5;
-    bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {220, 80}, "Back"), controller, &UI_Canvas::ShowMenu);
+    bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {220, 80}, "Back"), controller,
+              &UI_Canvas::ShowMenu);
     controller.chapters = chapters.ref();
     controller.chaptersRect = rect.ref();
-    controller.chaptersPref = buttonTemplate(scene.engine(), "ChapterButton", 170, 72).self<UI_Chapters>();
+    controller.chaptersPref =
+        buttonTemplate(scene.engine(), "ChapterButton", 170, 72).self<UI_Chapters>();
 }
 
 void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
@@ -181,14 +191,17 @@ void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
     grid.cellSize = {100, 100};
     grid.spacing = {20, 24};
     grid.columns = 10;
-    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {220, 80}, "Back"), controller, &UI_Canvas::ShowChapters);
+    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {220, 80}, "Back"), controller,
+              &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
-    controller.levelsPref = buttonTemplate(scene.engine(), "LevelButton", 100, 44).self<UI_Chapters>();
+    controller.levelsPref =
+        buttonTemplate(scene.engine(), "LevelButton", 100, 44).self<UI_Chapters>();
 }
 
-platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result, const std::string& name,
-                                   const std::string& sprite, Color4 color) {
+platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
+                                   const std::string& name, const std::string& sprite,
+                                   Color4 color) {
     GameObject& object = scene.createObject(name, &result);
     place(object, {0.5f, 0.5f}, {0, 150}, {560, 150});
     auto& picture = object.addComponent<platform::ui::Image>();
@@ -199,13 +212,16 @@ platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result, c
 
 void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& result = panel(scene, "result", canvas);
-    controller.victory = resultPicture(scene, result, "VictoryPicture", "victory", kVictory).self<platform::ui::Image>();
-    controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat).self<platform::ui::Image>();
+    controller.victory = resultPicture(scene, result, "VictoryPicture", "victory", kVictory)
+                             .self<platform::ui::Image>();
+    controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
+                             .self<platform::ui::Image>();
     auto& next = button(scene, "NextButton", result, {0.5f, 0.5f}, {0, -20}, "Next");
     bindClick(next, controller, &UI_Canvas::Next);
     auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -20}, "Repeat");
     bindClick(repeat, controller, &UI_Canvas::Repeat);
-    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -150}, "Menu"), controller, &UI_Canvas::ShowMenu);
+    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -150}, "Menu"), controller,
+              &UI_Canvas::ShowMenu);
     controller.result = result.ref();
     controller.nextBtn = next.self<platform::ui::Button>();
     controller.repeatBtn = repeat.self<platform::ui::Button>();
@@ -240,7 +256,8 @@ void buildSounds(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
     };
     for (std::size_t i = 0; i < clips.size(); ++i)
         controller.music.push_back(
-            sound(scene, "Track" + std::to_string(i + 1), tracks, clips[i], true).self<platform::AudioSource>());
+            sound(scene, "Track" + std::to_string(i + 1), tracks, clips[i], true)
+                .self<platform::AudioSource>());
 }
 
 }  // namespace
@@ -274,8 +291,8 @@ void buildFrontEndScene(platform::Scene& scene) {
     controller.levelEnvironment = buildLevelEnvironment(scene, canvas).self<LevelEnvironment>();
 
     // What start-up shows; the controller's start switches the panels again.
-    for (const auto& hidden : {controller.chapters, controller.levels, controller.result, controller.gameInterface,
-                               controller.preloader})
+    for (const auto& hidden : {controller.chapters, controller.levels, controller.result,
+                               controller.gameInterface, controller.preloader})
         hidden->setActive(false);
 }
 

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -46,7 +46,8 @@ TEST(InputScriptTest, ABadLineIsReportedWithItsNumber) {
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
-        auto result = InputScript::parse(std::string("# a comment\n\n1 key N down\n") + c.line + "\n", "in.txt");
+        auto result = InputScript::parse(
+            std::string("# a comment\n\n1 key N down\n") + c.line + "\n", "in.txt");
         ASSERT_TRUE(std::holds_alternative<std::string>(result));
         const std::string& error = std::get<std::string>(result);
         EXPECT_THAT(error, StartsWith("in.txt:4: "));
@@ -61,7 +62,7 @@ TEST(InputScriptTest, AMissingFileIsAnErrorNotAnEmptyScript) {
 }
 
 class InputScriptEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine = std::make_unique<platform::Engine>();
         engine->console().setEcho(false);
@@ -77,7 +78,8 @@ protected:
         return code;
     }
     platform::ui::Button& button(const std::string& name, platform::GameObject* parent = nullptr) {
-        auto& b = engine->activeScene().createObject(name, parent).addComponent<platform::ui::Button>();
+        auto& b =
+            engine->activeScene().createObject(name, parent).addComponent<platform::ui::Button>();
         b.onClick.addListener([this, name] { clicks += name + ";"; });
         return b;
     }
@@ -89,7 +91,8 @@ protected:
 
 TEST_F(InputScriptEngineTest, KeysAndTouchesApplyBeforeTheirFrameInFrameOrder) {
     // Written out of order; a file from Windows keeps working.
-    InputScript script = parsed("3 key N up\r\n1 key n down   # any case\r\n2 touch 100 200 down\n4 tap 640 360\n");
+    InputScript script =
+        parsed("3 key N up\r\n1 key n down   # any case\r\n2 touch 100 200 down\n4 tap 640 360\n");
     const platform::Input& input = engine->input();
     std::string error;
     script.applyBefore(1, *engine, error);
@@ -164,7 +167,9 @@ TEST_F(InputScriptEngineTest, AClickOnAMissingOrHiddenButtonFailsWithCodeThree) 
 }
 
 TEST_F(InputScriptEngineTest, AClickWhoseHandlerStopsIsReportedAndTheRunGoesOn) {
-    button("QuitButton").onClick.addListener([] { platform::GameObject::find("absent")->setActive(false); });
+    button("QuitButton").onClick.addListener([] {
+        platform::GameObject::find("absent")->setActive(false);
+    });
     InputScript script = parsed("1 click QuitButton\n");
     EXPECT_EQ(run(script, 1), 0);
     EXPECT_TRUE(engine->console().contains(

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "scenes/FrontEndFixture.h"
 
@@ -60,7 +60,8 @@ TEST_F(FrontEndTest, ASecondCanvasDestroysItselfAndTheFirstKeepsItsScreen) {
     EXPECT_EQ(UI_Canvas::Instance.get(), first);
     std::size_t controllers = 0;
     for (platform::Scene* scene : engine->liveScenes())
-        for (const auto& object : scene->objects()) controllers += object->getComponents<UI_Canvas>().size();
+        for (const auto& object : scene->objects())
+            controllers += object->getComponents<UI_Canvas>().size();
     EXPECT_EQ(controllers, 1u);
     EXPECT_THAT(panels(), ElementsAre("chapters", "background"));
     tap("ChaptersRect", 0);  // the first canvas still answers

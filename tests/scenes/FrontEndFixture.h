@@ -27,20 +27,28 @@ namespace pearlsea_test {
 
 // A store in memory with the platform's rules (absent keys read as the fallback).
 class TestPreferences final : public platform::Preferences {
-public:
-    int getInt(std::string_view key, int fallback) const override { return get<int>(key, fallback); }
-    float getFloat(std::string_view key, float fallback) const override { return get<float>(key, fallback); }
+  public:
+    int getInt(std::string_view key, int fallback) const override {
+        return get<int>(key, fallback);
+    }
+    float getFloat(std::string_view key, float fallback) const override {
+        return get<float>(key, fallback);
+    }
     std::string getString(std::string_view key, std::string_view fallback) const override {
         return get<std::string>(key, std::string(fallback));
     }
     bool setInt(std::string_view key, int value) override { return put(key, value); }
     bool setFloat(std::string_view key, float value) override { return put(key, value); }
-    bool setString(std::string_view key, std::string_view value) override { return put(key, std::string(value)); }
-    bool hasKey(std::string_view key) const override { return values_.count(std::string(key)) != 0; }
+    bool setString(std::string_view key, std::string_view value) override {
+        return put(key, std::string(value));
+    }
+    bool hasKey(std::string_view key) const override {
+        return values_.count(std::string(key)) != 0;
+    }
     bool deleteKey(std::string_view key) override { return values_.erase(std::string(key)), true; }
     bool deleteAll() override { return values_.clear(), true; }
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     template <class T>
     T get(std::string_view key, T fallback) const {
@@ -57,7 +65,7 @@ private:
 };
 
 class FrontEndTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
@@ -119,7 +127,8 @@ protected:
         const auto layout = platform::ui::CanvasLayout::layout(canvasObject(), 1280, 720);
         platform::ui::Button* reached = platform::ui::Canvas::buttonAt(layout, x, y);
         EXPECT_TRUE(reached && &reached->gameObject() == &target)
-            << "a tap on '" << target.name() << "' reaches " << (reached ? reached->name() : "no button");
+            << "a tap on '" << target.name() << "' reaches "
+            << (reached ? reached->name() : "no button");
         engine->input().pointer(x, y, true);
         engine->input().pointer(x, y, false);
         frames(1);
@@ -153,7 +162,8 @@ protected:
     // The shown panels among the seven, in the controller's field order.
     std::vector<std::string> panels() {
         std::vector<std::string> shown;
-        for (const char* name : {"menu", "chapters", "levels", "result", "background", "gameInterface", "preloader"})
+        for (const char* name :
+             {"menu", "chapters", "levels", "result", "background", "gameInterface", "preloader"})
             if (engine->findByName(name)) shown.push_back(name);
         return shown;
     }
@@ -161,13 +171,15 @@ protected:
     // The made buttons of a list: "open" or "locked" each, by its lock icon.
     std::vector<std::string> locks(const std::string& list) {
         std::vector<std::string> states;
-        for (const auto& button : list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
+        for (const auto& button :
+             list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
             states.push_back(button->lockIcon->activeSelf() ? "locked" : "open");
         return states;
     }
     std::vector<std::string> labels(const std::string& list) {
         std::vector<std::string> texts;
-        for (const auto& button : list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
+        for (const auto& button :
+             list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
             texts.push_back(button->numberLabel->text);
         return texts;
     }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "scenes/FrontEndFixture.h"
 
@@ -9,7 +9,8 @@ using ::testing::ElementsAreArray;
 namespace pearlsea_test {
 namespace {
 
-std::vector<std::string> repeated(const std::string& first, std::size_t count, const std::string& rest) {
+std::vector<std::string> repeated(const std::string& first, std::size_t count,
+                                  const std::string& rest) {
     std::vector<std::string> out(count, rest);
     out[0] = first;
     return out;
@@ -47,7 +48,8 @@ TEST_F(FrontEndTest, AFreshInstallGoesFromTheMenuThroughTheListsAndTheLoadToTheL
     std::vector<int> shown;
     while (engine->scenes().activeScene()->buildIndex() != 1 && shown.size() < 200) {
         frames(1);
-        EXPECT_EQ(canvas().fillTxt->text, "Loading... " + std::to_string(static_cast<int>(canvas().fill->value)) + "%");
+        EXPECT_EQ(canvas().fillTxt->text,
+                  "Loading... " + std::to_string(static_cast<int>(canvas().fill->value)) + "%");
         shown.push_back(static_cast<int>(canvas().fill->value));
     }
     ASSERT_EQ(engine->scenes().activeScene()->name(), "episode_1_2");
@@ -94,7 +96,9 @@ struct ResultCase {
     int jingles;  // plays of "victory" for a win, of "musiclose" for a loss
 };
 
-void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.why; }
+void PrintTo(const ResultCase& c, std::ostream* out) {
+    *out << c.why;
+}
 
 class ResultTest : public FrontEndTest, public ::testing::WithParamInterface<ResultCase> {};
 
@@ -132,26 +136,21 @@ TEST_P(ResultTest, RecordsTheProgressionOfTheOutcome) {
     EXPECT_EQ(logged("Show result increase level " + std::to_string(c.level + 1)), c.won ? 1u : 0u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ResultTest,
     ::testing::Values(
-        ResultCase{"PearlsAtTheTargetWinEvenWithoutTheWinFlag", 1, 3, {1, 7, 0, 0, 0}, 0, 30, 30, false, 2, true,
-                   {1, 8, 0, 0, 0}, 4, 1, 0, true, 1},
-        ResultCase{"TheWinKeyWinsWithFewerPearls", 0, 0, {1, 0, 0, 0, 0}, 0, 3, 30, true, 2, true,
-                   {2, 0, 0, 0, 0}, 1, 0, 0, true, 1},
-        ResultCase{"TheWinThatReachesTwentyCompletesTheChapter", 1, 19, {1, 19, 0, 0, 0}, 0, 40, 40, false, 1, true,
-                   {1, 20, 0, 0, 0}, 1, 2, 1, true, 1},
-        ResultCase{"WinsPastTwentyOpenNoFurtherChapter", 1, 20, {1, 20, 0, 0, 0}, 1, 40, 40, false, 1, true,
-                   {1, 21, 0, 0, 0}, 21, 1, 1, true, 1},
-        ResultCase{"AWinInChapterFiveLengthensTheList", 5, 0, {1, 20, 20, 20, 20}, 4, 30, 30, false, 5, true,
-                   {1, 20, 20, 20, 20, 1}, 1, 5, 4, true, 1},
-        ResultCase{"ALossByHealthKeepsEveryProgressValue", 2, 5, {1, 20, 6, 0, 0}, 1, 10, 30, false, 0, true,
-                   {1, 20, 6, 0, 0}, 5, 2, 1, false, 1},
-        ResultCase{"WithMusicOffNoJinglePlays", 2, 5, {1, 20, 6, 0, 0}, 1, 10, 30, false, 3, false,
-                   {1, 20, 6, 0, 0}, 5, 2, 1, false, 0},
-        ResultCase{"WithMusicOffAWinPlaysNoJingleEither", 2, 5, {1, 20, 6, 0, 0}, 1, 30, 30, false, 3, false,
-                   {1, 20, 7, 0, 0}, 6, 2, 1, true, 0}),
+        //         why                                              ch  lvl  counts before       avCh perls tgt  winKey hp music   counts after             lvl ch avCh won  jingles
+        ResultCase{"PearlsAtTheTargetWinEvenWithoutTheWinFlag",    1,  3,  {1, 7, 0, 0, 0},     0,   30,   30, false, 2, true,   {1, 8, 0, 0, 0},         4,  1, 0,   true,  1},
+        ResultCase{"TheWinKeyWinsWithFewerPearls",                 0,  0,  {1, 0, 0, 0, 0},     0,   3,    30, true,  2, true,   {2, 0, 0, 0, 0},         1,  0, 0,   true,  1},
+        ResultCase{"TheWinThatReachesTwentyCompletesTheChapter",   1,  19, {1, 19, 0, 0, 0},    0,   40,   40, false, 1, true,   {1, 20, 0, 0, 0},        1,  2, 1,   true,  1},
+        ResultCase{"WinsPastTwentyOpenNoFurtherChapter",           1,  20, {1, 20, 0, 0, 0},    1,   40,   40, false, 1, true,   {1, 21, 0, 0, 0},        21, 1, 1,   true,  1},
+        ResultCase{"AWinInChapterFiveLengthensTheList",            5,  0,  {1, 20, 20, 20, 20}, 4,   30,   30, false, 5, true,   {1, 20, 20, 20, 20, 1},  1,  5, 4,   true,  1},
+        ResultCase{"ALossByHealthKeepsEveryProgressValue",         2,  5,  {1, 20, 6, 0, 0},    1,   10,   30, false, 0, true,   {1, 20, 6, 0, 0},        5,  2, 1,   false, 1},
+        ResultCase{"WithMusicOffNoJinglePlays",                    2,  5,  {1, 20, 6, 0, 0},    1,   10,   30, false, 3, false,  {1, 20, 6, 0, 0},        5,  2, 1,   false, 0},
+        ResultCase{"WithMusicOffAWinPlaysNoJingleEither",          2,  5,  {1, 20, 6, 0, 0},    1,   30,   30, false, 3, false,  {1, 20, 7, 0, 0},        6,  2, 1,   true,  0}),
     [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
 
 TEST_F(FrontEndTest, ALossStopsTheTrackForTheDefeatJingle) {
     boot();
@@ -170,7 +169,9 @@ struct ReplayCase {
     int levelAfter, chapterAfter;
 };
 
-void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.why; }
+void PrintTo(const ReplayCase& c, std::ostream* out) {
+    *out << c.why;
+}
 
 class ReplayTest : public FrontEndTest, public ::testing::WithParamInterface<ReplayCase> {};
 
@@ -195,16 +196,19 @@ TEST_P(ReplayTest, StartsTheRightLevel) {
     EXPECT_THAT(panels(), ElementsAre("background", "preloader"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ReplayTest,
-    ::testing::Values(ReplayCase{"RepeatReplaysTheLevelJustLost", 1, 5, 7, false, "RepeatButton", 5, 1},
-                      ReplayCase{"RepeatOfLevelZeroReplaysLevelZero", 1, 0, 7, false, "RepeatButton", 0, 1},
-                      ReplayCase{"NextPlaysTheLevelAfterTheWin", 1, 3, 7, true, "NextButton", 4, 1},
-                      ReplayCase{"NextAfterAChapterCompletionPlaysLevelOneOfTheNext", 1, 19, 19, true, "NextButton",
-                                 1, 2},
-                      ReplayCase{"PastLevelTwentyNextMovesOnToTheNextChapter", 1, 20, 20, true, "NextButton", 1, 2},
-                      ReplayCase{"PastLevelTwentyALevelButtonMovesOnToo", 1, 20, 20, true, "7", 1, 2}),
+    ::testing::Values(
+        //         why                                                  ch  lvl count won    tapped          lvl ch
+        ReplayCase{"RepeatReplaysTheLevelJustLost",                      1,  5,  7,    false, "RepeatButton", 5,  1},
+        ReplayCase{"RepeatOfLevelZeroReplaysLevelZero",                  1,  0,  7,    false, "RepeatButton", 0,  1},
+        ReplayCase{"NextPlaysTheLevelAfterTheWin",                       1,  3,  7,    true,  "NextButton",   4,  1},
+        ReplayCase{"NextAfterAChapterCompletionPlaysLevelOneOfTheNext",  1,  19, 19,   true,  "NextButton",   1,  2},
+        ReplayCase{"PastLevelTwentyNextMovesOnToTheNextChapter",         1,  20, 20,   true,  "NextButton",   1,  2},
+        ReplayCase{"PastLevelTwentyALevelButtonMovesOnToo",              1,  20, 20,   true,  "7",            1,  2}),
     [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
 
 }  // namespace
 }  // namespace pearlsea_test

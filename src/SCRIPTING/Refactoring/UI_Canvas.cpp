@@ -15,7 +15,9 @@ constexpr const char* kLevelScene = "episode_1_2";
 // The open-level count of a chapter; a chapter with no entry in the list has none open yet.
 int OpenLevelCount(int chapter) {
     const std::vector<int> counts = Global::AvailLevel();
-    return chapter >= 0 && chapter < static_cast<int>(counts.size()) ? counts[static_cast<std::size_t>(chapter)] : 0;
+    return chapter >= 0 && chapter < static_cast<int>(counts.size())
+               ? counts[static_cast<std::size_t>(chapter)]
+               : 0;
 }
 
 }  // namespace
@@ -33,12 +35,14 @@ void UI_Canvas::awake() {
 
 void UI_Canvas::onEnable() {
     engine().scenes().sceneLoaded.add(
-        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(this, &UI_Canvas::SceneManagerOnsceneLoaded));
+        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
+            this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
 
 void UI_Canvas::onDisable() {
     engine().scenes().sceneLoaded.remove(
-        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(this, &UI_Canvas::SceneManagerOnsceneLoaded));
+        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
+            this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
 
 void UI_Canvas::start() {
@@ -102,7 +106,8 @@ void UI_Canvas::ShowResult() {
         RecordWin();
         repeatBtn->gameObject().setActive(false);
     } else {
-        LogEvent("LEVEL_ENDED_FAILED_" + LevelNumbers(), "isHealth", Global::HEALTH == 0 ? "True" : "False");
+        LogEvent("LEVEL_ENDED_FAILED_" + LevelNumbers(), "isHealth",
+                 Global::HEALTH == 0 ? "True" : "False");
         nextBtn->gameObject().setActive(false);
         repeatBtn->gameObject().setActive(true);
         if (Global::MUSIC()) {
@@ -122,11 +127,13 @@ void UI_Canvas::RecordWin() {
     if (chapter >= 0) {
         // A chapter past the end of the list (chapter 5 of the five-entry default) gets its entry
         // now, so that its progress is kept.
-        if (static_cast<int>(counts.size()) <= chapter) counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
+        if (static_cast<int>(counts.size()) <= chapter)
+            counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
         counts[static_cast<std::size_t>(chapter)] += 1;
         Global::AvailLevel(counts);
     } else {
-        Log("UI_Canvas: CHAPTER_CURRENT " + std::to_string(chapter) + " has no level count; the win is not counted");
+        Log("UI_Canvas: CHAPTER_CURRENT " + std::to_string(chapter) +
+            " has no level count; the win is not counted");
     }
     Global::LEVEL_CURRENT(Global::LEVEL_CURRENT() + 1);
     Log("Show result increase level " + std::to_string(Global::LEVEL_CURRENT()));
@@ -150,12 +157,18 @@ void UI_Canvas::SceneManagerOnsceneLoaded(platform::Scene& scene, platform::Load
     LogEvent("LEVEL_STARTED_" + LevelNumbers());
 }
 
-void UI_Canvas::Quit() { engine().application().quit(); }
+void UI_Canvas::Quit() {
+    engine().application().quit();
+}
 
-void UI_Canvas::Next() { LevelBtnPressed(Global::LEVEL_CURRENT()); }
+void UI_Canvas::Next() {
+    LevelBtnPressed(Global::LEVEL_CURRENT());
+}
 
 // Replays the level just played: after a loss LEVEL_CURRENT is still that level.
-void UI_Canvas::Repeat() { LevelBtnPressed(Global::LEVEL_CURRENT()); }
+void UI_Canvas::Repeat() {
+    LevelBtnPressed(Global::LEVEL_CURRENT());
+}
 
 // ---- music -------------------------------------------------------------------------------------
 
@@ -204,7 +217,8 @@ void UI_Canvas::OpenChapters() {
     ClearChapters();
     Log("Global.AvailLevel.Count " + std::to_string(Global::AvailLevel().size()));
     for (int num = 0; num < static_cast<int>(Global::AvailLevel().size()); ++num) {
-        platform::Ref<platform::GameObject> made = platform::instantiate(chaptersPref->gameObject(), *chaptersRect);
+        platform::Ref<platform::GameObject> made =
+            platform::instantiate(chaptersPref->gameObject(), *chaptersRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         chaptersList.push_back(button);  // listed first, so that a failed Init still gets cleared
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num,
@@ -215,7 +229,8 @@ void UI_Canvas::OpenChapters() {
 void UI_Canvas::OpenLevels() {
     ClearLevels();
     for (int num = 0; num < kLevelsPerChapter; ++num) {
-        platform::Ref<platform::GameObject> made = platform::instantiate(levelsPref->gameObject(), *levelsRect);
+        platform::Ref<platform::GameObject> made =
+            platform::instantiate(levelsPref->gameObject(), *levelsRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         levelsList.push_back(button);
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num,
@@ -252,7 +267,8 @@ void UI_Canvas::LevelBtnPressed(int num) {
 }
 
 platform::Routine UI_Canvas::LoadLevel() {
-    std::shared_ptr<platform::AsyncOperation> operation = engine().scenes().loadSceneAsync(kLevelScene);
+    std::shared_ptr<platform::AsyncOperation> operation =
+        engine().scenes().loadSceneAsync(kLevelScene);
     if (!operation) co_return;  // not in the build; the scene manager has said so
     while (!operation->isDone()) {
         const float percent = operation->progress() * 100.0f;
@@ -269,16 +285,20 @@ void UI_Canvas::InterstitialCheck() {
     if (AdsManager::instance->isInterstitialReady()) AdsManager::instance->ShowInterstitial("");
 }
 
-void UI_Canvas::LogEvent(const std::string& name, const std::string& param, const std::string& value) {
+void UI_Canvas::LogEvent(const std::string& name, const std::string& param,
+                         const std::string& value) {
     FAnalytics::Instance->LogEvent(name, param, value, false);
 }
 
 std::string UI_Canvas::LevelNumbers() {
-    return std::to_string(Global::CHAPTER_CURRENT()) + "_" + std::to_string(Global::LEVEL_CURRENT());
+    return std::to_string(Global::CHAPTER_CURRENT()) + "_" +
+           std::to_string(Global::LEVEL_CURRENT());
 }
 
 void UI_Canvas::PlaySound(const char* objectName) {
     platform::GameObject::find(objectName)->componentRef<platform::AudioSource>()->play();
 }
 
-void UI_Canvas::Log(const std::string& line) { engine().console().log(line); }
+void UI_Canvas::Log(const std::string& line) {
+    engine().console().log(line);
+}

@@ -16,7 +16,7 @@
 #include "platform/ui/UiWidgets.h"
 
 class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
-public:
+  public:
     static inline platform::Ref<UI_Canvas> Instance;
 
     platform::Ref<::Interface> Interface;
@@ -62,7 +62,7 @@ public:
     void ShowPreloader();
     platform::Routine LoadLevel();
 
-private:
+  private:
     void SceneManagerOnsceneLoaded(platform::Scene& scene, platform::LoadSceneMode mode);
     void DisableAll();
     void OpenChapters();
@@ -74,7 +74,8 @@ private:
 
     void InterstitialCheck();
     void RecordWin();
-    static void LogEvent(const std::string& name, const std::string& param = "", const std::string& value = "");
+    static void LogEvent(const std::string& name, const std::string& param = "",
+                         const std::string& value = "");
     static std::string LevelNumbers();
     static void PlaySound(const char* objectName);
     void Log(const std::string& line);

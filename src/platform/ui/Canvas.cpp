@@ -16,7 +16,8 @@ bool catches(const GameObject& object) {
 }
 
 bool catchesTaps(const GameObject& object) {
-    return catches<Image>(object) || catches<Text>(object) || catches<Slider>(object) || catches<Button>(object);
+    return catches<Image>(object) || catches<Text>(object) || catches<Slider>(object) ||
+           catches<Button>(object);
 }
 
 // The first enabled button on the object or above it, up to the canvas.
@@ -44,7 +45,8 @@ Button* Canvas::buttonAt(const std::vector<LaidOutObject>& layout, float x, floa
 
 Button* Canvas::buttonAt(float x, float y) const {
     const Input& input = engine().input();
-    return buttonAt(CanvasLayout::layout(gameObject(), input.screenWidth(), input.screenHeight()), x, y);
+    return buttonAt(CanvasLayout::layout(gameObject(), input.screenWidth(), input.screenHeight()),
+                    x, y);
 }
 
 void Canvas::update() {

@@ -11,7 +11,7 @@
 namespace platform::ui {
 
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     static constexpr float kReferenceWidth = 1280;
     static constexpr float kReferenceHeight = 720;
 
@@ -27,7 +27,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     Ref<Button> pressed_;
 };
 

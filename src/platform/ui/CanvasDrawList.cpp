@@ -37,7 +37,8 @@ void addSlider(const GameObject& object, const PixelRect& rect, std::vector<Canv
     if (fill.rect.width > 0) out.push_back(std::move(fill));
 }
 
-void addText(const GameObject& object, const PixelRect& rect, float scale, std::vector<CanvasItem>& out) {
+void addText(const GameObject& object, const PixelRect& rect, float scale,
+             std::vector<CanvasItem>& out) {
     const Text* text = object.getComponent<Text>();
     if (!text || !text->enabled() || text->text.empty()) return;
     CanvasItem item;
@@ -54,7 +55,8 @@ void addText(const GameObject& object, const PixelRect& rect, float scale, std::
 
 }  // namespace
 
-std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth, int screenHeight) {
+std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth,
+                                              int screenHeight) {
     std::vector<CanvasItem> out;
     const float scale = CanvasLayout::scaleFactor(canvas, screenHeight);
     for (const LaidOutObject& placed : CanvasLayout::layout(canvas, screenWidth, screenHeight)) {
@@ -73,7 +75,8 @@ std::vector<CanvasItem> CanvasDrawList::buildAll(Engine& engine) {
             const Canvas* canvas = root->getComponent<Canvas>();
             if (!canvas || !canvas->enabled() || !root->activeInHierarchy()) continue;
             std::vector<CanvasItem> items = build(*root, input.screenWidth(), input.screenHeight());
-            out.insert(out.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+            out.insert(out.end(), std::make_move_iterator(items.begin()),
+                       std::make_move_iterator(items.end()));
         }
     }
     return out;

@@ -19,20 +19,21 @@ struct CanvasItem {
     enum class Kind { Rect, Text };
 
     Kind kind = Kind::Rect;
-    PixelRect rect;            // a text is placed inside its rectangle, centred vertically
+    PixelRect rect;  // a text is placed inside its rectangle, centred vertically
     Color4 color{1, 1, 1, 1};
-    std::string sprite;        // Rect: a named look ("button", "lock", ...), empty = a plain fill
-    std::string text;          // Text
-    float pixelSize = 0;       // Text: line height in pixels
+    std::string sprite;   // Rect: a named look ("button", "lock", ...), empty = a plain fill
+    std::string text;     // Text
+    float pixelSize = 0;  // Text: line height in pixels
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
-    std::string objectName;    // the scene object it comes from
+    std::string objectName;  // the scene object it comes from
 };
 
 class CanvasDrawList {
-public:
+  public:
     // One canvas object laid out for the screen size.
-    static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth, int screenHeight);
+    static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth,
+                                         int screenHeight);
     // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
     static std::vector<CanvasItem> buildAll(Engine& engine);
 

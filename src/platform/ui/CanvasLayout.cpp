@@ -19,7 +19,8 @@ Box placeByRect(const RectTransform& rect, const Box& parent) {
     const Vector2 anchorLow = parent.min + rect.anchorMin * parent.size();
     const Vector2 anchorHigh = parent.min + rect.anchorMax * parent.size();
     const Vector2 size = (anchorHigh - anchorLow) + rect.sizeDelta;
-    const Vector2 pivotAt = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
+    const Vector2 pivotAt =
+        anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
     Box box;
     box.min = pivotAt - size * rect.pivot;
     box.max = box.min + size;
@@ -40,7 +41,7 @@ Box gridCell(const GridLayout& grid, const Box& parent, int index, int count) {
 }
 
 class Walker {
-public:
+  public:
     Walker(float scale, int screenHeight, std::vector<LaidOutObject>& out)
         : scale_(scale), screenHeight_(static_cast<float>(screenHeight)), out_(out) {}
 
@@ -58,7 +59,7 @@ public:
         }
     }
 
-private:
+  private:
     static Box placeChild(const GameObject& child, const Box& parent) {
         const RectTransform* rect = child.getComponent<RectTransform>();
         return rect ? placeByRect(*rect, parent) : parent;  // no rect transform: fills its parent
@@ -79,12 +80,14 @@ private:
 
 float CanvasLayout::scaleFactor(const GameObject& canvas, int screenHeight) {
     const Canvas* settings = canvas.getComponent<Canvas>();
-    const float reference = settings && settings->referenceResolution.y > 0 ? settings->referenceResolution.y
-                                                                            : Canvas::kReferenceHeight;
+    const float reference = settings && settings->referenceResolution.y > 0
+                                ? settings->referenceResolution.y
+                                : Canvas::kReferenceHeight;
     return screenHeight > 0 ? static_cast<float>(screenHeight) / reference : 1.0f;
 }
 
-std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth, int screenHeight) {
+std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth,
+                                                int screenHeight) {
     std::vector<LaidOutObject> out;
     if (!canvas.activeInHierarchy() || screenWidth <= 0 || screenHeight <= 0) return out;
     const float scale = scaleFactor(canvas, screenHeight);

@@ -18,7 +18,9 @@ struct PixelRect {
     float width = 0;
     float height = 0;
 
-    bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool contains(float px, float py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
     float centerX() const { return x + width * 0.5f; }
     float centerY() const { return y + height * 0.5f; }
 };
@@ -29,10 +31,11 @@ struct LaidOutObject {
 };
 
 class CanvasLayout {
-public:
+  public:
     // The canvas object and every active object below it, parents before children and siblings in
     // child order: the draw order, later entries in front. Empty when the canvas is inactive.
-    static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth, int screenHeight);
+    static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth,
+                                             int screenHeight);
     // Screen pixels per reference pixel.
     static float scaleFactor(const GameObject& canvas, int screenHeight);
 };

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 
 class CanvasTest : public EngineTest {
-protected:
+  protected:
     GameObject& canvas() {
         if (!canvas_) {
             canvas_ = &scene().createObject("Canvas");
@@ -47,7 +47,8 @@ protected:
         rect.sizeDelta = size;
         return object;
     }
-    GameObject& centred(const std::string& name, Vector2 position, Vector2 size, GameObject* parent = nullptr) {
+    GameObject& centred(const std::string& name, Vector2 position, Vector2 size,
+                        GameObject* parent = nullptr) {
         return widget(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size, parent);
     }
     Button& button(const std::string& name, Vector2 position, Vector2 size, int* clicks,
@@ -70,7 +71,7 @@ protected:
         frames(1);
     }
 
-private:
+  private:
     GameObject* canvas_ = nullptr;
 };
 
@@ -90,18 +91,60 @@ struct LayoutCase {
 
 TEST_F(CanvasTest, RectTransformsLayOutForAnyScreenSize) {
     const LayoutCase cases[] = {
-        {"centred on the reference screen", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         1280, 720, {540, 310, 200, 100}},
-        {"position moves the pivot up and right (y up)", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50},
-         {200, 100}, 1280, 720, {640, 260, 200, 100}},
-        {"bottom-left corner, pivot at the corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, 1280, 720,
+        {"centred on the reference screen",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         1280,
+         720,
+         {540, 310, 200, 100}},
+        {"position moves the pivot up and right (y up)",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 50},
+         {200, 100},
+         1280,
+         720,
+         {640, 260, 200, 100}},
+        {"bottom-left corner, pivot at the corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         1280,
+         720,
          {10, 650, 100, 50}},
-        {"stretched over the parent with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, 1280, 720,
+        {"stretched over the parent with a margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -40},
+         1280,
+         720,
          {20, 20, 1240, 680}},
-        {"double-size screen doubles everything", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         2560, 1440, {1080, 620, 400, 200}},
-        {"a wide phone keeps the height and gains room at the sides", {1, 1}, {1, 1}, {1, 1}, {-10, -10},
-         {100, 40}, 2400, 1080, {2235, 15, 150, 60}},
+        {"double-size screen doubles everything",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         2560,
+         1440,
+         {1080, 620, 400, 200}},
+        {"a wide phone keeps the height and gains room at the sides",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 40},
+         2400,
+         1080,
+         {2235, 15, 150, 60}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -127,7 +170,8 @@ TEST_F(CanvasTest, AGridPlacesActiveChildrenRowByRowCentredInItsRect) {
     grid.spacing = {10, 10};
     grid.columns = 5;
     std::vector<GameObject*> cells;
-    for (int i = 0; i < 8; ++i) cells.push_back(&centred("cell" + std::to_string(i), {999, 999}, {1, 1}, &rect));
+    for (int i = 0; i < 8; ++i)
+        cells.push_back(&centred("cell" + std::to_string(i), {999, 999}, {1, 1}, &rect));
     cells[2]->setActive(false);  // leaves no hole
     // Seven cells: 5 + 2, the grid 540 x 210 reference pixels about the screen centre.
     expectRect(rectOf("cell0"), {370, 255, 100, 100});
@@ -145,7 +189,8 @@ TEST_F(CanvasTest, OnlyActiveObjectsAreLaidOutInDrawOrder) {
     centred("b", {0, 0}, {10, 10});
     hidden.setActive(false);
     std::vector<std::string> names;
-    for (const auto& placed : CanvasLayout::layout(canvas(), 1280, 720)) names.push_back(placed.object->name());
+    for (const auto& placed : CanvasLayout::layout(canvas(), 1280, 720))
+        names.push_back(placed.object->name());
     EXPECT_THAT(names, ElementsAre("Canvas", "a", "a.child", "b"));
     canvas().setActive(false);
     EXPECT_TRUE(CanvasLayout::layout(canvas(), 1280, 720).empty());
@@ -155,7 +200,8 @@ TEST_F(CanvasTest, HitTestingFindsTheFrontMostButtonAndLetsNothingThroughABlocke
     int back = 0, front = 0, locked = 0, behindPanel = 0;
     button("back", {0, 0}, {400, 400}, &back);
     Button& frontButton = button("front", {0, 0}, {100, 100}, &front);
-    Text& label = centred("label", {0, 0}, {100, 40}, &frontButton.gameObject()).addComponent<Text>();
+    Text& label =
+        centred("label", {0, 0}, {100, 40}, &frontButton.gameObject()).addComponent<Text>();
     label.text = "Play";
     button("locked", {300, 0}, {100, 100}, &locked).interactable = false;
     button("behindPanel", {-400, 0}, {100, 100}, &behindPanel);
@@ -262,8 +308,10 @@ TEST_F(CanvasTest, AllCanvasesOfTheLiveScenesAreDrawn) {
     scene().createObject("b", &other).addComponent<Image>();
     scene().createObject("NotACanvas").addComponent<Image>();
     std::vector<std::string> names;
-    for (const CanvasItem& item : CanvasDrawList::buildAll(*engine)) names.push_back(item.objectName);
-    EXPECT_THAT(names, ElementsAre("b", "a")) << "the kept-alive scene first, no object outside a canvas";
+    for (const CanvasItem& item : CanvasDrawList::buildAll(*engine))
+        names.push_back(item.objectName);
+    EXPECT_THAT(names, ElementsAre("b", "a"))
+        << "the kept-alive scene first, no object outside a canvas";
 }
 
 }  // namespace
