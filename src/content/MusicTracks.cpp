@@ -54,7 +54,7 @@ void addPad(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
     const float bar = beat * plan.beatsPerBar;
     for (std::size_t i = 0; i < plan.bars.size(); ++i) {
         for (const int note : triad(plan.bars[i])) {
-            buffer.addTone({.start = i * bar, .duration = bar + 0.9f, .frequency = noteFrequency(static_cast<float>(note + 24)), .gain = 0.07f,
+            buffer.addTone({.start = i * bar, .duration = bar + 0.9f, .frequency = noteFrequency(static_cast<float>(note + 24)), .gain = 0.05f,
                             .attack = 0.6f, .release = 0.9f, .partials = padVoice});
         }
     }
