@@ -41,15 +41,21 @@ void SqliteSetInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(bench.store().setInt("USER_ADS_INTERSTITIAL_SHOW", ++value));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(SqliteSetInt)->Unit(benchmark::kMicrosecond);
+// Writes wait on the disk: rates in wall-clock time.
+BENCHMARK(SqliteSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SqliteSetString(benchmark::State& state) {
     BenchStore bench;
     if (!bench) return state.SkipWithError("no store");
-    for (auto _ : state) benchmark::DoNotOptimize(bench.store().setString("AvailLevel", "{\"levels\":[20,13,0,0,0]}"));
+    // A new value each time: SQLite skips rewriting a row that would not change.
+    int won = 0;
+    for (auto _ : state) {
+        const std::string text = "{\"levels\":[20," + std::to_string(++won % 1000) + ",0,0,0]}";
+        benchmark::DoNotOptimize(bench.store().setString("AvailLevel", text));
+    }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(SqliteSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteSetString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SqliteGetInt(benchmark::State& state) {
     BenchStore bench;
