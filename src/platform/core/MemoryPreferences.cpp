@@ -60,4 +60,10 @@ bool MemoryPreferences::deleteAll() {
     return true;
 }
 
+std::vector<Preferences::Entry> MemoryPreferences::entries() const {
+    std::vector<Entry> all;
+    for (const auto& [key, value] : values_) all.push_back({key, value});
+    return all;
+}
+
 }  // namespace platform

@@ -23,6 +23,7 @@ public:
     bool hasKey(std::string_view key) const override;
     bool deleteKey(std::string_view key) override;  // true also when the key was absent
     bool deleteAll() override;
+    std::vector<Entry> entries() const override;
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -406,4 +406,28 @@ std::string defaultPreferencesPath() {
     return home + "/.local/share/pearlsea/prefs.db";
 }
 
+std::vector<Preferences::Entry> SqlitePreferences::entries() const {
+    std::vector<Entry> all;
+    sqlite3* db = db_->store.db.get();
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (code != SQLITE_OK) {
+        report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+        return all;
+    }
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::string key(columnText(raw, 0));
+        const std::string_view kind = columnText(raw, 1);
+        if (kind == kindName(static_cast<int>(Kind::Int)))
+            all.push_back({key, static_cast<int>(sqlite3_column_int64(raw, 2))});
+        else if (kind == kindName(static_cast<int>(Kind::Float)))
+            all.push_back({key, static_cast<float>(sqlite3_column_double(raw, 2))});
+        else
+            all.push_back({key, std::string(columnText(raw, 2))});
+    }
+    if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+    return all;
+}
+
 }  // namespace platform
