@@ -2,6 +2,7 @@
 // here, and the engine runs them once per frame, in the order posted.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,23 @@ public:
             batch.swap(pending_);
         }
         for (auto& work : batch) work();
+    }
+
+    // As drain, but work that throws is reported to onError and the rest still runs.
+    template <class OnError>
+    void drainGuarded(OnError&& onError) {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(pending_);
+        }
+        for (auto& work : batch) {
+            try {
+                work();
+            } catch (const std::exception& error) {
+                onError(error);
+            }
+        }
     }
 
     bool empty() const {

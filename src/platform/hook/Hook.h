@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "platform/hook/Action.h"
@@ -26,6 +27,19 @@ public:
         // A handler may bind or unbind while we raise: walk a snapshot.
         const std::vector<Handler> snapshot = handlers_;
         for (const Handler& h : snapshot) h(args...);
+    }
+
+    // As raise, but a handler that throws is reported to onError and the others still run.
+    template <class OnError>
+    void raiseGuarded(OnError&& onError, Args... args) const {
+        const std::vector<Handler> snapshot = handlers_;
+        for (const Handler& h : snapshot) {
+            try {
+                h(args...);
+            } catch (const std::exception& error) {
+                onError(error);
+            }
+        }
     }
 
     void clear() { handlers_.clear(); }

@@ -48,6 +48,7 @@ public:
     Vector3 eulerAngles() const;
     void setEulerAngles(const Vector3& worldDegrees);
     Vector3 localScale() const { return localScale_; }
+    Vector3 lossyScale() const;  // the product of the scales up the chain
     void setLocalScale(const Vector3& scale) { localScale_ = scale; }
     Vector3 forward() const;
     Vector3 up() const;
@@ -91,9 +92,15 @@ public:
     static Ref<GameObject> findWithTag(std::string_view tag);
     static std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag);
 
+    // Copies original (and everything below it) into scene, under parent; see instantiate().
+    static Ref<GameObject> cloneInto(const GameObject& original, Scene& scene, GameObject* parent);
+    // Adds a component made elsewhere (a copy); creation callbacks follow the engine's rules.
+    void adoptComponent(std::shared_ptr<Component> component) { attachComponent(std::move(component)); }
+
 private:
     friend class Scene;
     friend class Engine;
+    friend void dontDestroyOnLoad(GameObject& object);
     void attachComponent(std::shared_ptr<Component> component);
     void propagateActivity(bool wasActive);
     void setSceneRecursive(Scene& scene);

@@ -50,13 +50,21 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    // An empty reference that says what was looked for, for the message when it is used.
+    static Ref missing(std::string what) {
+        Ref ref;
+        ref.what_ = std::make_shared<const std::string>(std::move(what));
+        return ref;
+    }
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : target_(other.weak()) {
         detail::noteCopied(this);
     }
-    Ref(const Ref& other) : target_(other.target_) { detail::noteCopied(this); }
-    Ref(Ref&& other) noexcept : target_(std::move(other.target_)) { detail::noteCopied(this); }
+    Ref(const Ref& other) : target_(other.target_), what_(other.what_) { detail::noteCopied(this); }
+    Ref(Ref&& other) noexcept : target_(std::move(other.target_)), what_(std::move(other.what_)) {
+        detail::noteCopied(this);
+    }
     Ref& operator=(const Ref& other) = default;
     Ref& operator=(Ref&& other) noexcept = default;
     ~Ref() {
@@ -76,7 +84,8 @@ public:
 
     T& require() const {
         T* target = get();
-        if (!target) throwMissing("missing reference to " + detail::readableTypeName(typeid(T)));
+        if (!target)
+            throwMissing(what_ ? *what_ : "missing reference to " + detail::readableTypeName(typeid(T)));
         return *target;
     }
 
@@ -84,6 +93,7 @@ public:
 
 private:
     std::weak_ptr<T> target_;
+    std::shared_ptr<const std::string> what_;
 };
 
 }  // namespace platform

@@ -1,0 +1,48 @@
+// The game's state between screens and runs: the runtime statics of the level being played, and
+// the persisted properties, each a direct accessor over one preferences key (read and written on
+// every access, nothing cached). A property reads as Global::NAME() and is assigned with
+// Global::NAME(value).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Global {
+public:
+    Global() = delete;
+
+    // Runtime statics of the level being played.
+    static inline bool isPaused = false;
+    static inline int TARGET = 0;
+    static inline bool isWin = false;
+    static inline int PERLS = 0;
+    static inline int HEALTH = 0;
+    static inline int TIME_FOR_LEVEL = 0;
+
+    // Persisted properties.
+    static int AvailChapters();
+    static void AvailChapters(int value);
+    static std::vector<int> AvailLevel();
+    static void AvailLevel(const std::vector<int>& value);
+    static int CHAPTER_CURRENT();
+    static void CHAPTER_CURRENT(int value);
+    static int LEVEL_CURRENT();
+    static void LEVEL_CURRENT(int value);
+    static bool MUSIC();
+    static bool SFX();
+    static int Graphics();
+    static void Graphics(int value);
+    static int Month();
+    static void Month(int value);
+    static int ads();
+    static void ads(int value);
+    static std::string NoAdsDateTime();
+    static void NoAdsDateTime(const std::string& value);
+
+    static void FIRST_START();
+    static void RELOAD();
+
+private:
+    static void MUSIC(bool value);
+    static void SFX(bool value);
+};

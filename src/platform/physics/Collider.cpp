@@ -1,0 +1,25 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+Collider::Collider(const Collider& other)
+    : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::onEnable() { engine().physics().add(*this); }
+
+void Collider::onDisable() {
+    if (body_) engine().physics().remove(*this);
+}
+
+void Collider::setBody(std::unique_ptr<PhysicsBody> body) { body_ = std::move(body); }
+
+std::unique_ptr<PhysicsBody> Collider::takeBody() { return std::move(body_); }
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// Colliders on scene objects: a box or a sphere, solid or a trigger volume, offset by a centre in
+// the object's own space and scaled with it. Enabled colliders of active objects are in the
+// physics world; triggers report enter and stay to the components of both objects.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+struct PhysicsBody;
+
+class Collider : public Component {
+public:
+    Collider();
+    Collider(const Collider& other);  // copies the settings, never the body
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vector3 center{0, 0, 0};
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // Physics side.
+    PhysicsBody* body() const { return body_.get(); }
+    void setBody(std::unique_ptr<PhysicsBody> body);
+    std::unique_ptr<PhysicsBody> takeBody();
+
+private:
+    std::unique_ptr<PhysicsBody> body_;
+};
+
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    BoxCollider() = default;
+    explicit BoxCollider(const Vector3& size, bool trigger = false) : size(size) { isTrigger = trigger; }
+    Vector3 size{1, 1, 1};
+};
+
+class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+public:
+    SphereCollider() = default;
+    explicit SphereCollider(float radius, bool trigger = false) : radius(radius) { isTrigger = trigger; }
+    float radius = 0.5f;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The Bullet side of one collider (private to the physics folder).
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Vector3.h"
+
+namespace platform {
+
+class Collider;
+
+struct PhysicsBody {
+    std::uint64_t id = 0;
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for
+};
+
+}  // namespace platform

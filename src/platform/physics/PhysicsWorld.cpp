@@ -1,0 +1,232 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+namespace {
+
+// Collision groups: solids only meet triggers (no dynamics here), triggers meet everything, rays
+// meet what they ask for.
+constexpr int kSolidGroup = 1;
+constexpr int kTriggerGroup = 2;
+constexpr int kRayGroup = 4;
+constexpr float kUnlimitedRay = 100000.0f;
+
+btVector3 toBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, const Vector3& scale) {
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        return std::make_unique<btSphereShape>(std::max(sphere->radius * s, 1e-4f));
+    }
+    Vector3 size{1, 1, 1};
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) size = box->size;
+    Vector3 half = glm::abs(size * scale) * 0.5f;
+    half = glm::max(half, Vector3(1e-4f));
+    auto shape = std::make_unique<btBoxShape>(toBullet(half));
+    shape->setMargin(0.0f);
+    return shape;
+}
+
+// Distance along a unit ray to the surface of the body's box or sphere, if it is hit.
+std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origin, const Vector3& unit) {
+    const btTransform& transform = body.object->getWorldTransform();
+    const btTransform inverse = transform.inverse();
+    Vector3 o = fromBullet(inverse(toBullet(origin)));
+    Vector3 d = fromBullet(inverse.getBasis() * toBullet(unit));
+    if (const auto* sphere = dynamic_cast<const btSphereShape*>(body.shape.get())) {
+        float r = sphere->getRadius();
+        float b = glm::dot(o, d);
+        float c = glm::dot(o, o) - r * r;
+        float disc = b * b - c;
+        if (disc < 0) return std::nullopt;
+        float t = -b - std::sqrt(disc);
+        return t >= 0 ? std::optional<float>(t) : std::nullopt;
+    }
+    if (const auto* box = dynamic_cast<const btBoxShape*>(body.shape.get())) {
+        Vector3 half = fromBullet(box->getHalfExtentsWithMargin());
+        float tNear = 0, tFar = 1e30f;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(d[axis]) < 1e-12f) {
+                if (std::fabs(o[axis]) > half[axis]) return std::nullopt;
+                continue;
+            }
+            float t1 = (-half[axis] - o[axis]) / d[axis];
+            float t2 = (half[axis] - o[axis]) / d[axis];
+            tNear = std::max(tNear, std::min(t1, t2));
+            tFar = std::min(tFar, std::max(t1, t2));
+        }
+        if (tNear > tFar) return std::nullopt;
+        return tNear;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct PhysicsWorld::World {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::unordered_map<std::uint64_t, PhysicsBody*> bodies;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // sorted, from the last tick
+    std::uint64_t nextId = 0;
+
+    void follow(PhysicsBody& body) {
+        GameObject& object = body.collider->gameObject();
+        Vector3 scale = object.lossyScale();
+        if (scale != body.shapeScale) {
+            world.removeCollisionObject(body.object.get());
+            body.shape = makeShape(*body.collider, scale);
+            body.object->setCollisionShape(body.shape.get());
+            body.shapeScale = scale;
+            insert(body);
+        }
+        Quaternion rotation = object.rotation();
+        Vector3 origin = object.position() + rotation * (body.collider->center * scale);
+        btTransform transform;
+        transform.setOrigin(toBullet(origin));
+        transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        body.object->setWorldTransform(transform);
+    }
+
+    void insert(PhysicsBody& body) {
+        bool trigger = body.collider->isTrigger;
+        int group = trigger ? kTriggerGroup : kSolidGroup;
+        int mask = trigger ? (kSolidGroup | kTriggerGroup | kRayGroup) : (kTriggerGroup | kRayGroup);
+        world.addCollisionObject(body.object.get(), group, mask);
+    }
+
+    void followAll() {
+        for (auto& [id, body] : bodies) follow(*body);
+        world.updateAabbs();
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : world_(std::make_unique<World>()), engine_(engine) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, body] : world_->bodies) world_->world.removeCollisionObject(body->object.get());
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    if (collider.body()) return;
+    auto body = std::make_unique<PhysicsBody>();
+    body->id = ++world_->nextId;
+    body->collider = &collider;
+    body->shapeScale = collider.gameObject().lossyScale();
+    body->shape = makeShape(collider, body->shapeScale);
+    body->object = std::make_unique<btCollisionObject>();
+    body->object->setCollisionShape(body->shape.get());
+    body->object->setUserIndex(static_cast<int>(body->id));
+    body->object->setUserPointer(body.get());
+    if (collider.isTrigger)
+        body->object->setCollisionFlags(body->object->getCollisionFlags() |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world_->bodies[body->id] = body.get();
+    world_->insert(*body);
+    world_->follow(*body);
+    collider.setBody(std::move(body));
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    std::unique_ptr<PhysicsBody> body = collider.takeBody();
+    if (!body) return;
+    world_->world.removeCollisionObject(body->object.get());
+    world_->bodies.erase(body->id);
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
+
+namespace {
+
+void dispatchTrigger(Engine& engine, Collider& self, Collider& other, bool enter) {
+    std::shared_ptr<GameObject> keep = self.gameObject().shared_from_this();
+    std::vector<std::shared_ptr<Component>> components = keep->components();
+    for (const auto& component : components) {
+        if (!(component->callbackBits() & kHasTriggers) || !component->isActiveAndEnabled()) continue;
+        if (!other.body()) return;  // the other side went away during a callback
+        engine.guard(*component, enter ? "onTriggerEnter" : "onTriggerStay", [&] {
+            if (enter)
+                component->onTriggerEnter(other);
+            else
+                component->onTriggerStay(other);
+        });
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::step() {
+    World& w = *world_;
+    w.followAll();
+    w.world.performDiscreteCollisionDetection();
+
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    btDispatcher* dispatcher = w.world.getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        bool overlapping = false;
+        for (int c = 0; c < manifold->getNumContacts() && !overlapping; ++c)
+            overlapping = manifold->getContactPoint(c).getDistance() <= 0.0f;
+        if (!overlapping) continue;
+        auto a = static_cast<std::uint64_t>(manifold->getBody0()->getUserIndex());
+        auto b = static_cast<std::uint64_t>(manifold->getBody1()->getUserIndex());
+        now.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> previous = std::move(w.touching);
+    w.touching = now;
+
+    for (const auto& pair : now) {
+        auto first = w.bodies.find(pair.first);
+        auto second = w.bodies.find(pair.second);
+        if (first == w.bodies.end() || second == w.bodies.end()) continue;
+        Collider& a = *first->second->collider;
+        Collider& b = *second->second->collider;
+        if (!a.isTrigger && !b.isTrigger) continue;
+        bool enter = !std::binary_search(previous.begin(), previous.end(), pair);
+        std::shared_ptr<Component> keepA = a.shared_from_this();
+        std::shared_ptr<Component> keepB = b.shared_from_this();
+        dispatchTrigger(engine_, a, b, enter);
+        if (a.body() && b.body()) dispatchTrigger(engine_, b, a, enter);
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, bool hitTriggers) {
+    World& w = *world_;
+    w.followAll();
+    float length = maxDistance > 0 ? maxDistance : kUnlimitedRay;
+    float norm = glm::length(direction);
+    if (norm <= 0) return std::nullopt;
+    Vector3 end = origin + direction / norm * length;
+    btCollisionWorld::ClosestRayResultCallback result(toBullet(origin), toBullet(end));
+    result.m_collisionFilterGroup = kRayGroup;
+    result.m_collisionFilterMask = hitTriggers ? (kSolidGroup | kTriggerGroup) : kSolidGroup;
+    w.world.rayTest(toBullet(origin), toBullet(end), result);
+    if (!result.hasHit()) return std::nullopt;
+    auto* body = static_cast<PhysicsBody*>(result.m_collisionObject->getUserPointer());
+    RaycastHit hit;
+    hit.point = fromBullet(result.m_hitPointWorld);
+    // Bullet's convex cast is only near the surface on large shapes: place the point exactly.
+    if (auto exact = exactDistance(*body, origin, direction / norm)) hit.point = origin + direction / norm * *exact;
+    hit.distance = glm::length(hit.point - origin);
+    hit.collider = body->collider;
+    hit.objectName = body->collider->gameObject().name();
+    hit.objectTag = body->collider->gameObject().tag();
+    return hit;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// The collision world behind the colliders, on Bullet's collision world (no dynamics: the game
+// moves objects itself). Every physics tick the bodies follow their objects, overlaps are found,
+// and trigger pairs are reported as enter (new this tick) or stay (already overlapping).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Vector3.h"
+
+namespace platform {
+
+class Collider;
+class Engine;
+
+struct RaycastHit {
+    Vector3 point{0, 0, 0};
+    float distance = 0;
+    Collider* collider = nullptr;
+    std::string objectName;
+    std::string objectTag;
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    std::size_t bodyCount() const;
+
+    // One physics tick: follow the objects, find overlaps, dispatch trigger callbacks.
+    void step();
+    // The first collider hit along the ray (triggers included); maxDistance <= 0 means unlimited.
+    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
+                                      float maxDistance = 0, bool hitTriggers = true);
+
+private:
+    struct World;
+    std::unique_ptr<World> world_;
+    Engine& engine_;
+};
+
+}  // namespace platform

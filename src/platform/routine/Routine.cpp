@@ -1,0 +1,19 @@
+#include "platform/routine/Routine.h"
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+void Routine::resume() {
+    if (done()) return;
+    handle_.promise().wait = {};
+    handle_.resume();
+    if (auto error = std::exchange(handle_.promise().error, nullptr)) std::rethrow_exception(error);
+}
+
+namespace detail {
+double routineNow() { return Engine::current().clock().preciseTime(); }
+unsigned long long routineFrame() { return Engine::current().clock().frameCount(); }
+}  // namespace detail
+
+}  // namespace platform

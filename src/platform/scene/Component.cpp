@@ -1,0 +1,35 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+// A copy starts a life of its own: no owner, no callbacks run yet.
+Component::Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+GameObject& Component::gameObject() const {
+    if (!owner_) throwMissing("component is not on a scene object");
+    return *owner_;
+}
+
+Engine& Component::engine() const { return gameObject().engine(); }
+
+const std::string& Component::name() const { return gameObject().name(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    bool wasLive = isActiveAndEnabled();
+    enabled_ = enabled;
+    if (!awoken_ || !owner_ || owner_->scene().isPrefabs()) return;
+    if (wasLive != isActiveAndEnabled()) engine().objectComponentToggled(*this);
+}
+
+void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+
+}  // namespace platform

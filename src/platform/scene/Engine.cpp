@@ -1,0 +1,405 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/MissingReference.h"
+
+namespace platform {
+namespace {
+
+Engine* currentEngine = nullptr;
+
+// Plays to nowhere until a runner installs a real backend.
+class SilentAudioBackend final : public AudioBackend {
+public:
+    VoiceId play(const AudioClipHandle&, bool, float) override { return ++next_; }
+    void stop(VoiceId) override {}
+    bool isPlaying(VoiceId) const override { return false; }
+    void setVolume(VoiceId, float) override {}
+    void pauseAll(bool) override {}
+    void setMasterVolume(float volume) override { master_ = volume; }
+    float masterVolume() const override { return master_; }
+
+private:
+    VoiceId next_ = 0;
+    float master_ = 1.0f;
+};
+
+constexpr int kMaxFixedStepsPerFrame = 50;
+
+template <class T>
+void dropExpired(std::vector<std::weak_ptr<T>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& weak) { return weak.expired(); }),
+               list.end());
+}
+
+}  // namespace
+
+Engine::Engine()
+    : physics_(std::make_unique<PhysicsWorld>(*this)),
+      audio_(std::make_unique<SilentAudioBackend>()),
+      scenes_(*this),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1, Scene::Kind::Persistent)),
+      prefabs_(std::make_unique<Scene>(*this, "Prefabs", -1, Scene::Kind::Prefabs)) {
+    assert(!currentEngine && "Only one Engine may exist at a time: destroy the old one first");
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    routines_.clear();
+    if (loaded_) {
+        for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
+    }
+    for (GameObject* root : persistent_->rootObjects()) destroyNow(*root);
+    tagIndex_.clear();
+    loaded_.reset();
+    persistent_.reset();
+    prefabs_.reset();
+    currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(currentEngine && "No Engine exists: create one before using scene objects");
+    return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+    audio_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+}
+
+Scene& Engine::activeScene() { return loaded_ ? *loaded_ : *persistent_; }
+
+std::vector<Scene*> Engine::liveScenes() {
+    std::vector<Scene*> scenes{persistent_.get()};
+    if (loaded_) scenes.push_back(loaded_.get());
+    return scenes;
+}
+
+void Engine::reportStopped(const std::string& type, const char* callback, const std::string& objectName,
+                           const std::string& why) {
+    console_.log("SCENE: " + type + "." + callback + " on '" + objectName + "' stopped: " + why);
+}
+
+// ---- creation, enable, start -------------------------------------------------------------------
+
+Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+
+Engine::CreationBatch::~CreationBatch() {
+    if (--engine_.batchDepth_ > 0) return;
+    // Creation callbacks may create more objects (and so more batches): take the list as it grows.
+    for (std::size_t i = 0; i < engine_.batchPending_.size(); ++i) {
+        std::shared_ptr<Component> component = engine_.batchPending_[i].lock();
+        if (!component) continue;
+        engine_.awakeComponent(*component);
+        if (component->isActiveAndEnabled()) engine_.enableComponent(*component);
+    }
+    engine_.batchPending_.clear();
+}
+
+void Engine::componentAttached(Component& component) {
+    if (component.gameObject().scene().isPrefabs()) return;
+    if (batchDepth_ > 0) {
+        batchPending_.push_back(component.weak_from_this());
+        return;
+    }
+    awakeComponent(component);
+    if (component.isActiveAndEnabled()) enableComponent(component);
+}
+
+void Engine::awakeComponent(Component& component) {
+    if (component.awoken_) return;
+    component.awoken_ = true;
+    std::weak_ptr<Component> weak = component.weak_from_this();
+    std::uint32_t bits = component.callbackBits();
+    if (bits & kHasUpdate) updates_.push_back(weak);
+    if (bits & kHasFixedUpdate) fixedUpdates_.push_back(weak);
+    if (bits & kHasLateUpdate) lateUpdates_.push_back(weak);
+    pendingStarts_.push_back(weak);
+    guard(component, "awake", [&] { component.awake(); });
+}
+
+void Engine::enableComponent(Component& component) {
+    if (component.enabledCalled_) return;
+    component.enabledCalled_ = true;
+    guard(component, "onEnable", [&] { component.onEnable(); });
+}
+
+void Engine::disableComponent(Component& component) {
+    if (!component.enabledCalled_) return;
+    component.enabledCalled_ = false;
+    guard(component, "onDisable", [&] { component.onDisable(); });
+}
+
+void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
+    std::vector<std::shared_ptr<Component>> components = object.components();
+    for (const auto& component : components) {
+        if (!component->awoken_ || !component->enabled()) continue;
+        if (nowActive)
+            enableComponent(*component);
+        else
+            disableComponent(*component);
+    }
+}
+
+void Engine::objectComponentToggled(Component& component) {
+    if (component.isActiveAndEnabled())
+        enableComponent(component);
+    else
+        disableComponent(component);
+}
+
+void Engine::runStarts() {
+    std::vector<std::weak_ptr<Component>> waiting;
+    // Starts may create objects whose components join the list; they start in this pass too.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        std::shared_ptr<Component> component = pendingStarts_[i].lock();
+        if (!component || component->started_) continue;
+        if (component->gameObject().isDestroyPending()) continue;
+        if (!component->isActiveAndEnabled()) {
+            waiting.push_back(component);
+            continue;
+        }
+        component->started_ = true;
+        guard(*component, "start", [&] { component->start(); });
+    }
+    pendingStarts_ = std::move(waiting);
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void Engine::frame(float deltaSeconds) {
+    inFrame_ = true;
+    clock_.advance(deltaSeconds);
+    mainThread_.drainGuarded([&](const std::exception& error) {
+        console_.log(std::string("SCENE: main-thread work stopped: ") + error.what());
+    });
+    frameStarted.raiseGuarded([&](const std::exception& error) {
+        console_.log(std::string("SCENE: frame-start handler stopped: ") + error.what());
+    });
+    runStarts();
+
+    fixedAccumulator_ += deltaSeconds;
+    const double step = clock_.fixedDeltaTime();
+    fixedStepsLastFrame_ = 0;
+    while (step > 0 && fixedAccumulator_ + 1e-9 >= step && fixedStepsLastFrame_ < kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= step;
+        runFixedStep();
+        ++fixedStepsLastFrame_;
+    }
+    if (fixedStepsLastFrame_ == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // too far behind: drop
+
+    runStarts();
+    runTickList(updates_, &Component::update, "update");
+    runRoutines();
+    runTickList(lateUpdates_, &Component::lateUpdate, "lateUpdate");
+    finishDestroys();
+    scenes_.step(deltaSeconds);
+    finishDestroys();
+    compactTickLists();
+    input_.beginFrame();
+    inFrame_ = false;
+}
+
+void Engine::runFixedStep() {
+    runStarts();
+    runTickList(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
+    physics_->step();
+}
+
+void Engine::runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(),
+                         const char* name) {
+    // Components added during this pass tick from the next one.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Component> component = list[i].lock();
+        if (!component || !component->started_ || !component->isActiveAndEnabled()) continue;
+        if (component->gameObject().isDestroyPending()) continue;
+        guard(*component, name, [&] { ((*component).*callback)(); });
+    }
+}
+
+void Engine::compactTickLists() {
+    dropExpired(updates_);
+    dropExpired(fixedUpdates_);
+    dropExpired(lateUpdates_);
+}
+
+// ---- routines ----------------------------------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    if (!routine.valid()) return;
+    RunningRoutine running{owner.weak_from_this(), std::move(routine), owner.typeName(), owner.name()};
+    if (resumeRoutine(running)) routines_.push_back(std::move(running));
+}
+
+// Runs the routine to its next wait; false when it has ended (done or stopped by an error).
+bool Engine::resumeRoutine(RunningRoutine& running) {
+    try {
+        running.routine.resume();
+    } catch (const std::exception& error) {
+        reportStopped(running.ownerType, "routine", running.ownerName, error.what());
+        return false;
+    }
+    return !running.routine.done();
+}
+
+void Engine::runRoutines() {
+    const double now = clock_.preciseTime();
+    const auto frame = clock_.frameCount();
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RunningRoutine& running = routines_[i];
+        if (!running.routine.valid() || running.routine.done()) continue;
+        std::shared_ptr<Component> owner = running.owner.lock();
+        if (!owner) {
+            running.routine = Routine();
+            continue;
+        }
+        if (!owner->gameObject().activeInHierarchy()) continue;
+        const RoutineWait& wait = running.routine.wait();
+        bool ready = false;
+        switch (wait.kind) {
+            case RoutineWait::Kind::None: ready = true; break;
+            case RoutineWait::Kind::Seconds: ready = now + 1e-9 >= wait.until; break;
+            case RoutineWait::Kind::Frame: ready = frame > wait.afterFrame; break;
+            case RoutineWait::Kind::Operation:
+                ready = frame > wait.afterFrame && (!wait.operation || wait.operation->isDone());
+                break;
+        }
+        if (!ready) continue;
+        // The vector may grow while the routine runs (it can start others): re-find by index.
+        RunningRoutine current = std::move(routines_[i]);
+        if (!resumeRoutine(current)) current.routine = Routine();
+        routines_[i] = std::move(current);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RunningRoutine& r) { return r.routine.done(); }),
+                    routines_.end());
+}
+
+// ---- destroy -----------------------------------------------------------------------------------
+
+void Engine::requestDestroy(GameObject& object) {
+    if (object.destroyPending_) return;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* current = stack.back();
+        stack.pop_back();
+        current->destroyPending_ = true;
+        for (GameObject* child : current->children_) stack.push_back(child);
+    }
+    destroyQueue_.push_back(object.weak_from_this());
+    if (!inFrame_) finishDestroys();
+}
+
+void Engine::finishDestroys() {
+    // Destroy callbacks may destroy more: run until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<std::weak_ptr<GameObject>> queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const auto& weak : queue)
+            if (std::shared_ptr<GameObject> object = weak.lock()) destroyNow(*object);
+    }
+}
+
+void Engine::destroyNow(GameObject& object) {
+    std::shared_ptr<GameObject> keep = object.shared_from_this();
+    object.destroyPending_ = true;
+    std::vector<GameObject*> children = object.children_;
+    for (GameObject* child : children) destroyNow(*child);
+    std::vector<std::shared_ptr<Component>> components = object.components_;
+    for (const auto& component : components) {
+        disableComponent(*component);
+        if (component->awoken_) guard(*component, "onDestroy", [&] { component->onDestroy(); });
+    }
+    unregisterObject(object);
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.parent_ = nullptr;
+    }
+    object.children_.clear();
+    object.scene_->release(object);
+    // Components go now, while the engine they may call in their destructors is alive.
+    for (const auto& component : components) component->owner_ = nullptr;
+    object.components_.clear();
+}
+
+void Engine::unregisterObject(GameObject& object) {
+    auto found = tagIndex_.find(object.tag_);
+    if (found != tagIndex_.end()) found->second.erase(object.serial_);
+}
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
+    if (!oldTag.empty()) {
+        auto found = tagIndex_.find(oldTag);
+        if (found != tagIndex_.end()) found->second.erase(object.serial_);
+    }
+    tagIndex_[object.tag_][object.serial_] = &object;
+}
+
+GameObject* Engine::findByName(std::string_view name) {
+    for (Scene* scene : liveScenes())
+        for (const auto& object : scene->objects())
+            if (object->name() == name && object->activeInHierarchy()) return object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
+    std::vector<GameObject*> found;
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return found;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) found.push_back(object);
+    return found;
+}
+
+GameObject* Engine::findFirstWithTag(std::string_view tag) {
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return nullptr;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) return object;
+    return nullptr;
+}
+
+std::size_t Engine::countWithTag(std::string_view tag) {
+    std::size_t count = 0;
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return 0;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) ++count;
+    return count;
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+void Engine::activateScene(const SceneManager::Definition& definition) {
+    // The old scene goes first, so that the new scene's creation callbacks find only its own
+    // objects and the ones kept alive.
+    if (loaded_) {
+        for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
+        loaded_.reset();
+    }
+    loaded_ = std::make_unique<Scene>(*this, definition.name, definition.buildIndex, Scene::Kind::Loaded);
+    {
+        CreationBatch batch(*this);
+        try {
+            definition.build(*loaded_);
+        } catch (const std::exception& error) {
+            console_.log("SCENE: building scene '" + definition.name + "' stopped: " + error.what());
+        }
+    }
+    scenes_.sceneLoaded.raiseGuarded(
+        [&](const std::exception& error) {
+            console_.log(std::string("SCENE: scene-loaded handler stopped: ") + error.what());
+        },
+        *loaded_, LoadSceneMode::Single);
+}
+
+}  // namespace platform

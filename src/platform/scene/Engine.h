@@ -1,0 +1,172 @@
+// The engine: owns the scenes, the services (console, clock, input, random, physics, audio, render
+// settings, application), and runs one frame at a time in this order:
+//   time -> main-thread queue -> frame-start hook -> starts -> physics ticks at the fixed step
+//   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
+//   deferred destroys -> scene activation.
+// Exactly one engine exists at a time; game code reaches it through Engine::current().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Application.h"
+#include "platform/core/DebugConsole.h"
+#include "platform/core/GameClock.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/hook/Hook.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+
+namespace platform {
+
+class PhysicsWorld;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();  // asserts when no engine exists
+    static bool exists();
+
+    DebugConsole& console() { return console_; }
+    GameClock& clock() { return clock_; }
+    Input& input() { return input_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Application& application() { return application_; }
+    RenderSettings& renderSettings() { return renderSettings_; }
+    SceneManager& scenes() { return scenes_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioBackend& audio() { return *audio_; }
+    void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+
+    // Raised at the start of every frame, after the main-thread queue (SDK pumps bind here).
+    Hook<> frameStarted;
+
+    // Runs one frame of deltaSeconds of game time.
+    void frame(float deltaSeconds);
+    // The fixed steps run so far, carried between frames.
+    int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+
+    // Scenes the engine keeps besides the loaded ones.
+    Scene& persistentScene() { return *persistent_; }
+    Scene& prefabs() { return *prefabs_; }
+    // The scene copies without a parent go into: the one loaded last (persistent before any).
+    Scene& activeScene();
+    // Loaded scenes, the persistent scene first.
+    std::vector<Scene*> liveScenes();
+
+    // Runs a callback of a component; a MissingReference or other exception stops only it and is
+    // reported as one line on the console.
+    template <class F>
+    void guard(const Component& component, const char* callback, F&& body);
+    void reportStopped(const std::string& type, const char* callback, const std::string& objectName,
+                       const std::string& why);
+
+    // Creation batches defer creation callbacks until the batch ends, so that content code can
+    // set fields after adding components. Nested batches end with the outermost.
+    class CreationBatch {
+    public:
+        explicit CreationBatch(Engine& engine);
+        ~CreationBatch();
+        CreationBatch(const CreationBatch&) = delete;
+        CreationBatch& operator=(const CreationBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    // Bookkeeping called by objects and components.
+    std::uint64_t nextSerial() { return ++serial_; }
+    void componentAttached(Component& component);
+    void objectTagChanged(GameObject& object, const std::string& oldTag);
+    void objectActivityChanged(GameObject& object, bool nowActive);
+    void objectComponentToggled(Component& component);
+    void requestDestroy(GameObject& object);
+    void startRoutine(Component& owner, Routine routine);
+    void runStarts();
+
+    // Lookups (active objects of live scenes, creation order).
+    GameObject* findByName(std::string_view name);
+    std::vector<GameObject*> findAllWithTag(std::string_view tag);
+    GameObject* findFirstWithTag(std::string_view tag);
+    std::size_t countWithTag(std::string_view tag);
+
+    // Scene loading, used by SceneManager.
+    void activateScene(const SceneManager::Definition& definition);
+
+private:
+    struct RunningRoutine {
+        std::weak_ptr<Component> owner;
+        Routine routine;
+        std::string ownerType;
+        std::string ownerName;
+    };
+
+    void awakeComponent(Component& component);
+    void enableComponent(Component& component);
+    void disableComponent(Component& component);
+    void runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(),
+                     const char* name);
+    void runRoutines();
+    void runFixedStep();
+    void finishDestroys();
+    void destroyNow(GameObject& object);
+    void unregisterObject(GameObject& object);
+    void compactTickLists();
+    bool resumeRoutine(RunningRoutine& running);
+    bool inLiveScene(const GameObject& object) const;
+
+    DebugConsole console_;
+    GameClock clock_;
+    Input input_;
+    MainThreadQueue mainThread_;
+    Application application_;
+    RenderSettings renderSettings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioBackend> audio_;
+    SceneManager scenes_;
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> prefabs_;
+    std::unique_ptr<Scene> loaded_;
+
+    std::uint64_t serial_ = 0;
+    int batchDepth_ = 0;
+    std::vector<std::weak_ptr<Component>> batchPending_;
+    std::vector<std::weak_ptr<Component>> pendingStarts_;
+    std::vector<std::weak_ptr<Component>> updates_;
+    std::vector<std::weak_ptr<Component>> fixedUpdates_;
+    std::vector<std::weak_ptr<Component>> lateUpdates_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> tagIndex_;
+    double fixedAccumulator_ = 0;
+    int fixedStepsLastFrame_ = 0;
+    bool inFrame_ = false;
+
+public:
+    bool inFrame() const { return inFrame_; }
+};
+
+template <class F>
+void Engine::guard(const Component& component, const char* callback, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        reportStopped(component.typeName(), callback, component.name(), error.what());
+    }
+}
+
+}  // namespace platform

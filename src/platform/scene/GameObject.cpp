@@ -1,0 +1,238 @@
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+GameObject::GameObject(std::string name, Scene& scene, std::uint64_t serial)
+    : name_(std::move(name)), scene_(&scene), serial_(serial) {}
+
+GameObject::~GameObject() = default;
+
+Engine& GameObject::engine() const { return scene_->engine(); }
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::exchange(tag_, std::move(tag));
+    if (!scene_->isPrefabs()) engine().objectTagChanged(*this, old);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* object = this; object; object = object->parent_)
+        if (!object->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    propagateActivity(wasActive);
+}
+
+void GameObject::propagateActivity(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive) return;
+    if (!scene_->isPrefabs()) engine().objectActivityChanged(*this, now);
+    std::vector<GameObject*> children = children_;
+    for (GameObject* child : children)
+        if (child->activeSelf_) child->propagateActivity(wasActive);
+}
+
+// ---- transform -------------------------------------------------------------------------------
+
+Matrix4 GameObject::localToWorld() const {
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vector3 GameObject::position() const {
+    return parent_ ? Vector3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+void GameObject::setPosition(const Vector3& world) {
+    localPosition_ =
+        parent_ ? Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+}
+
+Quaternion GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::setRotation(const Quaternion& world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Vector3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vector3 GameObject::eulerAngles() const { return eulerFromQuaternion(rotation()); }
+
+void GameObject::setEulerAngles(const Vector3& worldDegrees) {
+    setRotation(quaternionFromEuler(worldDegrees));
+}
+
+Vector3 GameObject::forward() const { return rotation() * Vector3(0, 0, 1); }
+Vector3 GameObject::up() const { return rotation() * Vector3(0, 1, 0); }
+Vector3 GameObject::right() const { return rotation() * Vector3(1, 0, 0); }
+
+void GameObject::rotate(const Vector3& eulerDegrees) {
+    localRotation_ = glm::normalize(localRotation_ * quaternionFromEuler(eulerDegrees));
+}
+
+void GameObject::lookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 direction = target - position();
+    if (glm::length(direction) < 1e-6f) return;
+    setRotation(lookRotation(direction, worldUp));
+}
+
+// ---- hierarchy -------------------------------------------------------------------------------
+
+void GameObject::setParent(GameObject* parent, bool worldStays) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a loop
+    bool wasActive = activeInHierarchy();
+    Vector3 worldPosition = position();
+    Quaternion worldRotation = rotation();
+    Vector3 worldScale = lossyScale();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (&parent_->scene() != scene_) setSceneRecursive(parent_->scene());
+    }
+    if (worldStays) {
+        setPosition(worldPosition);
+        setRotation(worldRotation);
+        Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1.0f);
+        localScale_ = worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale);
+    }
+    propagateActivity(wasActive);
+}
+
+void GameObject::setSceneRecursive(Scene& scene) {
+    if (scene_ == &scene) return;
+    std::shared_ptr<GameObject> self = scene_->release(*this);
+    if (self) scene.adopt(std::move(self));
+    scene_ = &scene;
+    for (GameObject* child : children_) child->setSceneRecursive(scene);
+}
+
+GameObject& GameObject::child(std::size_t index) const {
+    if (index >= children_.size())
+        throwMissing("'" + name_ + "' has no child " + std::to_string(index) + " (it has " +
+                     std::to_string(children_.size()) + ")");
+    return *children_[index];
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (GameObject* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+void GameObject::attachComponent(std::shared_ptr<Component> component) {
+    component->owner_ = this;
+    Component& attached = *component;
+    components_.push_back(std::move(component));
+    engine().componentAttached(attached);
+}
+
+// ---- lookups and lifetime --------------------------------------------------------------------
+
+Ref<GameObject> GameObject::find(std::string_view name) {
+    if (GameObject* found = Engine::current().findByName(name)) return found->ref();
+    return Ref<GameObject>::missing("no active object named '" + std::string(name) + "'");
+}
+
+Ref<GameObject> GameObject::findWithTag(std::string_view tag) {
+    if (GameObject* found = Engine::current().findFirstWithTag(tag)) return found->ref();
+    return Ref<GameObject>::missing("no active object tagged '" + std::string(tag) + "'");
+}
+
+std::vector<Ref<GameObject>> GameObject::findGameObjectsWithTag(std::string_view tag) {
+    std::vector<Ref<GameObject>> refs;
+    for (GameObject* object : Engine::current().findAllWithTag(tag)) refs.push_back(object->ref());
+    return refs;
+}
+
+namespace {
+
+std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, GameObject* parent,
+                                      CloneMap& map, std::vector<detail::RefBase*>& noted) {
+    GameObject& copy = scene.createObject(source.name());
+    std::shared_ptr<GameObject> held = copy.shared_from_this();
+    map.objects[&source] = held;
+    copy.setTag(source.tag());
+    if (!source.activeSelf()) copy.setActive(false);
+    if (parent) copy.setParent(parent, false);
+    copy.setLocalPosition(source.localPosition());
+    copy.setLocalRotation(source.localRotation());
+    copy.setLocalScale(source.localScale());
+    for (const auto& component : source.components()) {
+        auto* previous = detail::copiedRefs();
+        detail::copiedRefs() = &noted;
+        std::shared_ptr<Component> cloned = component->clone();
+        detail::copiedRefs() = previous;
+        map.components[component.get()] = cloned;
+        copy.adoptComponent(std::move(cloned));
+    }
+    for (GameObject* child : source.children()) cloneTree(*child, scene, &copy, map, noted);
+    return held;
+}
+
+}  // namespace
+
+Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, GameObject* parent) {
+    Engine::CreationBatch batch(scene.engine());
+    CloneMap map;
+    std::vector<detail::RefBase*> noted;
+    std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
+    for (detail::RefBase* ref : noted) ref->remap(map);
+    root->setName(original.name() + "(Clone)");
+    return root->ref();
+}
+
+Ref<GameObject> instantiate(const GameObject& original) {
+    Engine& engine = Engine::current();
+    Ref<GameObject> copy = GameObject::cloneInto(original, engine.activeScene(), nullptr);
+    copy->setPosition(original.position());
+    copy->setRotation(original.rotation());
+    return copy;
+}
+
+Ref<GameObject> instantiate(const GameObject& original, GameObject& parent) {
+    return GameObject::cloneInto(original, parent.scene(), &parent);
+}
+
+Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
+                            const Quaternion& rotation, GameObject* parent) {
+    Engine& engine = Engine::current();
+    Scene& scene = parent ? parent->scene() : engine.activeScene();
+    Ref<GameObject> copy = GameObject::cloneInto(original, scene, parent);
+    copy->setPosition(position);
+    copy->setRotation(rotation);
+    return copy;
+}
+
+void destroy(GameObject& object) { object.engine().requestDestroy(object); }
+
+void destroy(const Ref<GameObject>& object) {
+    if (GameObject* target = object.get()) destroy(*target);
+}
+
+void dontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    root->setSceneRecursive(root->engine().persistentScene());
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "scenes/WorldContent.h"
+
+namespace scenes {
+
+void buildWorld(platform::Scene&) {}
+
+}  // namespace scenes

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/EngineFixture.h"
+
+using ::testing::ElementsAre;
+
+namespace pearlsea_test {
+namespace {
+
+using platform::BoxCollider;
+using platform::SphereCollider;
+using platform::Vector3;
+
+class PhysicsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine->clock().setFixedDeltaTime(1.0f / 60.0f);  // one tick per frame
+    }
+    GameObject& body(const std::string& label, Vector3 at, bool trigger) {
+        Engine::CreationBatch batch(*engine);
+        GameObject& o = scene().createObject(label);
+        o.setPosition(at);
+        o.addComponent<Probe>().label = label;
+        o.addComponent<SphereCollider>(0.5f, trigger);
+        return o;
+    }
+    std::vector<std::string> contacts() {
+        std::vector<std::string> found;
+        for (const auto& line : taken())
+            if (line.ends_with(".enter") || line.ends_with(".stay")) found.push_back(line);
+        return found;
+    }
+};
+
+TEST_F(PhysicsTest, TriggerReportsEnterThenStayToBothObjects) {
+    GameObject& fish = body("fish", {0, 0, 0}, true);
+    body("pearl", {5, 0, 0}, true);
+    frames(1);
+    EXPECT_TRUE(contacts().empty());
+    fish.setPosition({4.5f, 0, 0});  // moved objects are followed every tick
+    frames(1);
+    EXPECT_THAT(contacts(), ElementsAre("fish.enter", "pearl.enter"));
+    frames(1);
+    EXPECT_THAT(contacts(), ElementsAre("fish.stay", "pearl.stay"));
+    fish.setPosition({-10, 0, 0});
+    frames(1);
+    EXPECT_TRUE(contacts().empty());
+}
+
+TEST_F(PhysicsTest, SolidsMeetOnlyTriggers) {
+    body("rock1", {0, 0, 0}, false);
+    body("rock2", {0.2f, 0, 0}, false);
+    frames(2);
+    EXPECT_TRUE(contacts().empty());
+}
+
+TEST_F(PhysicsTest, InactiveAndDestroyedCollidersLeaveTheWorld) {
+    GameObject& a = body("a", {0, 0, 0}, true);
+    GameObject& b = body("b", {0.3f, 0, 0}, true);
+    b.setActive(false);
+    frames(1);
+    EXPECT_TRUE(contacts().empty());
+    b.setActive(true);
+    frames(1);
+    EXPECT_THAT(contacts(), ElementsAre("a.enter", "b.enter")) << "re-entry after being away";
+    platform::destroy(a);
+    frames(2);
+    EXPECT_EQ(engine->physics().bodyCount(), 1u);
+}
+
+TEST_F(PhysicsTest, DownwardRayFindsTheFirstColliderWithItsNameAndTag) {
+    GameObject& tile = scene().createObject("Plane3");
+    tile.setTag("plane1");
+    tile.setPosition({300, 0.5f, 0});
+    tile.addComponent<BoxCollider>(Vector3(300, 0.2f, 300));
+    GameObject& bed = scene().createObject("ground2");
+    bed.setPosition({0, -5, 0});
+    bed.addComponent<BoxCollider>(Vector3(2000, 1, 2000));
+
+    auto hit = engine->physics().raycast({310, 0.8f, 10}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->objectName, "Plane3");
+    EXPECT_EQ(hit->objectTag, "plane1");
+    EXPECT_NEAR(hit->point.y, 0.6f, 1e-4f);
+    auto below = engine->physics().raycast({0, 1000, 0}, {0, -1, 0});
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->objectName, "ground2");
+    EXPECT_NEAR(below->point.y, -4.5f, 1e-3f);
+    EXPECT_FALSE(engine->physics().raycast({5000, 10, 0}, {0, -1, 0}));
+}
+
+}  // namespace
+}  // namespace pearlsea_test
