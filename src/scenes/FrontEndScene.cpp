@@ -1,12 +1,12 @@
 #include "scenes/FrontEndScene.h"
 
-#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Refactoring/UI_Canvas.h"
 #include "Refactoring/UI_Chapters.h"
+#include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -98,27 +98,6 @@ void bindClick(platform::ui::Button& widget, UI_Canvas& controller,
 
 // ---- sounds ------------------------------------------------------------------------------------
 
-// A short synthesised clip: notes (Hz, 0 for a rest) of equal length with soft edges.
-platform::AudioClipHandle tones(const std::string& name, std::initializer_list<float> notes,
-                                float noteSeconds, float loudness) {
-    constexpr int kRate = 22050;
-    constexpr float kTwoPi = 6.2831853f;
-    auto clip = std::make_shared<platform::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = kRate;
-    const int perNote = static_cast<int>(noteSeconds * kRate);
-    for (float hz : notes) {
-        for (int i = 0; i < perNote; ++i) {
-            const float t = static_cast<float>(i) / kRate;
-            const float edge = std::fmin(1.0f, std::fmin(i, perNote - i) / (0.01f * kRate));
-            const float wave =
-                hz > 0 ? std::sin(kTwoPi * hz * t) + 0.3f * std::sin(2 * kTwoPi * hz * t) : 0;
-            clip->samples.push_back(loudness * edge * wave / 1.3f);
-        }
-    }
-    return clip;
-}
-
 platform::AudioSource& sound(platform::Scene& scene, const std::string& name, GameObject& parent,
                              platform::AudioClipHandle clip, bool loop = false) {
     auto& source = scene.createObject(name, &parent).addComponent<platform::AudioSource>();
@@ -145,9 +124,10 @@ UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, f
     stretch(number);
     chapter.numberLabel = label(number, "", textSize).self<platform::ui::Text>();
 
+    // In the top right corner, clear of the number.
     GameObject& lock = prefabs.createObject("Lock", &object);
-    const float lockSide = side * 0.4f;
-    place(lock, {1, 0}, {-lockSide * 0.5f, lockSide * 0.5f}, {lockSide, lockSide});
+    const float lockSide = side * 0.34f;
+    place(lock, {1, 1}, {-lockSide * 0.2f, -lockSide * 0.2f}, {lockSide, lockSide});
     lock.addComponent<platform::ui::Image>().sprite = "lock";
     chapter.lockIcon = lock.ref();
     return chapter;
@@ -242,21 +222,18 @@ void buildPreloader(platform::Scene& scene, GameObject& canvas, UI_Canvas& contr
 }
 
 void buildSounds(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    using content::Sound;
+    const content::SoundLibrary& library = content::SoundLibrary::shared();
     GameObject& sounds = scene.createObject("Sounds", &canvas);
-    sound(scene, "victory", sounds, tones("victory", {523, 659, 784, 1047}, 0.14f, 0.5f));
-    sound(scene, "musiclose", sounds, tones("musiclose", {392, 330, 262, 196}, 0.2f, 0.5f));
-    sound(scene, "click", sounds, tones("click", {1320}, 0.04f, 0.35f));
-    sound(scene, "wrong", sounds, tones("wrong", {150, 0, 150}, 0.08f, 0.45f));
+    sound(scene, "victory", sounds, library.clip(Sound::Victory));
+    sound(scene, "musiclose", sounds, library.clip(Sound::Defeat));
+    sound(scene, "click", sounds, library.clip(Sound::Click));
+    sound(scene, "wrong", sounds, library.clip(Sound::Wrong));
 
     GameObject& tracks = scene.createObject("Music", &canvas);
-    const std::vector<platform::AudioClipHandle> clips{
-        tones("track1", {262, 330, 392, 330, 294, 349, 440, 349}, 0.45f, 0.18f),
-        tones("track2", {220, 262, 330, 262, 196, 247, 294, 247}, 0.5f, 0.18f),
-        tones("track3", {294, 370, 440, 370, 330, 392, 494, 392}, 0.4f, 0.18f),
-    };
-    for (std::size_t i = 0; i < clips.size(); ++i)
+    for (int i = 0; i < library.musicTrackCount(); ++i)
         controller.music.push_back(
-            sound(scene, "Track" + std::to_string(i + 1), tracks, clips[i], true)
+            sound(scene, "Track" + std::to_string(i + 1), tracks, library.musicTrack(i), true)
                 .self<platform::AudioSource>());
 }
 
@@ -270,7 +247,7 @@ void buildFrontEndScene(platform::Scene& scene) {
     auto& controller = canvas.addComponent<UI_Canvas>();
     // The screen buttons' own click, played inside every screen change.
     auto& click = canvas.addComponent<platform::AudioSource>();
-    click.clip = tones("click", {1320}, 0.04f, 0.35f);
+    click.clip = content::SoundLibrary::shared().clip(content::Sound::Click);
     controller.click = click.self<platform::AudioSource>();
 
     GameObject& background = panel(scene, "background", canvas);

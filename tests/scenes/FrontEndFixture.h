@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "Advertising/AdsManager.h"
@@ -17,52 +15,13 @@
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/core/Preferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayout.h"
 #include "scenes/Scenes.h"
 
 namespace pearlsea_test {
-
-// A store in memory with the platform's rules (absent keys read as the fallback).
-class TestPreferences final : public platform::Preferences {
-  public:
-    int getInt(std::string_view key, int fallback) const override {
-        return get<int>(key, fallback);
-    }
-    float getFloat(std::string_view key, float fallback) const override {
-        return get<float>(key, fallback);
-    }
-    std::string getString(std::string_view key, std::string_view fallback) const override {
-        return get<std::string>(key, std::string(fallback));
-    }
-    bool setInt(std::string_view key, int value) override { return put(key, value); }
-    bool setFloat(std::string_view key, float value) override { return put(key, value); }
-    bool setString(std::string_view key, std::string_view value) override {
-        return put(key, std::string(value));
-    }
-    bool hasKey(std::string_view key) const override {
-        return values_.count(std::string(key)) != 0;
-    }
-    bool deleteKey(std::string_view key) override { return values_.erase(std::string(key)), true; }
-    bool deleteAll() override { return values_.clear(), true; }
-
-  private:
-    using Value = std::variant<int, float, std::string>;
-    template <class T>
-    T get(std::string_view key, T fallback) const {
-        auto found = values_.find(std::string(key));
-        if (found == values_.end()) return fallback;
-        const T* value = std::get_if<T>(&found->second);
-        return value ? *value : fallback;
-    }
-    bool put(std::string_view key, Value value) {
-        values_[std::string(key)] = std::move(value);
-        return true;
-    }
-    std::map<std::string, Value> values_;
-};
 
 class FrontEndTest : public ::testing::Test {
   protected:
@@ -194,7 +153,7 @@ class FrontEndTest : public ::testing::Test {
     }
     std::size_t logged(const std::string& line) { return engine->console().count(line); }
 
-    TestPreferences prefs;
+    platform::MemoryPreferences prefs;
     std::unique_ptr<platform::Engine> engine;
     bool expectNoStops = true;
 };

@@ -58,7 +58,7 @@ void addText(const GameObject& object, const PixelRect& rect, float scale,
 std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth,
                                               int screenHeight) {
     std::vector<CanvasItem> out;
-    const float scale = CanvasLayout::scaleFactor(canvas, screenHeight);
+    const float scale = CanvasLayout::scaleFactor(canvas, screenWidth, screenHeight);
     for (const LaidOutObject& placed : CanvasLayout::layout(canvas, screenWidth, screenHeight)) {
         addImage(*placed.object, placed.rect, out);
         addSlider(*placed.object, placed.rect, out);

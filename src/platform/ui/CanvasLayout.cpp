@@ -78,19 +78,21 @@ class Walker {
 
 }  // namespace
 
-float CanvasLayout::scaleFactor(const GameObject& canvas, int screenHeight) {
+// The reference rectangle always fits: on a screen wider than it the scale follows the height
+// (every phone in landscape), on a narrower one the width.
+float CanvasLayout::scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight) {
     const Canvas* settings = canvas.getComponent<Canvas>();
-    const float reference = settings && settings->referenceResolution.y > 0
-                                ? settings->referenceResolution.y
-                                : Canvas::kReferenceHeight;
-    return screenHeight > 0 ? static_cast<float>(screenHeight) / reference : 1.0f;
+    const Vector2 reference = settings ? settings->referenceResolution
+                                       : Vector2{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    if (screenWidth <= 0 || screenHeight <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    return std::min(screenWidth / reference.x, screenHeight / reference.y);
 }
 
 std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth,
                                                 int screenHeight) {
     std::vector<LaidOutObject> out;
     if (!canvas.activeInHierarchy() || screenWidth <= 0 || screenHeight <= 0) return out;
-    const float scale = scaleFactor(canvas, screenHeight);
+    const float scale = scaleFactor(canvas, screenWidth, screenHeight);
     const Box screen{{0, 0}, {screenWidth / scale, screenHeight / scale}};
     Walker(scale, screenHeight, out).visit(canvas, screen);
     return out;

@@ -1,8 +1,9 @@
 // Lays a canvas out for a screen size: every active object below the canvas gets a rectangle in
 // screen pixels (from the top left), from its RectTransform relative to its parent's rectangle,
-// or from its parent's GridLayout. The canvas itself covers the screen; reference pixels are
-// scaled with the screen height (a 720-pixel-high reference shows 1:1 on a 720-pixel screen),
-// so a wider screen shows more room at the sides, never smaller buttons.
+// or from its parent's GridLayout. The canvas itself covers the screen. Reference pixels (of a
+// 1280 x 720 screen) are scaled so that the whole reference rectangle fits: a wider screen follows
+// the height and shows more room at the sides, a narrower one follows the width and shows more
+// room above and below; nothing laid out for the reference is ever cut off.
 #pragma once
 
 #include <vector>
@@ -37,7 +38,7 @@ class CanvasLayout {
     static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth,
                                              int screenHeight);
     // Screen pixels per reference pixel.
-    static float scaleFactor(const GameObject& canvas, int screenHeight);
+    static float scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight);
 };
 
 }  // namespace platform::ui
