@@ -64,7 +64,7 @@ RenderFrame levelFrame(int width, int height) {
     auto sky = std::make_shared<platform::Skybox>();
     frame.skybox = sky;
     frame.meshes.push_back({seaFloor(70, 300.0f), glm::translate(platform::Matrix4(1), {0, 0, -20})});
-    // 4900 + 5000 + 100: close enough to 10,000 floor triangles with a 71 x 71 vertex grid.
+    // The floor: 70 x 70 cells, 9,800 triangles; the pearls: 10,000.
     const MeshHandle bead = pearl();
     for (int i = 0; i < 500; ++i) {
         const Vector3 at(static_cast<float>(i % 25) * 6.0f - 72.0f, 1.5f, static_cast<float>(i / 25) * 7.0f);

@@ -41,6 +41,7 @@ public:
     bool gles() const { return gles_; }
     std::size_t cachedMeshCount() const { return scene_->cachedMeshCount(); }
     std::size_t cachedImageCount() const { return ui_->cachedImageCount(); }
+    std::size_t cachedAtlasCount() const { return fonts_.atlasCount(); }
 
 private:
     GlRenderBackend(bool gles, Log log, const Fonts& fonts);

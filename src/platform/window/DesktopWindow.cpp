@@ -1,7 +1,13 @@
 #include "platform/window/DesktopWindow.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace platform {
 namespace {
@@ -48,6 +54,23 @@ void setContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+// Keeps the Mesa DRI driver loaded once a context has used it. Unloading it when the last window
+// goes leaks a block inside the driver (which AddressSanitizer's leak check reports), and a window
+// opened later would load and set it up again.
+void pinGlDriver() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            const std::size_t length = name ? std::strlen(name) : 0;
+            if (length > 7 && std::strstr(name, "/dri/") && std::strcmp(name + length - 7, "_dri.so") == 0)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // the handle is kept on purpose
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 }  // namespace
 
 DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log) {
@@ -65,6 +88,7 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
     if (!window->window_) return {nullptr, SDL_GetError()};
     window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
     if (!window->context_) return {nullptr, SDL_GetError()};
+    pinGlDriver();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string error;

@@ -58,6 +58,12 @@ protected:
         offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, kWidth, kHeight);
         if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
     }
+    // Whatever a test drew, no GL call was refused (a call ES does not have, a bad enum, ...).
+    void TearDown() override {
+        if (offscreen_->window) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
 
     platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
     ImageData drawAndRead(const RenderFrame& frame) {
@@ -259,6 +265,22 @@ TEST_P(GlRenderBackendTest, UnknownCharactersAndBrokenUtf8DrawAsSomethingNotNoth
     RenderFrame frame = baseFrame();
     frame.ui = {uiText("\xe4\xb8\xad \xff", 20, 60, 30)};
     EXPECT_NE(brightColumns(drawAndRead(frame), 60, 90).second, -1);
+}
+
+TEST_P(GlRenderBackendTest, ManyTextSizesInOneFrameAllDrawAndOnlyRecentAtlasesAreKept) {
+    RenderFrame frame = baseFrame();
+    constexpr int kSizes = 20;
+    for (int i = 0; i < kSizes; ++i) frame.ui.push_back(uiText("I", 5.0f + 15.0f * i, 10, 10.0f + i));
+    const ImageData image = drawAndRead(frame);
+    for (int i = 0; i < kSizes; ++i) {
+        bool drawn = false;
+        for (int x = 5 + 15 * i; x < 5 + 15 * i + 12; ++x)
+            for (int y = 10; y < 40; ++y) drawn = drawn || pixel(image, x, y).r > 128;
+        EXPECT_TRUE(drawn) << "size " << 10 + i;
+    }
+    frame.ui.clear();
+    gl().draw(frame);
+    EXPECT_LE(gl().cachedAtlasCount(), platform::gl::FontLibrary::kAtlasesKept);
 }
 
 TEST_P(GlRenderBackendTest, DrawCallsMatchTheHeadlessEstimate) {
