@@ -276,9 +276,7 @@ platform::Routine UI_Canvas::LoadLevel() {
         fillTxt->text = "Loading... " + std::to_string(static_cast<int>(percent)) + "%";
         co_await platform::NextFrame{};
     }
-    // Named, not a temporary: GCC 12 destroys a temporary awaitable with a shared_ptr twice.
-    platform::WaitUntilDone finished{operation};
-    co_await finished;
+    co_await platform::WaitUntilDone{operation};
 }
 
 // ---- helpers -----------------------------------------------------------------------------------
