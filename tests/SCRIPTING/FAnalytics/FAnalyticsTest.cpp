@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,8 @@ struct OnceCase {
     std::vector<Sent> expected;
     std::vector<std::string> marks;
 };
+
+void PrintTo(const OnceCase& c, std::ostream* out) { *out << c.why; }
 
 class OnceOnlyTest : public FAnalyticsTest, public ::testing::WithParamInterface<OnceCase> {};
 
@@ -193,12 +197,12 @@ TEST_F(FAnalyticsTest, PredefinedEventsAreDroppedBeforeReadinessAndForwardedAfte
 TEST_F(FAnalyticsTest, ASecondFacadeRemovesItsOwnObjectAndTheFirstKeepsServing) {
     startRun();
     FAnalytics& first = facade();
-    GameObject& second = serviceObject<FAnalytics, FirebaseProvider>("FAnalytics2");
+    const platform::Ref<GameObject> second = serviceRef<FAnalytics, FirebaseProvider>("FAnalytics2");
     EXPECT_EQ(FAnalytics::Instance.get(), &first);
-    EXPECT_TRUE(second.isDestroyPending());
+    EXPECT_TRUE(!second || second->isDestroyPending());
     first.LogEvent("GAME_STARTED", "", "", false);
     ASSERT_TRUE(pumpUntilReady(first));
-    EXPECT_FALSE(GameObject::find("FAnalytics2"));
+    EXPECT_FALSE(second);
     EXPECT_EQ(FAnalytics::Instance.get(), &first);
     // Only the first facade flushed, once.
     EXPECT_EQ(lines("Analytic initialized successfull stack => 1"), 1u);

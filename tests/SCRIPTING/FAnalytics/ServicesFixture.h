@@ -114,11 +114,12 @@ protected:
         platform::sdk::Services::install(analytics.get(), network.get());
     }
 
-    // As the runner ends: nothing installed any more, the network (and its impression thread)
-    // first, then the analytics service, then the scenes.
+    // As the runner ends: the network goes first, handing its last impressions to the analytics
+    // service on the way out; then the analytics service; then the scenes.
     void endRun() {
-        platform::sdk::Services::install(nullptr, nullptr);
+        platform::sdk::Services::install(analytics.get(), nullptr);
         network.reset();
+        platform::sdk::Services::install(nullptr, nullptr);
         analytics.reset();
         if (engine) runOffset += engine->clock().preciseTime();
         engine.reset();
@@ -130,12 +131,21 @@ protected:
 
     // The ads object (manager first, then the adapter) and the analytics object, each made in one
     // creation batch as a scene would make them.
+    // A duplicate single instance may remove its object as soon as the batch ends: hold a Ref.
+    template <class... Components>
+    platform::Ref<GameObject> serviceRef(const std::string& name) {
+        platform::Ref<GameObject> made;
+        {
+            Engine::CreationBatch batch(*engine);
+            GameObject& object = engine->activeScene().createObject(name);
+            (object.addComponent<Components>(), ...);
+            made = object.ref();
+        }
+        return made;
+    }
     template <class... Components>
     GameObject& serviceObject(const std::string& name) {
-        Engine::CreationBatch batch(*engine);
-        GameObject& object = engine->activeScene().createObject(name);
-        (object.addComponent<Components>(), ...);
-        return object;
+        return *serviceRef<Components...>(name);
     }
 
     void frames(int count, float dt = 0.1f) {
