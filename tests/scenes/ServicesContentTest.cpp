@@ -29,7 +29,8 @@ protected:
     }
     // The names and parameters in the store file, once the run is over.
     std::vector<Sent> stored() {
-        const platform::analytics::StoreContents contents = platform::analytics::readStore(dir.file("analytics.db"));
+        const platform::analytics::StoreContents contents =
+            platform::analytics::readStore(dir.file("analytics.db"));
         EXPECT_TRUE(contents.ok()) << contents.error;
         std::vector<Sent> sent;
         for (const Event& event : contents.events) sent.push_back({event.name, event.params});
@@ -83,7 +84,8 @@ TEST_F(ServicesContentTest, ARunStoresItsEventsInOrder) {
     EXPECT_EQ(events[3], intEvent("ADS_REQUEST", "", 1));
     // The impression comes from the network's thread; it lands among the events of the show.
     std::vector<Sent> show(events.begin() + 4, events.end());
-    const auto impression = std::find_if(show.begin(), show.end(), [](const Sent& s) { return s.name == "ad_impression"; });
+    const auto impression =
+        std::find_if(show.begin(), show.end(), [](const Sent& s) { return s.name == "ad_impression"; });
     ASSERT_NE(impression, show.end());
     EXPECT_EQ(impression->params.size(), 6u);
     show.erase(impression);

@@ -69,7 +69,8 @@ void AdsManager::DebugLog(const std::string& line) {
 
 void AdsManager::onStart() {
     if (!provider) return;
-    engine().console().log("Initializing " + dynamic_cast<platform::Component&>(*provider).typeName() + "...");
+    engine().console().log("Initializing " + dynamic_cast<platform::Component&>(*provider).typeName() +
+                           "...");
     provider->Init();
 }
 
@@ -112,8 +113,9 @@ LocalDateTime AdsManager::ReadNoAdsDate() {
                                    "\" is not a date-time and cannot be kept aside; it is left as it is");
             return LocalDateTime::now().addSeconds(-1);
         }
-        engine().console().log("NoAdsDateTime: the stored text \"" + stored + "\" is not a date-time; it is kept under \"" +
-                               kNoAdsUnreadableKey + "\" and replaced by the moment before ads start");
+        engine().console().log("NoAdsDateTime: the stored text \"" + stored +
+                               "\" is not a date-time; it is kept under \"" + kNoAdsUnreadableKey +
+                               "\" and replaced by the moment before ads start");
     }
     const LocalDateTime justBefore = LocalDateTime::now().addSeconds(-1);
     Global::NoAdsDateTime(justBefore.toText());
@@ -144,7 +146,8 @@ void AdsManager::RequestInterstitial() {
     DebugLog(std::string("Requesting interstitial IsInterstitialLoading: ") + text(IsInterstitialLoading) +
              " InterstitialFailedToLoad: " + text(InterstitialFailedToLoad) + "...");
     if (!isInit) return;
-    if (!provider || provider->isInterstitialReady() || IsInterstitialLoading || InterstitialFailedToLoad) return;
+    if (!provider || provider->isInterstitialReady() || IsInterstitialLoading || InterstitialFailedToLoad)
+        return;
     DebugLog("Requesting interstitial...");
     provider->RequestInterstitial();
 }

@@ -18,7 +18,7 @@ public:
     platform::Ref<IAds> provider;
     std::string level;  // settable on the scene; unused
     static inline platform::Hook<> OnAdsClosed;
-    float time0 = 0;  // seconds that must pass after AdsLastShowTime before the next interstitial
+    float time0 = 0;           // seconds after AdsLastShowTime before the next interstitial
     bool cls_ads = false;      // unused
     bool isConnected = false;  // unused
     platform::LocalDateTime noAdsDate;

@@ -51,7 +51,8 @@ void FAnalytics::LogEvent(const std::string& val_name, const std::string& param_
 }
 
 void FAnalytics::Flush() {
-    engine().console().log("Analytic initialized successfull stack => " + std::to_string(events_stack.size()));
+    engine().console().log("Analytic initialized successfull stack => " +
+                           std::to_string(events_stack.size()));
     // Set first, so the replay forwards instead of queueing onto the list it walks.
     isAnalyticInitialized = true;
     for (const QueuedEvent& queued : events_stack) {

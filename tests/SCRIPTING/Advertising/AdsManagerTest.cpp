@@ -30,7 +30,8 @@ TEST_F(AdsManagerTest, StartingInitialisesTheProviderAndAdsStartFollowsItsReport
     EXPECT_EQ(lines("Successfull IronSource initializing"), 1u);
     EXPECT_EQ(lines("Initialization finished AdsManager."), 1u);
     EXPECT_EQ(lines("1 == 1"), 1u);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 1u);
+    EXPECT_EQ(
+        lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 1u);
     EXPECT_EQ(lines("Requesting interstitial..."), 1u);
     EXPECT_EQ(Global::ads(), 1);
     EXPECT_EQ(manager.time0, 0.0f);
@@ -165,9 +166,10 @@ TEST_F(AdsManagerTest, TheNoAdsDateDecidesWhetherInterstitialsRunThisRun) {
         EXPECT_EQ(prefs.getString("NoAdsDateTime_unreadable"), c.keptAside);
         EXPECT_EQ(manager.AdsLastShowTime, now.addMinutes(3));
         if (*c.keptAside) {
-            EXPECT_EQ(lines("NoAdsDateTime: the stored text \"23.12.2026 14:05:09\" is not a date-time; it is kept "
-                            "under \"NoAdsDateTime_unreadable\" and replaced by the moment before ads start"),
-                      1u);
+            EXPECT_EQ(
+                lines("NoAdsDateTime: the stored text \"23.12.2026 14:05:09\" is not a date-time; it is kept "
+                      "under \"NoAdsDateTime_unreadable\" and replaced by the moment before ads start"),
+                1u);
         }
     }
 }
@@ -194,7 +196,8 @@ TEST_F(AdsManagerTest, EachShowIsCountedOnTheDeviceAndReported) {
     playFor(2.0);
     received();
     next.ShowInterstitial("");
-    EXPECT_THAT(named("ads_show"), ElementsAre(intEvent("ads_show", "total", 3), textEvent("ads_show", "value", "")));
+    EXPECT_THAT(named("ads_show"),
+                ElementsAre(intEvent("ads_show", "total", 3), textEvent("ads_show", "value", "")));
 }
 
 TEST_F(AdsManagerTest, AShowAsksForTheNextInterstitialAtOnce) {
@@ -216,14 +219,16 @@ TEST_F(AdsManagerTest, EveryRequestAttemptIsReportedEvenWhenNothingIsRequested) 
     FakeAds& fake = *manager.getComponent<FakeAds>();
     fake.interstitialReady = true;
     // Each show asks for the next interstitial; every one of these asks stops before the provider.
-    manager.ShowInterstitial("");  // the network is not up yet
+    manager.ShowInterstitial("");          // the network is not up yet
     IAds::InitializationFinished.raise();  // ads start: one is loaded already
     fake.interstitialReady = false;
     IAds::InterstitialFailed.raise();
     manager.ShowInterstitial("");  // blocked by the failure
     EXPECT_EQ(named("ADS_REQUEST").size(), 3u);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 2u);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: True..."), 1u);
+    EXPECT_EQ(
+        lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 2u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: True..."),
+              1u);
     EXPECT_EQ(lines("Requesting interstitial..."), 0u);
     EXPECT_THAT(fake.calls, ElementsAre("ShowInterstitial", "ShowInterstitial"));
 }
@@ -239,7 +244,8 @@ TEST_F(AdsManagerTest, ALoadedInterstitialBlocksFurtherRequests) {
     // A show failure's retry finds the loaded flag still set and asks for nothing.
     IAds::InterstitialFailed.raise();
     playFor(10.5);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: True InterstitialFailedToLoad: False..."), 1u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: True InterstitialFailedToLoad: False..."),
+              1u);
     EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "RequestInterstitial"), 1);
     IAds::InterstitialReady.raise();  // no provider of ours raises it, but it clears both flags
     EXPECT_FALSE(manager.IsInterstitialLoading);

@@ -50,8 +50,9 @@ private:
         {&IAds::RewardedFailed, word("RewardedFailed")},
         {&IAds::InitializationFinished, word("InitializationFinished")},
     };
-    platform::Action<bool> loading_{
-        [this](bool value) { heard_.push_back(std::string("IsInterstitialLoading:") + (value ? "True" : "False")); }};
+    platform::Action<bool> loading_{[this](bool value) {
+        heard_.push_back(std::string("IsInterstitialLoading:") + (value ? "True" : "False"));
+    }};
 };
 
 class IronSourceAdsTest : public AdsTest {
@@ -86,7 +87,8 @@ TEST_F(IronSourceAdsTest, InitialisationIsReportedValidatedAndPassedOn) {
     EXPECT_EQ(lines("ADS: integration check"), 1u);
     EXPECT_EQ(lines("ADS: application key: well formed"), 1u);
     EXPECT_EQ(lines("ADS: ad units: rewarded_video, interstitial"), 1u);
-    for (const std::string& line : console()) EXPECT_EQ(line.find(PEARLSEA_ADS_APP_KEY), std::string::npos) << line;
+    for (const std::string& line : console())
+        EXPECT_EQ(line.find(PEARLSEA_ADS_APP_KEY), std::string::npos) << line;
 }
 
 // What the adapter reports after one call, with the network set up as given.
@@ -117,14 +119,20 @@ TEST_P(AdapterEventTest, EachNetworkEventBecomesOneHook) {
 INSTANTIATE_TEST_SUITE_P(
     Events, AdapterEventTest,
     ::testing::Values(
-        EventCase{"a_loaded_interstitial_is_reported_only_as_loading_true", 1.0,
+        EventCase{"a_loaded_interstitial_is_reported_only_as_loading_true",
+                  1.0,
                   [](IronSourceAds& ads, const std::function<void(double)>&) { ads.RequestInterstitial(); },
                   {"IsInterstitialLoading:True"}},
-        EventCase{"a_load_failure", 0.0, [](IronSourceAds& ads, const std::function<void(double)>&) { ads.RequestInterstitial(); },
+        EventCase{"a_load_failure",
+                  0.0,
+                  [](IronSourceAds& ads, const std::function<void(double)>&) { ads.RequestInterstitial(); },
                   {"InterstitialFailed"}},
-        EventCase{"a_show_failure_reads_the_same_as_a_load_failure", 1.0,
-                  [](IronSourceAds& ads, const std::function<void(double)>&) { ads.ShowInterstitial(); }, {"InterstitialFailed"}},
-        EventCase{"a_shown_interstitial_opens_and_closes", 1.0,
+        EventCase{"a_show_failure_reads_the_same_as_a_load_failure",
+                  1.0,
+                  [](IronSourceAds& ads, const std::function<void(double)>&) { ads.ShowInterstitial(); },
+                  {"InterstitialFailed"}},
+        EventCase{"a_shown_interstitial_opens_and_closes",
+                  1.0,
                   [](IronSourceAds& ads, const std::function<void(double)>& play) {
                       ads.RequestInterstitial();
                       play(1.5);
@@ -133,21 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(ads.isInterstitialReady());
                   },
                   {"IsInterstitialLoading:True", "InterstitialOpened", "InterstitialClosed"}},
-        EventCase{"a_rewarded_video_watched_to_its_end", 1.0,
+        EventCase{"a_rewarded_video_watched_to_its_end",
+                  1.0,
                   [](IronSourceAds& ads, const std::function<void(double)>& play) {
                       play(1.5);  // the network loads rewarded videos by itself
                       ASSERT_TRUE(ads.isRewardedReady());
                       ads.ShowRewarded();
                   },
                   {"RewardedVideoRewarded"}},
-        EventCase{"a_rewarded_video_shown_before_one_is_available", 1.0,
+        EventCase{"a_rewarded_video_shown_before_one_is_available",
+                  1.0,
                   [](IronSourceAds& ads, const std::function<void(double)>&) {
                       ASSERT_FALSE(ads.isRewardedReady());
                       ads.ShowRewarded();
                   },
                   {"RewardedFailed"}},
-        EventCase{"asking_for_a_rewarded_video_does_nothing", 1.0,
-                  [](IronSourceAds& ads, const std::function<void(double)>&) { ads.RequestRewarded(); }, {}}),
+        EventCase{"asking_for_a_rewarded_video_does_nothing",
+                  1.0,
+                  [](IronSourceAds& ads, const std::function<void(double)>&) { ads.RequestRewarded(); },
+                  {}}),
     [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(IronSourceAdsTest, SubscriptionsFollowTheEnabledFlag) {
@@ -202,7 +214,9 @@ TEST_F(IronSourceAdsTest, WithoutANetworkTheAdsAreAbsent) {
 // The impressions the network reports, as it reports them (on its own thread).
 class ImpressionLog {
 public:
-    explicit ImpressionLog(platform::ads::AdNetwork& network) : network_(network) { network.impressionDataReady.add(handler_); }
+    explicit ImpressionLog(platform::ads::AdNetwork& network) : network_(network) {
+        network.impressionDataReady.add(handler_);
+    }
     ~ImpressionLog() { network_.impressionDataReady.remove(handler_); }
     std::vector<platform::ads::ImpressionData> all() {
         std::lock_guard lock(mutex_);
@@ -213,10 +227,11 @@ private:
     platform::ads::AdNetwork& network_;
     std::mutex mutex_;
     std::vector<platform::ads::ImpressionData> seen_;
-    platform::Action<const platform::ads::ImpressionData&> handler_{[this](const platform::ads::ImpressionData& data) {
-        std::lock_guard lock(mutex_);
-        seen_.push_back(data);
-    }};
+    platform::Action<const platform::ads::ImpressionData&> handler_{
+        [this](const platform::ads::ImpressionData& data) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back(data);
+        }};
 };
 
 struct RevenueCase {
@@ -226,7 +241,8 @@ struct RevenueCase {
 
 TEST_F(IronSourceAdsTest, AnImpressionWithRevenueIsReportedAsAdImpression) {
     namespace names = platform::analytics::params;
-    for (const RevenueCase& c : {RevenueCase{"revenue disclosed", 0.35}, RevenueCase{"no revenue", std::nullopt}}) {
+    for (const RevenueCase& c :
+         {RevenueCase{"revenue disclosed", 0.35}, RevenueCase{"no revenue", std::nullopt}}) {
         SCOPED_TRACE(c.why);
         RunSettings settings;
         settings.ads.impressionRevenue = c.revenue;
@@ -276,7 +292,8 @@ TEST_F(IronSourceAdsTest, ImpressionsFromTheNetworkThreadMixWithMainThreadEvents
         for (int i = 0; i < 60 && !ads.isInterstitialReady(); ++i) frames(1);
         ads.ShowInterstitial();
         for (int frame = 0; frame < 25; ++frame) {  // the ad stays 2 s: frames of 0.1 s
-            for (int i = 0; i < kEventsPerFrame; ++i, ++logged) analytics->logEvent("GET_PERL", {{"count", logged}});
+            for (int i = 0; i < kEventsPerFrame; ++i, ++logged)
+                analytics->logEvent("GET_PERL", {{"count", logged}});
             frames(1);
         }
     }

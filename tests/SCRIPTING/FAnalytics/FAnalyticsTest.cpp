@@ -54,7 +54,8 @@ TEST_F(FAnalyticsTest, EventsLoggedBeforeReadinessAreReplayedInOrderWithTheirVal
 
     analytics.LogEvent("GET_PERL", "count", 8, false);
     analytics.LogEvent("CHAPTERS_SHOWS", "", "", false);
-    EXPECT_THAT(received(), ElementsAre(intEvent("GET_PERL", "count", 8), textEvent("CHAPTERS_SHOWS", "", "")));
+    EXPECT_THAT(received(),
+                ElementsAre(intEvent("GET_PERL", "count", 8), textEvent("CHAPTERS_SHOWS", "", "")));
 }
 
 TEST_F(FAnalyticsTest, AnEmptyQueueStillSwitchesToForwarding) {
@@ -123,35 +124,35 @@ TEST_P(OnceOnlyTest, SendsTheFirstOfEachTripleOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Marks, OnceOnlyTest,
-    ::testing::Values(
-        OnceCase{"the same integer triple twice is sent once",
-                 {onceInt("GET_PERL", "count", 3), onceInt("GET_PERL", "count", 3)},
-                 {intEvent("GET_PERL", "count", 3)},
-                 {"GET_PERL_count_3"}},
-        OnceCase{"another value is another event",
-                 {onceInt("GET_PERL", "count", 3), onceInt("GET_PERL", "count", 4)},
-                 {intEvent("GET_PERL", "count", 3), intEvent("GET_PERL", "count", 4)},
-                 {"GET_PERL_count_3", "GET_PERL_count_4"}},
-        OnceCase{"a negative value keeps its sign in the key",
-                 {onceInt("SCORE", "delta", -2), onceInt("SCORE", "delta", 2)},
-                 {intEvent("SCORE", "delta", -2), intEvent("SCORE", "delta", 2)},
-                 {"SCORE_delta_-2", "SCORE_delta_2"}},
-        OnceCase{"integer 1 and text \"1\" share one mark",
-                 {onceInt("ADS_INIT", "", 1), onceText("ADS_INIT", "", "1")},
-                 {intEvent("ADS_INIT", "", 1)},
-                 {"ADS_INIT__1"}},
-        OnceCase{"a text triple twice is sent once",
-                 {onceText("MENU_SHOWS", "", ""), onceText("MENU_SHOWS", "", "")},
-                 {textEvent("MENU_SHOWS", "", "")},
-                 {"MENU_SHOWS__"}},
-        OnceCase{"events without the flag neither test nor write marks",
-                 {onceInt("GET_PERL", "count", 3),
-                  [](FAnalytics& a) { a.LogEvent("GET_PERL", "count", 3, false); }},
-                 {intEvent("GET_PERL", "count", 3), intEvent("GET_PERL", "count", 3)},
-                 {"GET_PERL_count_3"}}),
+    ::testing::Values(OnceCase{"the same integer triple twice is sent once",
+                               {onceInt("GET_PERL", "count", 3), onceInt("GET_PERL", "count", 3)},
+                               {intEvent("GET_PERL", "count", 3)},
+                               {"GET_PERL_count_3"}},
+                      OnceCase{"another value is another event",
+                               {onceInt("GET_PERL", "count", 3), onceInt("GET_PERL", "count", 4)},
+                               {intEvent("GET_PERL", "count", 3), intEvent("GET_PERL", "count", 4)},
+                               {"GET_PERL_count_3", "GET_PERL_count_4"}},
+                      OnceCase{"a negative value keeps its sign in the key",
+                               {onceInt("SCORE", "delta", -2), onceInt("SCORE", "delta", 2)},
+                               {intEvent("SCORE", "delta", -2), intEvent("SCORE", "delta", 2)},
+                               {"SCORE_delta_-2", "SCORE_delta_2"}},
+                      OnceCase{"integer 1 and text \"1\" share one mark",
+                               {onceInt("ADS_INIT", "", 1), onceText("ADS_INIT", "", "1")},
+                               {intEvent("ADS_INIT", "", 1)},
+                               {"ADS_INIT__1"}},
+                      OnceCase{"a text triple twice is sent once",
+                               {onceText("MENU_SHOWS", "", ""), onceText("MENU_SHOWS", "", "")},
+                               {textEvent("MENU_SHOWS", "", "")},
+                               {"MENU_SHOWS__"}},
+                      OnceCase{"events without the flag neither test nor write marks",
+                               {onceInt("GET_PERL", "count", 3),
+                                [](FAnalytics& a) { a.LogEvent("GET_PERL", "count", 3, false); }},
+                               {intEvent("GET_PERL", "count", 3), intEvent("GET_PERL", "count", 3)},
+                               {"GET_PERL_count_3"}}),
     [](const auto& info) {
         std::string name;
-        for (char ch : std::string(info.param.why)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(info.param.why))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
 
@@ -184,14 +185,15 @@ TEST_F(FAnalyticsTest, PredefinedEventsAreDroppedBeforeReadinessAndForwardedAfte
     callAll();
     const std::string value(names::params::value), currency(names::params::virtualCurrencyName),
         level(names::params::level), character(names::params::character), score(names::params::score);
-    EXPECT_THAT(received(),
-                ElementsAre(Sent{std::string(names::events::spendVirtualCurrency),
-                                 {Parameter(value, 3), Parameter(currency, "pearls")}},
-                            Sent{std::string(names::events::earnVirtualCurrency),
-                                 {Parameter(value, 9), Parameter(currency, "pearls")}},
-                            Sent{std::string(names::events::levelUp), {Parameter(level, 4)}},
-                            Sent{std::string(names::events::postScore),
-                                 {Parameter(character, "clownfish"), Parameter(level, 2), Parameter(score, 120)}}));
+    EXPECT_THAT(
+        received(),
+        ElementsAre(Sent{std::string(names::events::spendVirtualCurrency),
+                         {Parameter(value, 3), Parameter(currency, "pearls")}},
+                    Sent{std::string(names::events::earnVirtualCurrency),
+                         {Parameter(value, 9), Parameter(currency, "pearls")}},
+                    Sent{std::string(names::events::levelUp), {Parameter(level, 4)}},
+                    Sent{std::string(names::events::postScore),
+                         {Parameter(character, "clownfish"), Parameter(level, 2), Parameter(score, 120)}}));
 }
 
 TEST_F(FAnalyticsTest, ASecondFacadeRemovesItsOwnObjectAndTheFirstKeepsServing) {

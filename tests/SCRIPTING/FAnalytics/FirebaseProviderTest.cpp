@@ -12,9 +12,9 @@
 namespace servicestest {
 namespace {
 
+using platform::analytics::DependencyStatus;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::analytics::DependencyStatus;
 using CheckMode = platform::analytics::AnalyticsService::CheckMode;
 
 constexpr const char* kFailMark = "firebase_dependencies_fail";
@@ -25,9 +25,7 @@ protected:
         return *serviceObject<FirebaseProvider>("FAnalytics").getComponent<FirebaseProvider>();
     }
     // Counts the readiness reports for the length of a test.
-    void listen() {
-        IAnalytics::OnInitialized.add(readyHandler);
-    }
+    void listen() { IAnalytics::OnInitialized.add(readyHandler); }
     void TearDown() override {
         IAnalytics::OnInitialized.remove(readyHandler);
         ServicesTest::TearDown();

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <deque>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -104,7 +104,8 @@ protected:
         engine->scenes().loadScene("test");
         auto log = [engine = engine.get()](const std::string& line) { engine->console().log(line); };
         if (settings.withAnalytics) {
-            analytics = std::make_unique<AnalyticsService>(dir.file("analytics.db"), engine->mainThread(), log);
+            analytics =
+                std::make_unique<AnalyticsService>(dir.file("analytics.db"), engine->mainThread(), log);
             analytics->setCheckMode(settings.check);
         }
         if (settings.withAds) {
