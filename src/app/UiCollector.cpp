@@ -47,7 +47,7 @@ void drawRect(const CanvasItem& item, RenderFrame& frame) {
     float radius = 0;
     if (item.sprite == "button") radius = std::min(r.width, r.height) * 0.2f;
     else if (item.sprite == "heart" || item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
-    else if (!item.sprite.empty()) radius = std::min(r.width, r.height) * 0.08f;
+    else if (!item.sprite.empty() && item.sprite != "background") radius = std::min(r.width, r.height) * 0.08f;
     if (item.sprite == "button") {
         // A darker rim under the face reads as something to press.
         frame.ui.push_back(platform::uiRect(r.x, r.y + r.height * 0.06f, r.width, r.height,
