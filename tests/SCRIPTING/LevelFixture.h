@@ -1,0 +1,182 @@
+// What the level-play tests share: an in-memory preferences store, the game statics reset per
+// test, and an engine with a canvas holding the HUD, the screen controller and the analytics
+// facade, so that level components reach Interface through UI_Canvas::Instance as in the game.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FAnalytics/FAnalytics.h"
+#include "Global.h"
+#include "Interface.h"
+#include "Levels.h"
+#include "Movement.h"
+#include "Refactoring/UI_Canvas.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Preferences.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "scenes/HudContent.h"
+#include "Spoil.h"
+
+namespace pearlsea_test {
+
+using platform::Engine;
+using platform::GameObject;
+using platform::Vector3;
+
+class TestPreferences : public platform::Preferences {
+public:
+    int getInt(std::string_view key, int fallback) const override { return read(ints_, key, fallback); }
+    float getFloat(std::string_view key, float fallback) const override { return read(floats_, key, fallback); }
+    std::string getString(std::string_view key, std::string_view fallback) const override {
+        return read(strings_, key, std::string(fallback));
+    }
+    bool setInt(std::string_view key, int value) override { return write(ints_, key, value); }
+    bool setFloat(std::string_view key, float value) override { return write(floats_, key, value); }
+    bool setString(std::string_view key, std::string_view value) override {
+        return write(strings_, key, std::string(value));
+    }
+    bool hasKey(std::string_view key) const override {
+        const std::string k(key);
+        return ints_.count(k) || floats_.count(k) || strings_.count(k);
+    }
+    bool deleteKey(std::string_view key) override {
+        const std::string k(key);
+        return ints_.erase(k) + floats_.erase(k) + strings_.erase(k) > 0;
+    }
+    bool deleteAll() override {
+        ints_.clear();
+        floats_.clear();
+        strings_.clear();
+        return true;
+    }
+
+private:
+    template <class T>
+    static T read(const std::map<std::string, T>& map, std::string_view key, T fallback) {
+        auto found = map.find(std::string(key));
+        return found == map.end() ? fallback : found->second;
+    }
+    template <class T>
+    bool write(std::map<std::string, T>& map, std::string_view key, T value) {
+        ints_.erase(std::string(key));
+        floats_.erase(std::string(key));
+        strings_.erase(std::string(key));
+        map[std::string(key)] = std::move(value);
+        return true;
+    }
+    std::map<std::string, int> ints_;
+    std::map<std::string, float> floats_;
+    std::map<std::string, std::string> strings_;
+};
+
+// The statics as at program start.
+inline void resetGameStatics() {
+    Global::isPaused = false;
+    Global::TARGET = 0;
+    Global::isWin = false;
+    Global::PERLS = 0;
+    Global::HEALTH = 0;
+    Global::TIME_FOR_LEVEL = 0;
+    Levels::HEALTH = Levels::TIME = Levels::TARGET = 0;
+    Movement::SPEED = 0;
+    Movement::POSITION = {0, 0, 0};
+    Movement::isVisible = true;
+    Movement::isMasked = false;
+    Movement::isQuickMove = false;
+    Interface::SECONDS = 40;
+}
+
+class LevelTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        resetGameStatics();
+        platform::PlayerPrefs::install(&prefs);
+        prefs.setInt("SFX", 1);
+        engine = std::make_unique<Engine>();
+        engine->console().setEcho(false);
+        engine->clock().setFixedDeltaTime(kFrame);  // one physics tick per frame
+        engine->scenes().addScene("test", [](platform::Scene&) {});
+        engine->scenes().loadScene("test");
+        buildCanvas();
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::PlayerPrefs::install(nullptr);
+        resetGameStatics();
+    }
+
+    platform::Scene& scene() { return engine->activeScene(); }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) engine->frame(kFrame);
+    }
+    Interface& hud() { return *UI_Canvas::Instance->Interface; }
+    GameObject& hudPanel() { return hud().gameObject(); }
+    GameObject& object(const std::string& name) { return *GameObject::find(name); }
+    int plays(const std::string& soundObject) {
+        return object(soundObject).getComponent<platform::AudioSource>()->playCount();
+    }
+    // Console lines of callbacks that the engine stopped.
+    std::vector<std::string> stoppedLines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : engine->console().history())
+            if (line.rfind("SCENE: ", 0) == 0 && line.find(" stopped: ") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+    // The level parameters of chapter 0 and the given level, the HUD started on them.
+    void startLevel(int level = 0, int chapter = 0) {
+        Global::CHAPTER_CURRENT(chapter);
+        Global::LEVEL_CURRENT(level);
+        hud().onStart();
+    }
+
+    // A pearl template as the world holds it: renderer, own audio source, trigger, five looks
+    // and the given pickup effects (effect templates named "effect0", "effect1", ...).
+    GameObject& pearlTemplate(int effects = 2, int looks = 5) {
+        Engine::CreationBatch batch(*engine);
+        GameObject& pearl = engine->prefabs().createObject("perl");
+        pearl.setTag("Perl");
+        pearl.addComponent<platform::Renderer>();
+        pearl.addComponent<platform::AudioSource>();
+        pearl.addComponent<platform::SphereCollider>(0.5f, true);
+        Spoil& spoil = pearl.addComponent<Spoil>();
+        spoil.PerlSound = std::make_shared<const platform::AudioClip>(platform::AudioClip{"perl", 44100, {0.0f}});
+        for (int i = 0; i < looks; ++i)
+            spoil.materials.push_back(std::make_shared<const platform::Material>(
+                platform::Material{"look" + std::to_string(i), {1, 1, 1}, 1, 0}));
+        for (int i = 0; i < effects; ++i)
+            spoil.particleEffect.push_back(engine->prefabs().createObject("effect" + std::to_string(i)).ref());
+        return pearl;
+    }
+    GameObject& placePearl(const GameObject& pearlTemplate, const Vector3& at) {
+        return *platform::instantiate(pearlTemplate, at, platform::Quaternion{1, 0, 0, 0});
+    }
+
+    TestPreferences prefs;
+    std::unique_ptr<Engine> engine;
+
+private:
+    // The canvas of the front end as far as level play needs it, kept across scene loads.
+    void buildCanvas() {
+        Engine::CreationBatch batch(*engine);
+        platform::Scene& kept = engine->persistentScene();
+        GameObject& canvas = kept.createObject("Canvas");
+        UI_Canvas& controller = canvas.addComponent<UI_Canvas>();
+        GameObject& panel = kept.createObject("gameInterface", &canvas);
+        controller.Interface = scenes::buildHud(kept, panel).self<Interface>();
+        UI_Canvas::Instance = controller.self<UI_Canvas>();
+        GameObject& analytics = kept.createObject("FAnalytics");
+        FAnalytics::Instance = analytics.addComponent<FAnalytics>().self<FAnalytics>();
+    }
+};
+
+}  // namespace pearlsea_test
