@@ -132,10 +132,11 @@ protected:
             if (line.rfind("SCENE: ", 0) == 0 && line.find(" stopped: ") != std::string::npos) lines.push_back(line);
         return lines;
     }
-    // The level parameters of chapter 0 and the given level, the HUD started on them.
+    // The HUD shown and started on the given level, as the screen controller does.
     void startLevel(int level = 0, int chapter = 0) {
         Global::CHAPTER_CURRENT(chapter);
         Global::LEVEL_CURRENT(level);
+        hudPanel().setActive(true);
         hud().onStart();
     }
 
@@ -172,6 +173,7 @@ private:
         GameObject& canvas = kept.createObject("Canvas");
         UI_Canvas& controller = canvas.addComponent<UI_Canvas>();
         GameObject& panel = kept.createObject("gameInterface", &canvas);
+        panel.setActive(false);  // shown only while a level is played
         controller.Interface = scenes::buildHud(kept, panel).self<Interface>();
         UI_Canvas::Instance = controller.self<UI_Canvas>();
         GameObject& analytics = kept.createObject("FAnalytics");
