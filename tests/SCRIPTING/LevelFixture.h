@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/core/Preferences.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -30,52 +29,6 @@ namespace pearlsea_test {
 using platform::Engine;
 using platform::GameObject;
 using platform::Vector3;
-
-class TestPreferences : public platform::Preferences {
-public:
-    int getInt(std::string_view key, int fallback) const override { return read(ints_, key, fallback); }
-    float getFloat(std::string_view key, float fallback) const override { return read(floats_, key, fallback); }
-    std::string getString(std::string_view key, std::string_view fallback) const override {
-        return read(strings_, key, std::string(fallback));
-    }
-    bool setInt(std::string_view key, int value) override { return write(ints_, key, value); }
-    bool setFloat(std::string_view key, float value) override { return write(floats_, key, value); }
-    bool setString(std::string_view key, std::string_view value) override {
-        return write(strings_, key, std::string(value));
-    }
-    bool hasKey(std::string_view key) const override {
-        const std::string k(key);
-        return ints_.count(k) || floats_.count(k) || strings_.count(k);
-    }
-    bool deleteKey(std::string_view key) override {
-        const std::string k(key);
-        return ints_.erase(k) + floats_.erase(k) + strings_.erase(k) > 0;
-    }
-    bool deleteAll() override {
-        ints_.clear();
-        floats_.clear();
-        strings_.clear();
-        return true;
-    }
-
-private:
-    template <class T>
-    static T read(const std::map<std::string, T>& map, std::string_view key, T fallback) {
-        auto found = map.find(std::string(key));
-        return found == map.end() ? fallback : found->second;
-    }
-    template <class T>
-    bool write(std::map<std::string, T>& map, std::string_view key, T value) {
-        ints_.erase(std::string(key));
-        floats_.erase(std::string(key));
-        strings_.erase(std::string(key));
-        map[std::string(key)] = std::move(value);
-        return true;
-    }
-    std::map<std::string, int> ints_;
-    std::map<std::string, float> floats_;
-    std::map<std::string, std::string> strings_;
-};
 
 // The statics as at program start.
 inline void resetGameStatics() {
@@ -162,7 +115,7 @@ protected:
         return *platform::instantiate(pearlTemplate, at, platform::Quaternion{1, 0, 0, 0});
     }
 
-    TestPreferences prefs;
+    platform::MemoryPreferences prefs;
     std::unique_ptr<Engine> engine;
 
 private:
