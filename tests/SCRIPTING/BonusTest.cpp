@@ -176,8 +176,8 @@ TEST_F(BonusTest, AMissingPowerUpIsReportedAndStopsTheTick) {
     Global::HEALTH = 2;
     frames(1);
     EXPECT_EQ(Global::HEALTH, 5) << "the heart before the missing clock is still taken";
-    ASSERT_FALSE(stoppedLines().empty());
-    EXPECT_EQ(stoppedLines().front(), "SCENE: Bonus.update on 'Bonus2' stopped: no active object named 'clock'");
+    EXPECT_THAT(stoppedLines("Bonus.update"),
+                ::testing::ElementsAre("SCENE: Bonus.update on 'Bonus2' stopped: no active object named 'clock'"));
 }
 
 }  // namespace

@@ -156,8 +156,7 @@ TEST_F(EnemyTest, WithoutTumAndSfxOnTheHitStopsAtTheSoundAfterTheEnemyIsGone) {
     frames(1);
     EXPECT_EQ(Global::HEALTH, 4);
     EXPECT_FALSE(school);
-    ASSERT_FALSE(stoppedLines().empty());
-    EXPECT_THAT(stoppedLines().front(), ::testing::StartsWith("SCENE: Enemy.fixedUpdate on 'Enemies' stopped"));
+    EXPECT_THAT(stoppedLines("Enemy.fixedUpdate on 'Enemies'"), ::testing::SizeIs(1));
 }
 
 class EnemyMovementTest : public EnemyTest {
@@ -207,8 +206,7 @@ TEST_F(EnemyMovementTest, WithoutThePersonageItStopsWithAReportedLine) {
     EnemyMovement& lost = single({0, 0, 10});
     lost.Personage = nullptr;
     frames(1);
-    ASSERT_FALSE(stoppedLines().empty());
-    EXPECT_THAT(stoppedLines().front(), ::testing::StartsWith("SCENE: EnemyMovement.update on 'school' stopped"));
+    EXPECT_THAT(stoppedLines("EnemyMovement.update on 'school'"), ::testing::SizeIs(1));
 }
 
 }  // namespace

@@ -253,8 +253,7 @@ TEST_F(InterfaceTest, MissingTimerLabelStopsTheTickWithAReportedLine) {
     startLevel();
     platform::destroy(object("Timer"));
     frames(2);
-    ASSERT_FALSE(stoppedLines().empty());
-    EXPECT_THAT(stoppedLines().front(), ::testing::StartsWith("SCENE: Interface.update on 'gameInterface' stopped"));
+    EXPECT_FALSE(stoppedLines("Interface.update on 'gameInterface'").empty());
     EXPECT_EQ(Interface::SECONDS, 299) << "the tick before the label was lost still counted";
 }
 

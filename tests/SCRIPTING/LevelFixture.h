@@ -1,6 +1,6 @@
 // What the level-play tests share: an in-memory preferences store, the game statics reset per
-// test, and an engine with a canvas holding the HUD, the screen controller and the analytics
-// facade, so that level components reach Interface through UI_Canvas::Instance as in the game.
+// test, and an engine running the game's front-end scene, so that level components reach the HUD
+// through UI_Canvas::Instance as in the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Advertising/AdsManager.h"
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
 #include "Interface.h"
@@ -21,7 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
-#include "scenes/HudContent.h"
+#include "scenes/Scenes.h"
 #include "Spoil.h"
 
 namespace pearlsea_test {
@@ -58,9 +59,11 @@ protected:
         engine = std::make_unique<Engine>();
         engine->console().setEcho(false);
         engine->clock().setFixedDeltaTime(kFrame);  // one physics tick per frame
-        engine->scenes().addScene("test", [](platform::Scene&) {});
-        engine->scenes().loadScene("test");
-        buildCanvas();
+        scenes::registerScenes(engine->scenes());
+        engine->scenes().loadScene(scenes::kFrontEndScene);
+        keepFrontEnd();
+        hudPanel().setActive(false);  // no level yet: the menu is up
+        frames(1);                    // start-up
     }
     void TearDown() override {
         engine.reset();
@@ -78,14 +81,16 @@ protected:
     int plays(const std::string& soundObject) {
         return object(soundObject).getComponent<platform::AudioSource>()->playCount();
     }
-    // Console lines of callbacks that the engine stopped.
-    std::vector<std::string> stoppedLines() const {
+    // Console lines of stopped callbacks whose text starts with what ("Bonus.update on 'Bonus'").
+    std::vector<std::string> stoppedLines(const std::string& what) const {
         std::vector<std::string> lines;
         for (const auto& line : engine->console().history())
-            if (line.rfind("SCENE: ", 0) == 0 && line.find(" stopped: ") != std::string::npos) lines.push_back(line);
+            if (line.rfind("SCENE: " + what, 0) == 0 && line.find(" stopped: ") != std::string::npos)
+                lines.push_back(line);
         return lines;
     }
-    // The HUD shown and started on the given level, as the screen controller does.
+    // The HUD shown and started on the given level, as the screen controller does when the level
+    // scene has loaded.
     void startLevel(int level = 0, int chapter = 0) {
         Global::CHAPTER_CURRENT(chapter);
         Global::LEVEL_CURRENT(level);
@@ -119,18 +124,20 @@ protected:
     std::unique_ptr<Engine> engine;
 
 private:
-    // The canvas of the front end as far as level play needs it, kept across scene loads.
-    void buildCanvas() {
-        Engine::CreationBatch batch(*engine);
-        platform::Scene& kept = engine->persistentScene();
-        GameObject& canvas = kept.createObject("Canvas");
-        UI_Canvas& controller = canvas.addComponent<UI_Canvas>();
-        GameObject& panel = kept.createObject("gameInterface", &canvas);
-        panel.setActive(false);  // shown only while a level is played
-        controller.Interface = scenes::buildHud(kept, panel).self<Interface>();
-        UI_Canvas::Instance = controller.self<UI_Canvas>();
-        GameObject& analytics = kept.createObject("FAnalytics");
-        FAnalytics::Instance = analytics.addComponent<FAnalytics>().self<FAnalytics>();
+    // The screen controller and the services register themselves and outlive scene loads once
+    // they are built out; until then the fixture does it for them.
+    void keepFrontEnd() {
+        for (const auto& held : engine->activeScene().objects()) {
+            if (auto controller = held->componentRef<UI_Canvas>(); controller && !UI_Canvas::Instance)
+                UI_Canvas::Instance = controller;
+            if (auto facade = held->componentRef<FAnalytics>(); facade && !FAnalytics::Instance)
+                FAnalytics::Instance = facade;
+            if (auto ads = held->componentRef<AdsManager>(); ads && !AdsManager::instance) AdsManager::instance = ads;
+        }
+        ASSERT_TRUE(UI_Canvas::Instance) << "the front-end scene holds the screen controller";
+        for (GameObject* kept : {&UI_Canvas::Instance->gameObject(), FAnalytics::Instance.get() ? &FAnalytics::Instance->gameObject() : nullptr,
+                                 AdsManager::instance.get() ? &AdsManager::instance->gameObject() : nullptr})
+            if (kept && kept->scene().kind() != platform::Scene::Kind::Persistent) platform::dontDestroyOnLoad(*kept);
     }
 };
 

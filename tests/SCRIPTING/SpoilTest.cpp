@@ -151,8 +151,7 @@ TEST_F(SpoilTest, TooFewLooksForTheLevelIsReportedNotACrash) {
     Global::LEVEL_CURRENT(5);  // needs the fifth look
     GameObject& broken = pearl(2, 3);
     EXPECT_FALSE(broken.getComponent<Spoil>()->isInit);
-    ASSERT_FALSE(stoppedLines().empty());
-    EXPECT_THAT(stoppedLines().front(), ::testing::StartsWith("SCENE: Spoil.awake"));
+    EXPECT_THAT(stoppedLines("Spoil.awake"), ::testing::SizeIs(1));
 }
 
 TEST_F(SpoilTest, AContactBeforeTheCreationStepRunsItFirst) {
