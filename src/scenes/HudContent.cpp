@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
 
 namespace scenes {
@@ -78,7 +79,8 @@ void addButtons(platform::Scene& scene, GameObject& panel, Interface& hud) {
 // which sees active objects only.
 void addDamageSound(platform::Scene& scene, GameObject& panel) {
     GameObject* holder = panel.parent() ? panel.parent() : &panel;
-    scene.createObject("damage", holder).addComponent<platform::AudioSource>();
+    scene.createObject("damage", holder).addComponent<platform::AudioSource>().clip =
+        content::SoundLibrary::shared().clip(content::Sound::Damage);
 }
 
 }  // namespace

@@ -57,10 +57,16 @@ TEST_F(LevelPlayTest, TheLevelSceneHoldsWhatLevelPlayFinds) {
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->isTrigger);
     EXPECT_NE(player.getComponent<Movement>(), nullptr);
-    for (const char* name : {"heart", "clock", "mask", "star", "star2"})
-        EXPECT_TRUE(object(name).getComponent<platform::Renderer>()->enabled()) << name;
-    for (const char* name : {"bonussnd", "tum", "damage"})
-        EXPECT_NE(object(name).getComponent<platform::AudioSource>(), nullptr) << name;
+    for (const char* name : {"heart", "clock", "mask", "star", "star2"}) {
+        const auto* look = object(name).getComponent<platform::Renderer>();
+        EXPECT_TRUE(look->enabled()) << name;
+        EXPECT_TRUE(look->mesh) << name;
+    }
+    for (const char* name : {"bonussnd", "tum", "damage"}) {
+        const auto* sound = object(name).getComponent<platform::AudioSource>();
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_TRUE(sound->clip) << name << " would play silence";
+    }
     EXPECT_EQ(platform::GameObject::findWithTag("Player").get(), &player);
 
     auto bonuses = 0, schools = 0, cameras = 0;
