@@ -48,6 +48,69 @@ inline void resetGameStatics() {
     Interface::SECONDS = 40;
 }
 
+// A pearl template as the world holds it: renderer, own audio source, trigger, the given number
+// of looks and pickup effects (effect templates named "effect0", "effect1", ...).
+inline GameObject& makePearlTemplate(Engine& engine, int effects = 2, int looks = 5) {
+    Engine::CreationBatch batch(engine);
+    GameObject& pearl = engine.prefabs().createObject("perl");
+    pearl.setTag("Perl");
+    pearl.addComponent<platform::Renderer>();
+    pearl.addComponent<platform::AudioSource>();
+    pearl.addComponent<platform::SphereCollider>(0.5f, true);
+    Spoil& spoil = pearl.addComponent<Spoil>();
+    spoil.PerlSound = std::make_shared<const platform::AudioClip>(platform::AudioClip{"perl", 44100, {0.0f}});
+    for (int i = 0; i < looks; ++i)
+        spoil.materials.push_back(std::make_shared<const platform::Material>(
+            platform::Material{"look" + std::to_string(i), {1, 1, 1}, 1, 0}));
+    for (int i = 0; i < effects; ++i)
+        spoil.particleEffect.push_back(engine.prefabs().createObject("effect" + std::to_string(i)).ref());
+    return pearl;
+}
+
+inline GameObject& placePearl(const GameObject& pearlTemplate, const Vector3& at) {
+    return *platform::instantiate(pearlTemplate, at, platform::Quaternion{1, 0, 0, 0});
+}
+
+// A school of enemies as the world scatters them: tagged, with a solid collider.
+inline GameObject& placeEnemy(platform::Scene& scene, const Vector3& at) {
+    GameObject& school = scene.createObject("school");
+    school.setTag("Enemy");
+    school.setPosition(at);
+    school.addComponent<platform::SphereCollider>(1.0f, false);
+    return school;
+}
+
+// Keeps one pearl just ahead of the fish: a new one when the last is taken, gone, or left behind
+// (the fish may turn away from it, and the world may shift or clear it).
+class PearlFeeder {
+public:
+    explicit PearlFeeder(const GameObject& pearlTemplate) : template_(pearlTemplate) {}
+    void feed(const GameObject& fish) {
+        const GameObject* last = placed_.empty() ? nullptr : placed_.back().get();
+        const bool stillAhead = last && last->getComponent<platform::Renderer>()->enabled() &&
+                                glm::length(last->position() - fish.position()) < 3.0f;
+        if (!stillAhead) placed_.push_back(placePearl(template_, fish.position() + fish.forward() * 1.5f).ref());
+    }
+    // The placed pearls that the fish took.
+    std::vector<GameObject*> taken() const {
+        std::vector<GameObject*> found;
+        for (const auto& pearl : placed_)
+            if (pearl && !pearl->getComponent<platform::Renderer>()->enabled()) found.push_back(pearl.get());
+        return found;
+    }
+
+private:
+    const GameObject& template_;
+    std::vector<platform::Ref<GameObject>> placed_;
+};
+
+// Enemies scattered by the world must not end a level that a test ends another way: under the mask
+// no enemy sees or hurts the fish.
+inline void maskTheFish() {
+    Movement::isMasked = true;
+    Movement::isVisible = false;
+}
+
 class LevelTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -98,27 +161,7 @@ protected:
         hud().onStart();
     }
 
-    // A pearl template as the world holds it: renderer, own audio source, trigger, five looks
-    // and the given pickup effects (effect templates named "effect0", "effect1", ...).
-    GameObject& pearlTemplate(int effects = 2, int looks = 5) {
-        Engine::CreationBatch batch(*engine);
-        GameObject& pearl = engine->prefabs().createObject("perl");
-        pearl.setTag("Perl");
-        pearl.addComponent<platform::Renderer>();
-        pearl.addComponent<platform::AudioSource>();
-        pearl.addComponent<platform::SphereCollider>(0.5f, true);
-        Spoil& spoil = pearl.addComponent<Spoil>();
-        spoil.PerlSound = std::make_shared<const platform::AudioClip>(platform::AudioClip{"perl", 44100, {0.0f}});
-        for (int i = 0; i < looks; ++i)
-            spoil.materials.push_back(std::make_shared<const platform::Material>(
-                platform::Material{"look" + std::to_string(i), {1, 1, 1}, 1, 0}));
-        for (int i = 0; i < effects; ++i)
-            spoil.particleEffect.push_back(engine->prefabs().createObject("effect" + std::to_string(i)).ref());
-        return pearl;
-    }
-    GameObject& placePearl(const GameObject& pearlTemplate, const Vector3& at) {
-        return *platform::instantiate(pearlTemplate, at, platform::Quaternion{1, 0, 0, 0});
-    }
+    GameObject& pearlTemplate(int effects = 2, int looks = 5) { return makePearlTemplate(*engine, effects, looks); }
 
     platform::MemoryPreferences prefs;
     std::unique_ptr<Engine> engine;

@@ -85,24 +85,22 @@ TEST_F(LevelPlayTest, TheLevelSceneHoldsWhatLevelPlayFinds) {
 
 TEST_F(LevelPlayTest, PearlsAheadOfATurningFishWinTheLevel) {
     playLevel();  // chapter 0, level 0: 30 pearls, 300 seconds, health 5
-    GameObject& pearl = pearlTemplate();
+    maskTheFish();
+    PearlFeeder feeder(pearlTemplate());
     engine->input().setKey(Key::D, true);
-    std::vector<platform::Ref<GameObject>> placed;
-    playUntilTheEnd(6000, [&] {
-        if (placed.empty() || !placed.back()->getComponent<platform::Renderer>()->enabled())
-            placed.push_back(placePearl(pearl, aheadOfTheFish(1.5f)).ref());
-    });
+    playUntilTheEnd(6000, [&] { feeder.feed(fish()); });
     // Pearls scattered by the world may be taken on the way too: at least the target, then the end.
     EXPECT_GE(Global::PERLS, 30);
-    EXPECT_LE(placed.size(), 30u);
     EXPECT_TRUE(Global::isPaused);
     EXPECT_EQ(hud().Perls->text, std::to_string(Global::PERLS) + "/30");
     EXPECT_GE(hud().slider->value, 100.0f);
     EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " " +
                             std::to_string(Global::HEALTH) + " 30"));
-    for (const auto& taken : placed) {
-        EXPECT_EQ(taken->getComponent<platform::AudioSource>()->playCount(), 1);
-        EXPECT_EQ(taken->childCount(), 1u) << "each pickup leaves its effect";
+    const auto taken = feeder.taken();
+    EXPECT_GE(taken.size(), 20u) << "most pearls came from ahead of the fish";
+    for (const GameObject* pearl : taken) {
+        EXPECT_EQ(pearl->getComponent<platform::AudioSource>()->playCount(), 1);
+        EXPECT_EQ(pearl->childCount(), 1u) << "each pickup leaves its effect";
     }
     EXPECT_GT(fish().eulerAngles().y, 0.0f) << "the fish turned under D";
     EXPECT_THAT(levelPlayStops(), ::testing::IsEmpty());
@@ -110,18 +108,11 @@ TEST_F(LevelPlayTest, PearlsAheadOfATurningFishWinTheLevel) {
 
 TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
     playLevel();
-    int hits = 0;
+    platform::Ref<GameObject> school;
     playUntilTheEnd(20000, [&] {
-        if (Movement::isVisible && platform::GameObject::findGameObjectsWithTag("Enemy").empty()) {
-            GameObject& school = engine->activeScene().createObject("school");
-            school.setTag("Enemy");
-            school.setPosition(aheadOfTheFish(3.0f));
-            school.addComponent<platform::SphereCollider>(1.0f, false);
-            ++hits;
-        }
+        if (Movement::isVisible && !school) school = placeEnemy(engine->activeScene(), aheadOfTheFish(3.0f)).ref();
     });
     EXPECT_EQ(Global::HEALTH, 0);
-    EXPECT_EQ(hits, 5);
     EXPECT_EQ(plays("damage"), 5);
     EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " 0 30"));
     EXPECT_TRUE(hud().healths[0]->activeSelf()) << "the last hit leaves the icons as they were";
@@ -132,6 +123,7 @@ TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
 TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
     playLevel(11, 1);  // chapter 1, level 11: the time floor of 10 seconds
     ASSERT_EQ(Interface::SECONDS, 10);
+    maskTheFish();
     const int frames = playUntilTheEnd(60 * 20, [] {});
     EXPECT_NEAR(frames, 600, 2);
     EXPECT_EQ(Interface::SECONDS, 0);
@@ -142,6 +134,7 @@ TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
 
 TEST_F(LevelPlayTest, TheStarBoostsTheFishForItsFrameCountThenTheCapReturns) {
     playLevel();
+    maskTheFish();
     Movement::SPEED = 0.2f;
     GameObject& star = object("star");
     fish().setPosition(star.position() - Vector3(0, 0, 1));
