@@ -2,6 +2,7 @@
 // HUD panel, which is active only while a level is shown, so its frame tick runs only then.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"

@@ -24,19 +24,14 @@ namespace {
 
 constexpr float kSwimHeight = 1.5f;  // the fish and the power-ups float this far over the sea bed
 
-platform::MaterialHandle material(const std::string& name, const Vector3& color, float emission = 0.0f) {
-    return std::make_shared<const platform::Material>(platform::Material{name, color, 1.0f, emission});
-}
-
 // The meshes carry their own colours; the material only makes pickups glow a little.
 void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission) {
-    object.addComponent<platform::Renderer>(mesh, material(name, {1, 1, 1}, emission));
+    auto look = std::make_shared<const platform::Material>(platform::Material{name, {1, 1, 1}, 1.0f, emission});
+    object.addComponent<platform::Renderer>(mesh, std::move(look));
 }
 
-platform::AudioSource& addSound(platform::Scene& scene, const std::string& name, content::Sound sound) {
-    auto& source = scene.createObject(name).addComponent<platform::AudioSource>();
-    source.clip = content::SoundLibrary::shared().clip(sound);
-    return source;
+void addSound(platform::Scene& scene, const std::string& name, content::Sound sound) {
+    scene.createObject(name).addComponent<platform::AudioSource>().clip = content::SoundLibrary::shared().clip(sound);
 }
 
 GameObject& buildFish(platform::Scene& scene) {
