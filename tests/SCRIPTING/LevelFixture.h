@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Advertising/AdsManager.h"
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
 #include "Interface.h"
@@ -124,9 +123,9 @@ protected:
         engine->clock().setFixedDeltaTime(kFrame);  // one physics tick per frame
         scenes::registerScenes(engine->scenes());
         engine->scenes().loadScene(scenes::kFrontEndScene);
-        keepFrontEnd();
-        hudPanel().setActive(false);  // no level yet: the menu is up
-        frames(1);                    // start-up
+        ASSERT_TRUE(UI_Canvas::Instance) << "the front-end scene holds the screen controller";
+        frames(1);  // start-up: the menu is shown, the HUD panel hidden
+        ASSERT_FALSE(hudPanel().activeInHierarchy());
     }
     void TearDown() override {
         engine.reset();
@@ -166,22 +165,6 @@ protected:
     platform::MemoryPreferences prefs;
     std::unique_ptr<Engine> engine;
 
-private:
-    // The screen controller and the services register themselves and outlive scene loads once
-    // they are built out; until then the fixture does it for them.
-    void keepFrontEnd() {
-        for (const auto& held : engine->activeScene().objects()) {
-            if (auto controller = held->componentRef<UI_Canvas>(); controller && !UI_Canvas::Instance)
-                UI_Canvas::Instance = controller;
-            if (auto facade = held->componentRef<FAnalytics>(); facade && !FAnalytics::Instance)
-                FAnalytics::Instance = facade;
-            if (auto ads = held->componentRef<AdsManager>(); ads && !AdsManager::instance) AdsManager::instance = ads;
-        }
-        ASSERT_TRUE(UI_Canvas::Instance) << "the front-end scene holds the screen controller";
-        for (GameObject* kept : {&UI_Canvas::Instance->gameObject(), FAnalytics::Instance.get() ? &FAnalytics::Instance->gameObject() : nullptr,
-                                 AdsManager::instance.get() ? &AdsManager::instance->gameObject() : nullptr})
-            if (kept && kept->scene().kind() != platform::Scene::Kind::Persistent) platform::dontDestroyOnLoad(*kept);
-    }
 };
 
 }  // namespace pearlsea_test

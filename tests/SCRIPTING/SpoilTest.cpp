@@ -71,6 +71,16 @@ TEST_F(SpoilTest, PickupCountsSoundsShowsAndLeavesAnEffect) {
     EXPECT_TRUE(GameObject::find("perl(Clone)")) << "a taken pearl stays in the scene";
 }
 
+TEST_F(SpoilTest, EachPearlSendsGetPerlWithTheNewCount) {
+    for (int i = 0; i < 3; ++i) touch(pearl());
+    std::vector<FAnalytics::QueuedEvent> sent;
+    for (const auto& event : FAnalytics::Instance->events_stack)  // queued: no analytics service runs here
+        if (event.val_name == "GET_PERL") sent.push_back(event);
+    EXPECT_THAT(sent, ::testing::ElementsAre(FAnalytics::QueuedEvent{"GET_PERL", "count", 1},
+                                             FAnalytics::QueuedEvent{"GET_PERL", "count", 2},
+                                             FAnalytics::QueuedEvent{"GET_PERL", "count", 3}));
+}
+
 TEST_F(SpoilTest, ThePearlIsTakenOnceOnly) {
     GameObject& taken = pearl();
     touch(taken);
