@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kHealthIcons = 5;
 const ui::Color4 kLabelColor{1.0f, 0.97f, 0.85f, 1.0f};
+const ui::Color4 kButtonColor{0.10f, 0.55f, 0.72f, 1.0f};
 
 // A widget object under parent, anchored at a point of the parent's rectangle.
 GameObject& widget(platform::Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor,
@@ -40,10 +41,12 @@ ui::Text& label(GameObject& object, const std::string& text, float fontSize, ui:
 ui::Button& button(platform::Scene& scene, GameObject& parent, const std::string& name, const std::string& caption,
                    Vector2 anchor, Vector2 position, Vector2 size) {
     GameObject& object = widget(scene, parent, name, anchor, position, size);
-    object.addComponent<ui::Image>().sprite = "button";
+    auto& face = object.addComponent<ui::Image>();
+    face.sprite = "button";
+    face.color = kButtonColor;
     auto& pressed = object.addComponent<ui::Button>();
     GameObject& text = widget(scene, object, "Text", {0.5f, 0.5f}, {0, 0}, size);
-    label(text, caption, 30, ui::TextAlign::Center);
+    label(text, caption, 40, ui::TextAlign::Center);
     return pressed;
 }
 

@@ -73,12 +73,16 @@ void buildSounds(platform::Scene& scene) {
     addSound(scene, "tum", content::Sound::Tum);
 }
 
+// Closer than the follow camera's defaults: the fish is about one unit long.
 void buildCamera(platform::Scene& scene, GameObject& fish) {
     GameObject& camera = scene.createObject("Main Camera");
-    camera.setPosition(fish.position() + Vector3(0, 5, -10));
+    auto& follow = camera.addComponent<CameraFollow>();
+    follow.target = fish.ref();
+    follow.distance = 6.0f;
+    follow.height = 2.5f;
+    camera.setPosition(fish.position() + Vector3(0, follow.height, -follow.distance));
     camera.lookAt(fish.position());
     camera.addComponent<platform::Camera>();
-    camera.addComponent<CameraFollow>().target = fish.ref();
 }
 
 }  // namespace
