@@ -1,10 +1,91 @@
 #include "Interface.h"
 
-// Placeholder bodies: the HUD comes with the level-play work.
-void Interface::onStart() {}
-void Interface::DAMAGE() {}
-void Interface::HEALING() {}
-void Interface::RECOVERTIME() {}
-void Interface::ShowPerlsCount() {}
-void Interface::PauseGame() {}
-void Interface::FinishGame() {}
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Global.h"
+#include "Refactoring/UI_Canvas.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Engine.h"
+
+using platform::GameObject;
+
+void Interface::onStart() {
+    Global::isWin = false;
+    Global::PERLS = 0;
+    Global::RELOAD();
+    ShowHealth();
+    SECONDS = Global::TIME_FOR_LEVEL;
+    ShowPerlsCount();
+    Global::isPaused = false;
+}
+
+void Interface::update() {
+    if (Global::isPaused) return;
+    const int now = static_cast<int>(std::trunc(engine().clock().time()));
+    if (lasttime < now) {
+        --SECONDS;
+        lasttime = now;
+    }
+    Timer->text = TimerText(SECONDS);
+    if (!isLevelOver()) return;
+    engine().console().log("Show result " + std::to_string(SECONDS) + " " + std::to_string(Global::HEALTH) +
+                           " " + std::to_string(Global::TARGET));
+    Global::isPaused = true;
+    UI_Canvas::Instance->ShowResult();
+}
+
+// At or over the target: two pearls taken between two ticks must not step over it and leave a
+// won level running.
+bool Interface::isLevelOver() const {
+    return Global::PERLS >= Global::TARGET || Global::HEALTH == 0 || SECONDS == 0;
+}
+
+std::string Interface::TimerText(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void Interface::PauseGame() {
+    Global::isPaused = !Global::isPaused;
+    Pause->gameObject().setActive(Global::isPaused);
+    Finish->gameObject().setActive(Global::isPaused);
+    if (Global::isPaused) UI_Canvas::Instance->StopMusic();
+}
+
+void Interface::FinishGame() {
+    Pause->gameObject().setActive(false);
+    Finish->gameObject().setActive(false);
+    UI_Canvas::Instance->ShowMenu();
+}
+
+void Interface::ShowHealth() {
+    for (std::size_t i = 0; i < healths.size(); ++i) {
+        // An icon listed twice follows its first place in the list.
+        std::size_t first = 0;
+        while (healths[first].get() != healths[i].get()) ++first;
+        healths[i]->setActive(static_cast<int>(first) < Global::HEALTH);
+    }
+}
+
+void Interface::DAMAGE() {
+    GameObject::find("damage")->componentRef<platform::AudioSource>()->play();
+    if (Global::HEALTH >= 1) ShowHealth();
+}
+
+void Interface::HEALING() {
+    Global::HEALTH = 5;
+    ShowHealth();
+}
+
+void Interface::RECOVERTIME() { SECONDS = Global::TIME_FOR_LEVEL; }
+
+void Interface::ShowPerlsCount() {
+    Perls->text = std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
+    // No target, no progress: a target of 0 must not divide by zero.
+    slider->value = Global::TARGET > 0
+                        ? static_cast<float>(Global::PERLS) * 100.0f / static_cast<float>(Global::TARGET)
+                        : 0.0f;
+}

@@ -1,17 +1,38 @@
-// The level HUD and the level rules: countdown, pearls, health, the end of a level.
+// The level HUD and the level rules: countdown, pearls, health, the end of a level. It sits on the
+// HUD panel, which is active only while a level is shown, so its frame tick runs only then.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/scene/Component.h"
+#include "platform/ui/UiWidgets.h"
 
 class Interface : public platform::ComponentOf<Interface> {
 public:
-    static inline int SECONDS = 40;
+    platform::Ref<platform::ui::Text> Timer;                 // the countdown
+    platform::Ref<platform::ui::Text> Perls;                 // "collected/target"
+    platform::Ref<platform::ui::Button> Pause;               // shown only while paused
+    platform::Ref<platform::ui::Button> Finish;              // shown only while paused
+    std::vector<platform::Ref<platform::GameObject>> healths;  // health icons, in display order
+    platform::Ref<platform::ui::Slider> slider;              // pearl progress, 0 to 100
+
+    static inline int SECONDS = 40;  // seconds left in the level
+    int lasttime = 0;                // whole second of game time of the last count; never reset
 
     void onStart();
+    void update() override;
+    void PauseGame();
+    void FinishGame();
+    void ShowHealth();
     void DAMAGE();
     void HEALING();
     void RECOVERTIME();
     void ShowPerlsCount();
-    void PauseGame();
-    void FinishGame();
+
+    // The countdown as minutes and seconds, two digits each ("05:00", "00:07").
+    static std::string TimerText(int seconds);
+
+private:
+    bool isLevelOver() const;
 };

@@ -1,10 +1,99 @@
 #include "scenes/LevelPlayContent.h"
 
+#include <memory>
+#include <string>
+
+#include "ADDITIONAL/PerlBeh.h"
+#include "Bonus.h"
+#include "CameraFollow.h"
+#include "Enemy.h"
+#include "Movement.h"
+#include "content/MeshLibrary.h"
+#include "content/SoundLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+
 namespace scenes {
 
-void buildLevelPlay(platform::Scene& scene) {
-    platform::GameObject& player = scene.createObject("Player");
+using platform::GameObject;
+using platform::Vector3;
+
+namespace {
+
+constexpr float kSwimHeight = 1.5f;  // the fish and the power-ups float this far over the sea bed
+
+// The meshes carry their own colours; the material only makes pickups glow a little.
+void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission) {
+    auto look = std::make_shared<const platform::Material>(platform::Material{name, {1, 1, 1}, 1.0f, emission});
+    object.addComponent<platform::Renderer>(mesh, std::move(look));
+}
+
+void addSound(platform::Scene& scene, const std::string& name, content::Sound sound) {
+    scene.createObject(name).addComponent<platform::AudioSource>().clip = content::SoundLibrary::shared().clip(sound);
+}
+
+GameObject& buildFish(platform::Scene& scene) {
+    GameObject& player = scene.createObject("Player");
     player.setTag("Player");
+    player.setPosition({0, kSwimHeight, 0});
+    GameObject& model = scene.createObject("FishModel", &player);  // the first child blinks
+    addLook(model, content::MeshLibrary::shared().fish(), "fish", 0.0f);
+    player.addComponent<platform::SphereCollider>(0.8f, true);
+    player.addComponent<Movement>();
+    return player;
+}
+
+// Power-ups stand ahead of the fish's start, left and right of its first heading, each spinning.
+GameObject& buildPowerUp(platform::Scene& scene, const std::string& name, const Vector3& at,
+                         const platform::MeshHandle& mesh, GameObject* parent = nullptr) {
+    GameObject& powerUp = scene.createObject(name, parent);
+    if (parent)
+        powerUp.setLocalPosition(at);
+    else
+        powerUp.setPosition(at);
+    addLook(powerUp, mesh, name, 0.3f);
+    if (!parent) powerUp.addComponent<PerlBeh>();
+    return powerUp;
+}
+
+void buildPowerUps(platform::Scene& scene) {
+    const content::MeshLibrary& meshes = content::MeshLibrary::shared();
+    using content::PowerUp;
+    buildPowerUp(scene, "heart", {-12, kSwimHeight, 60}, meshes.powerUp(PowerUp::Heart));
+    buildPowerUp(scene, "clock", {14, kSwimHeight, 110}, meshes.powerUp(PowerUp::Clock));
+    buildPowerUp(scene, "mask", {-10, kSwimHeight, 170}, meshes.powerUp(PowerUp::Mask));
+    GameObject& star = buildPowerUp(scene, "star", {12, kSwimHeight, 230}, meshes.powerUp(PowerUp::Star));
+    buildPowerUp(scene, "star2", {0, 0, 0}, meshes.starHalo(), &star);  // the ring around it
+}
+
+void buildSounds(platform::Scene& scene) {
+    addSound(scene, "bonussnd", content::Sound::Bonus);
+    addSound(scene, "tum", content::Sound::Tum);
+}
+
+// Closer than the follow camera's defaults: the fish is about one unit long.
+void buildCamera(platform::Scene& scene, GameObject& fish) {
+    GameObject& camera = scene.createObject("Main Camera");
+    auto& follow = camera.addComponent<CameraFollow>();
+    follow.target = fish.ref();
+    follow.distance = 6.0f;
+    follow.height = 2.5f;
+    camera.setPosition(fish.position() + Vector3(0, follow.height, -follow.distance));
+    camera.lookAt(fish.position());
+    camera.addComponent<platform::Camera>();
+}
+
+}  // namespace
+
+void buildLevelPlay(platform::Scene& scene) {
+    GameObject& fish = buildFish(scene);
+    buildPowerUps(scene);
+    buildSounds(scene);
+    scene.createObject("Bonus").addComponent<Bonus>();
+    scene.createObject("Enemies").addComponent<Enemy>();
+    buildCamera(scene, fish);
 }
 
 }  // namespace scenes

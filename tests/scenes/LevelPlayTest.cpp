@@ -1,0 +1,168 @@
+// The level scene as built for the game, played headless: the HUD on a small canvas started as
+// the screen controller starts it, pearls and enemies placed by the tests where the fish swims.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ADDITIONAL/PerlBeh.h"
+#include "Bonus.h"
+#include "CameraFollow.h"
+#include "Enemy.h"
+#include "SCRIPTING/LevelFixture.h"
+#include "platform/render/Camera.h"
+#include "scenes/Scenes.h"
+
+namespace pearlsea_test {
+namespace {
+
+using platform::Key;
+
+class LevelPlayTest : public LevelTest {
+protected:
+    // Loads the level scene and starts the HUD on the given level, as the screen controller does.
+    void playLevel(int level = 0, int chapter = 0) {
+        ASSERT_TRUE(engine->scenes().loadScene(scenes::kLevelScene));
+        ASSERT_EQ(engine->activeScene().buildIndex(), 1);
+        startLevel(level, chapter);
+    }
+    GameObject& fish() { return object("Player"); }
+    Vector3 aheadOfTheFish(float distance) { return fish().position() + fish().forward() * distance; }
+    // Frames until the level ends (or the limit); before each, calls place().
+    template <class F>
+    int playUntilTheEnd(int limit, F place) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (Global::isPaused) return frame;
+            place();
+            frames(1);
+        }
+        return limit;
+    }
+    bool resultShown(const std::string& line) const { return engine->console().contains(line); }
+    // Callbacks of the level-play components that stopped.
+    std::vector<std::string> levelPlayStops() const {
+        std::vector<std::string> lines;
+        for (const char* type : {"Interface.", "Movement.", "Spoil.", "Bonus.", "PerlBeh.", "Enemy.", "EnemyMovement.",
+                                 "CameraFollow."})
+            for (const auto& line : stoppedLines(type)) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(LevelPlayTest, TheLevelSceneHoldsWhatLevelPlayFinds) {
+    playLevel();
+    GameObject& player = fish();
+    EXPECT_EQ(player.tag(), "Player");
+    ASSERT_GE(player.childCount(), 1u);
+    EXPECT_NE(player.child(0).getComponent<platform::Renderer>(), nullptr) << "the model is the first child";
+    auto* trigger = player.getComponent<platform::Collider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger);
+    EXPECT_NE(player.getComponent<Movement>(), nullptr);
+    for (const char* name : {"heart", "clock", "mask", "star", "star2"}) {
+        const auto* look = object(name).getComponent<platform::Renderer>();
+        EXPECT_TRUE(look->enabled()) << name;
+        EXPECT_TRUE(look->mesh) << name;
+    }
+    for (const char* name : {"bonussnd", "tum", "damage"}) {
+        const auto* sound = object(name).getComponent<platform::AudioSource>();
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_TRUE(sound->clip) << name << " would play silence";
+    }
+    EXPECT_EQ(platform::GameObject::findWithTag("Player").get(), &player);
+
+    auto bonuses = 0, schools = 0, cameras = 0;
+    for (const auto& held : engine->activeScene().objects()) {
+        bonuses += held->getComponent<Bonus>() != nullptr;
+        schools += held->getComponent<Enemy>() != nullptr;
+        if (held->getComponent<platform::Camera>()) {
+            ++cameras;
+            EXPECT_EQ(held->getComponent<CameraFollow>()->target.get(), &player);
+        }
+    }
+    EXPECT_EQ(bonuses, 1);
+    EXPECT_EQ(schools, 1);
+    EXPECT_EQ(cameras, 1);
+}
+
+TEST_F(LevelPlayTest, PearlsAheadOfATurningFishWinTheLevel) {
+    playLevel();  // chapter 0, level 0: 30 pearls, 300 seconds, health 5
+    maskTheFish();
+    PearlFeeder feeder(pearlTemplate());
+    engine->input().setKey(Key::D, true);
+    playUntilTheEnd(6000, [&] { feeder.feed(fish()); });
+    // Pearls scattered by the world may be taken on the way too: at least the target, then the end.
+    EXPECT_GE(Global::PERLS, 30);
+    EXPECT_TRUE(Global::isPaused);
+    EXPECT_EQ(hud().Perls->text, std::to_string(Global::PERLS) + "/30");
+    EXPECT_GE(hud().slider->value, 100.0f);
+    EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " " +
+                            std::to_string(Global::HEALTH) + " 30"));
+    const auto taken = feeder.taken();
+    EXPECT_GE(taken.size(), 20u) << "most pearls came from ahead of the fish";
+    for (const GameObject* pearl : taken) {
+        EXPECT_EQ(pearl->getComponent<platform::AudioSource>()->playCount(), 1);
+        EXPECT_EQ(pearl->childCount(), 1u) << "each pickup leaves its effect";
+    }
+    EXPECT_GT(fish().eulerAngles().y, 0.0f) << "the fish turned under D";
+    EXPECT_THAT(levelPlayStops(), ::testing::IsEmpty());
+}
+
+TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
+    playLevel();
+    platform::Ref<GameObject> school;
+    playUntilTheEnd(20000, [&] {
+        if (Movement::isVisible && !school) school = placeEnemy(engine->activeScene(), aheadOfTheFish(3.0f)).ref();
+    });
+    EXPECT_EQ(Global::HEALTH, 0);
+    EXPECT_EQ(plays("damage"), 5);
+    EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " 0 30"));
+    EXPECT_TRUE(hud().healths[0]->activeSelf()) << "the last hit leaves the icons as they were";
+    for (std::size_t i = 1; i < hud().healths.size(); ++i) EXPECT_FALSE(hud().healths[i]->activeSelf());
+    EXPECT_THAT(levelPlayStops(), ::testing::IsEmpty());
+}
+
+TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
+    playLevel(11, 1);  // chapter 1, level 11: the time floor of 10 seconds
+    ASSERT_EQ(Interface::SECONDS, 10);
+    maskTheFish();
+    const int frames = playUntilTheEnd(60 * 20, [] {});
+    EXPECT_NEAR(frames, 600, 2);
+    EXPECT_EQ(Interface::SECONDS, 0);
+    EXPECT_EQ(hud().Timer->text, "00:00");
+    EXPECT_TRUE(resultShown("Show result 0 " + std::to_string(Global::HEALTH) + " " + std::to_string(Global::TARGET)));
+    EXPECT_THAT(levelPlayStops(), ::testing::IsEmpty());
+}
+
+TEST_F(LevelPlayTest, TheStarBoostsTheFishForItsFrameCountThenTheCapReturns) {
+    playLevel();
+    maskTheFish();
+    Movement::SPEED = 0.2f;
+    GameObject& star = object("star");
+    fish().setPosition(star.position() - Vector3(0, 0, 1));
+    frames(1);
+    ASSERT_TRUE(Movement::isQuickMove);
+    frames(497);
+    EXPECT_TRUE(Movement::isQuickMove);
+    EXPECT_NEAR(Movement::SPEED, 0.305f, 1e-3f);
+    frames(1);  // the 499th frame tick ends the boost after that frame's physics tick
+    EXPECT_FALSE(Movement::isQuickMove);
+    EXPECT_GT(Movement::SPEED, 0.3f);
+    frames(1);
+    EXPECT_FLOAT_EQ(Movement::SPEED, 0.2f);
+}
+
+TEST_F(LevelPlayTest, PausingFreezesTheFishAndTheCountdown) {
+    playLevel();
+    frames(120);
+    const Vector3 at = fish().position();
+    const int seconds = Interface::SECONDS;
+    object("PauseToggle").getComponent<platform::ui::Button>()->onClick.invoke();
+    frames(300);
+    EXPECT_EQ(fish().position(), at);
+    EXPECT_EQ(Interface::SECONDS, seconds);
+    hud().Pause->onClick.invoke();
+    frames(1);
+    EXPECT_NE(fish().position(), at);
+}
+
+}  // namespace
+}  // namespace pearlsea_test

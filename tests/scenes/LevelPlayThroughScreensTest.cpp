@@ -1,0 +1,137 @@
+// A level played headless from the level list to the result screen, through the game's own
+// screens: won by pearls placed ahead of the fish, lost by health and lost by time.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SCRIPTING/LevelFixture.h"
+#include "scenes/FrontEndFixture.h"
+
+using ::testing::ElementsAre;
+
+namespace pearlsea_test {
+namespace {
+
+using platform::Key;
+
+class LevelThroughScreensTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        resetGameStatics();
+        engine->clock().setFixedDeltaTime(kFrame);  // one physics tick per frame
+    }
+    void TearDown() override {
+        FrontEndTest::TearDown();
+        resetGameStatics();
+    }
+    // Menu -> chapter 1 -> its first level -> the preloader, until the level screen is up.
+    void playFirstLevelOfChapterOne() {
+        boot();
+        tap("PlayButton");
+        tap("ChaptersRect", 0);
+        tap("LevelsRect", 0);
+        for (int i = 0; i < 200 && engine->scenes().activeScene()->buildIndex() != 1; ++i) frames(1);
+        ASSERT_THAT(panels(), ElementsAre("gameInterface"));
+        ASSERT_EQ(Global::CHAPTER_CURRENT(), 1);
+        ASSERT_EQ(Global::LEVEL_CURRENT(), 0);
+    }
+    Interface& hud() { return *canvas().Interface; }
+    GameObject& fish() { return *engine->findByName("Player"); }
+    Vector3 aheadOfTheFish(float distance) { return fish().position() + fish().forward() * distance; }
+    // Frames until the result screen shows (or the limit); place() runs before each.
+    template <class F>
+    void playUntilTheResult(int limit, F place) {
+        for (int frame = 0; frame < limit && !engine->findByName("result"); ++frame) {
+            place();
+            frames(1);
+        }
+        ASSERT_THAT(panels(), ElementsAre("result", "background"));
+    }
+    bool victoryShown() { return canvas().victory->enabled() && !canvas().youLose->enabled(); }
+    // The analytics events of the run (no analytics service is installed, so the facade holds them).
+    std::vector<FAnalytics::QueuedEvent> events() { return FAnalytics::Instance->events_stack; }
+    bool sent(const std::string& name) {
+        const auto all = events();
+        return std::any_of(all.begin(), all.end(), [&](const auto& event) { return event.val_name == name; });
+    }
+};
+
+TEST_F(LevelThroughScreensTest, PearlsAheadOfTheFishWinTheLevel) {
+    playFirstLevelOfChapterOne();
+    EXPECT_TRUE(sent("LEVEL_STARTED_1_0"));
+    const int target = Global::TARGET;
+    ASSERT_GE(target, 4);
+    maskTheFish();
+    PearlFeeder feeder(makePearlTemplate(*engine));
+    engine->input().setKey(Key::D, true);
+    playUntilTheResult(60 * 30, [&] { feeder.feed(fish()); });
+    EXPECT_FALSE(feeder.taken().empty());
+    EXPECT_GE(Global::PERLS, target);
+    EXPECT_TRUE(Global::isWin);
+    EXPECT_TRUE(victoryShown());
+    EXPECT_EQ(logged("Show result " + std::to_string(Interface::SECONDS) + " " + std::to_string(Global::HEALTH) +
+                     " " + std::to_string(target)),
+              1u);
+    EXPECT_TRUE(sent("LEVEL_ENDED_WIN_1_0"));
+    std::vector<int> counts;
+    for (const auto& event : events())
+        if (event.val_name == "GET_PERL") {
+            EXPECT_EQ(event.param_name, "count");
+            counts.push_back(std::get<int>(event.val));
+        }
+    ASSERT_EQ(counts.size(), static_cast<std::size_t>(Global::PERLS)) << "one event per pearl";
+    for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 1) << "the win opens the next level";
+
+    tap("NextButton");  // the next level starts afresh
+    for (int i = 0; i < 200 && !engine->findByName("gameInterface"); ++i) frames(1);
+    frames(1);
+    EXPECT_EQ(Global::PERLS, 0);
+    EXPECT_GE(Interface::SECONDS, Global::TIME_FOR_LEVEL - 1) << "the countdown starts from the new level's time";
+    EXPECT_FALSE(Global::isPaused);
+}
+
+TEST_F(LevelThroughScreensTest, EnemiesInThePathLoseTheLevelByHealth) {
+    playFirstLevelOfChapterOne();
+    ASSERT_EQ(Global::HEALTH, 4);
+    platform::Ref<GameObject> school;
+    playUntilTheResult(60 * 30, [&] {
+        if (Movement::isVisible && !school) school = placeEnemy(*engine->scenes().activeScene(), aheadOfTheFish(3.0f)).ref();
+    });
+    EXPECT_EQ(Global::HEALTH, 0);
+    EXPECT_FALSE(victoryShown());
+    EXPECT_EQ(plays("damage"), 4);
+    EXPECT_TRUE(sent("LEVEL_ENDED_FAILED_1_0"));
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 0);
+}
+
+TEST_F(LevelThroughScreensTest, TheCountdownRunningOutLosesTheLevel) {
+    playFirstLevelOfChapterOne();
+    ASSERT_EQ(Interface::SECONDS, 30);
+    maskTheFish();
+    playUntilTheResult(60 * 40, [] {});
+    EXPECT_EQ(Interface::SECONDS, 0);
+    EXPECT_GT(Global::HEALTH, 0);
+    EXPECT_FALSE(victoryShown());
+    EXPECT_TRUE(engine->findByName("RepeatButton"));
+}
+
+TEST_F(LevelThroughScreensTest, PauseFreezesTheLevelAndFinishLeavesForTheMenu) {
+    playFirstLevelOfChapterOne();
+    frames(30);
+    tap("PauseToggle");
+    EXPECT_TRUE(Global::isPaused);
+    EXPECT_TRUE(hud().Pause->gameObject().activeSelf());
+    const int seconds = Interface::SECONDS;
+    frames(120);
+    EXPECT_EQ(Interface::SECONDS, seconds);
+    tap("FinishButton");
+    EXPECT_THAT(panels(), ElementsAre("menu", "background"));
+    EXPECT_TRUE(Global::isPaused) << "the level stays frozen behind the menu";
+    EXPECT_FALSE(hud().Pause->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace pearlsea_test
