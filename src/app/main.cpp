@@ -1,7 +1,3 @@
-// Entry point of the game: the desktop runner, or the headless runner with --headless.
-#include <cstdio>
+#include "app/Main.h"
 
-int main() {
-    std::puts("pearlsea: the runner is not built yet");
-    return 0;
-}
+int main(int argc, char** argv) { return app::runMain(argc, argv); }

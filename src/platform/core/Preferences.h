@@ -5,11 +5,19 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace platform {
 
 class Preferences {
 public:
+    // One stored value, for listing the whole store (--print-prefs).
+    struct Entry {
+        std::string key;
+        std::variant<int, float, std::string> value;
+    };
+
     virtual ~Preferences() = default;
 
     virtual int getInt(std::string_view key, int fallback = 0) const = 0;
@@ -21,6 +29,8 @@ public:
     virtual bool hasKey(std::string_view key) const = 0;
     virtual bool deleteKey(std::string_view key) = 0;
     virtual bool deleteAll() = 0;
+    // Every stored value, by key.
+    virtual std::vector<Entry> entries() const = 0;
 };
 
 }  // namespace platform

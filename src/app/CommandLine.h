@@ -1,0 +1,45 @@
+// The runner's command line. Everything is optional: with no arguments the game opens its window.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int frames = 600;  // headless and screenshot runs
+    bool framesGiven = false;
+    double dt = 1.0 / 60.0;
+    std::string prefsPath;  // empty: the user's data directory
+    std::optional<unsigned> seed;
+    std::string tracePath;
+    std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order
+    bool printPrefs = false;
+    std::string inputPath;
+    std::string analyticsPath;  // empty: beside the preferences
+    bool printAnalytics = false;
+    bool analyticsFail = false;
+    double adsFill = 1.0;
+    double adsDelay = 1.0;
+    double adsShow = 2.0;
+    bool adsOff = false;
+    std::string screenshotPath;
+    int width = 1280;
+    int height = 720;
+    bool gles = false;
+    bool fps = false;
+};
+
+struct ParseError {
+    std::string message;
+};
+
+// Reads the arguments after the program name.
+std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#include "app/Game.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "platform/core/LocalDateTime.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/SqlitePreferences.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+Game::~Game() {
+    // The scenes go first (their adapters unbind from the services), then the services, whose
+    // last posts die with the engine's queue.
+    if (engine_) engine_->scenes().sceneLoaded.clear();
+    engine_.reset();
+    ads_.reset();
+    analytics_.reset();
+    platform::PlayerPrefs::install(nullptr);
+    platform::LocalDateTime::setNowSource(nullptr);
+}
+
+std::string Game::preferencesPath() const {
+    return options_.prefsPath.empty() ? platform::defaultPreferencesPath() : options_.prefsPath;
+}
+
+std::string Game::analyticsPath() const {
+    if (!options_.analyticsPath.empty()) return options_.analyticsPath;
+    return (std::filesystem::path(preferencesPath()).parent_path() / "analytics.db").string();
+}
+
+bool Game::openStore(std::string& error) {
+    const std::string path = preferencesPath();
+    auto log = [this](const std::string& line) { engine_->console().log(line); };
+    store_ = platform::SqlitePreferences::open(path, log);
+    if (!store_) {
+        // Progress cannot be kept, but the game still plays.
+        log("PREFS: cannot open the preferences store at " + path + "; playing without saving");
+        store_ = std::make_unique<platform::MemoryPreferences>();
+    }
+    platform::PlayerPrefs::install(store_.get());
+    (void)error;
+    return true;
+}
+
+bool Game::applyPrefs(std::string& error) {
+    for (const auto& [key, value] : options_.prefs) {
+        int number = 0;
+        auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), number);
+        bool isInteger = failed == std::errc() && end == value.data() + value.size() && !value.empty();
+        bool written = isInteger ? store_->setInt(key, number) : store_->setString(key, value);
+        if (!written) {
+            error = "could not write the preference '" + key + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Game::bootStore(std::string& error) {
+    engine_ = std::make_unique<platform::Engine>();
+    engine_->console().setEcho(options_.headless);
+    return openStore(error) && applyPrefs(error);
+}
+
+bool Game::boot(std::string& error) {
+    if (!bootStore(error)) return false;
+    if (options_.seed) platform::Random::shared().seed(*options_.seed);
+    if (options_.headless) {
+        // Headless, the clock of the device follows game time, so time rules play out fast.
+        const platform::LocalDateTime start = platform::LocalDateTime::systemNow();
+        platform::Engine* engine = engine_.get();
+        platform::LocalDateTime::setNowSource(
+            [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
+    }
+    startServices();
+    scenes::registerScenes(engine_->scenes());
+    engine_->scenes().loadScene(0);
+    return true;
+}
+
+void Game::startServices() {
+    platform::Engine& engine = *engine_;
+    auto log = [&engine](const std::string& line) { engine.console().log(line); };
+    analytics_ = std::make_unique<platform::analytics::AnalyticsService>(analyticsPath(), engine.mainThread(), log);
+    if (options_.analyticsFail)
+        analytics_->setCheckMode(platform::analytics::AnalyticsService::CheckMode::reportUnavailable);
+    platform::ads::AdNetworkSettings settings;
+    settings.fillRate = options_.adsFill;
+    settings.delaySeconds = options_.adsDelay;
+    settings.showSeconds = options_.adsShow;
+    settings.off = options_.adsOff;
+    if (options_.seed) settings.seed = *options_.seed;
+    ads_ = std::make_unique<platform::ads::AdNetwork>(engine.mainThread(), settings, log);
+    // The network keeps its own timeline in game time; its events then reach the queue drained
+    // at the start of the next frame.
+    platform::ads::AdNetwork* network = ads_.get();
+    engine.frameStarted.add([network, &engine] { network->update(engine.clock().preciseTime()); });
+}
+
+void Game::frame(float deltaSeconds) { engine_->frame(deltaSeconds); }
+
+}  // namespace app

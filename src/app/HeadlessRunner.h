@@ -1,0 +1,12 @@
+// The headless runner: the same frame loop without window or sound, for a fixed number of frames
+// at a fixed frame time, with scripted input and a per-frame trace.
+#pragma once
+
+#include "app/Game.h"
+
+namespace app {
+
+// Returns the process exit code: 0 when the run completed (or the game quit).
+int runHeadless(Game& game);
+
+}  // namespace app

@@ -1,0 +1,433 @@
+#include "platform/core/SqlitePreferences.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/core/LocalDateTime.h"
+
+namespace platform {
+namespace {
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'text')),"
+    " value"
+    ") WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT kind, value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+
+// A use of a prepared statement: resets it and drops its bindings when the use ends.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null data pointer would bind SQL NULL instead of the empty text.
+    const char* data = text.data() ? text.data() : "";
+    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string_view columnText(sqlite3_stmt* statement, int index) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    if (!text) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index))};
+}
+
+struct Store {
+    Db db;
+    Statement select, upsert, remove, removeAll;
+};
+
+enum class Failure { CannotOpen, Unreadable };
+
+// An open attempt: a store, or why not and whether the file itself is at fault.
+struct Attempt {
+    std::optional<Store> store;
+    Failure failure = Failure::CannotOpen;
+    std::string why;
+};
+
+bool fileAtFault(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Attempt failed(sqlite3* db, int code, bool schemaCounts = false) {
+    Attempt attempt;
+    const bool schema = schemaCounts && (code & 0xff) == SQLITE_ERROR;
+    attempt.failure = fileAtFault(code) || schema ? Failure::Unreadable : Failure::CannotOpen;
+    attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return attempt;
+}
+
+// Runs a statement and keeps the first column of its first row.
+int firstValue(sqlite3* db, const char* sql, std::string& value) {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (code != SQLITE_OK) return code;
+    bool first = true;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (first) value = std::string(columnText(raw, 0));
+        first = false;
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+Attempt tryOpen(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (opened != SQLITE_OK) return failed(db.get(), opened);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 5000);
+    // Closing must not fold a journal into a file that turns out to be unreadable.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Nothing is written until the file is known to be ours, so a file moved aside is kept as
+    // it was found.
+    std::string integrity;
+    if (const int code = firstValue(db.get(), "PRAGMA integrity_check", integrity)) {
+        return failed(db.get(), code);
+    }
+    if (integrity != "ok") {
+        Attempt attempt;
+        attempt.failure = Failure::Unreadable;
+        attempt.why = "integrity check: " + integrity;
+        return attempt;
+    }
+    // Creates the table only when there is none; a prefs table of another layout then fails to
+    // prepare below: the file is not ours to use.
+    if (const int code = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) {
+        return failed(db.get(), code);
+    }
+    Store store;
+    const std::pair<Statement*, const char*> statements[] = {
+        {&store.select, kSelect}, {&store.upsert, kUpsert}, {&store.remove, kDelete},
+        {&store.removeAll, kDeleteAll}};
+    for (const auto& [statement, sql] : statements) {
+        sqlite3_stmt* prepared = nullptr;
+        const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
+                                            nullptr);
+        statement->reset(prepared);
+        if (code != SQLITE_OK) return failed(db.get(), code, true);
+    }
+    std::string ignored;
+    if (const int code = firstValue(db.get(), "PRAGMA journal_mode = WAL", ignored)) {
+        return failed(db.get(), code);
+    }
+    if (const int code = firstValue(db.get(), "PRAGMA synchronous = FULL", ignored)) {
+        return failed(db.get(), code);
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    store.db = std::move(db);
+    Attempt attempt;
+    attempt.store = std::move(store);
+    return attempt;
+}
+
+std::string stamp(const LocalDateTime& moment) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", moment.year(), moment.month(),
+                  moment.day(), moment.hour(), moment.minute(), moment.second());
+    return text;
+}
+
+// Moves the file and its journal files to a free "<path>.corrupt-<stamp>" name. A journal file
+// left behind would be replayed into the fresh store, so failing to move one fails the move.
+std::optional<std::string> moveAside(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    const std::string base = path + ".corrupt-" + stamp(LocalDateTime::systemNow());
+    std::string aside = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(aside, error) || fs::exists(aside + "-wal", error); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string from = path + suffix;
+        if (!fs::exists(from, error)) continue;
+        fs::rename(from, aside + suffix, error);
+        if (error) {
+            why = "cannot move " + from + ": " + error.message();
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+const char* kindName(int kind) {
+    constexpr const char* names[] = {"int", "float", "text"};
+    return names[kind];
+}
+
+}  // namespace
+
+struct SqlitePreferences::Connection {
+    Store store;
+};
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
+    const auto say = [&log](const std::string& line) {
+        if (log) log(line);
+    };
+    const std::filesystem::path file(path);
+    if (file.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) say("PREFS: cannot create " + file.parent_path().string() + ": " + error.message());
+    }
+
+    Attempt attempt = tryOpen(path);
+    if (!attempt.store && attempt.failure == Failure::Unreadable) {
+        std::string why;
+        const auto aside = moveAside(path, why);
+        if (!aside) {
+            say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
+                ") and was left as it is: " + why);
+            return nullptr;
+        }
+        say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
+            "); moved it to " + *aside + " and started a fresh store");
+        attempt = tryOpen(path);
+    }
+    if (!attempt.store) {
+        say("PREFS: cannot open a preferences store at " + path + ": " + attempt.why);
+        return nullptr;
+    }
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store)});
+    return std::unique_ptr<SqlitePreferences>(
+        new SqlitePreferences(std::move(connection), path, std::move(log)));
+}
+
+SqlitePreferences::SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log)
+    : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)) {}
+
+SqlitePreferences::~SqlitePreferences() = default;
+
+void SqlitePreferences::report(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+void SqlitePreferences::noteMismatch(std::string_view key, const std::string& what) const {
+    if (mismatchReported_.find(key) != mismatchReported_.end()) return;
+    mismatchReported_.emplace(key);
+    report("PREFS: \"" + std::string(key) + "\" holds " + what + "; reading the fallback");
+}
+
+template <class Read>
+bool SqlitePreferences::lookup(std::string_view key, Kind wanted, Read&& read) const {
+    sqlite3_stmt* statement = db_->store.select.get();
+    const StatementUse use(statement);
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (code == SQLITE_DONE) return false;
+    if (code != SQLITE_ROW) {
+        report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
+        return false;
+    }
+    const std::string_view kind = columnText(statement, 0);
+    const char* wantedName = kindName(static_cast<int>(wanted));
+    if (kind != wantedName) {
+        noteMismatch(key, "a value of kind \"" + std::string(kind) + "\", not \"" + wantedName + "\"");
+        return false;
+    }
+    if (!read(statement)) {
+        noteMismatch(key, "a \"" + std::string(kind) + "\" value that cannot be read as one");
+        return false;
+    }
+    return true;
+}
+
+template <class Bind>
+bool SqlitePreferences::write(std::string_view key, Kind kind, Bind&& bind) {
+    sqlite3_stmt* statement = db_->store.upsert.get();
+    const StatementUse use(statement);
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK) code = bindText(statement, 2, kindName(static_cast<int>(kind)));
+    if (code == SQLITE_OK) code = bind(statement);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (code != SQLITE_DONE) {
+        report("PREFS: could not write \"" + std::string(key) + "\": " +
+               sqlite3_errmsg(db_->store.db.get()));
+        return false;
+    }
+    // A later mismatch on this key is news again.
+    if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end()) {
+        mismatchReported_.erase(found);
+    }
+    return true;
+}
+
+int SqlitePreferences::getInt(std::string_view key, int fallback) const {
+    int result = fallback;
+    lookup(key, Kind::Int, [&result](sqlite3_stmt* statement) {
+        if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER) return false;
+        const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            return false;
+        }
+        result = static_cast<int>(value);
+        return true;
+    });
+    return result;
+}
+
+float SqlitePreferences::getFloat(std::string_view key, float fallback) const {
+    float result = fallback;
+    lookup(key, Kind::Float, [&result](sqlite3_stmt* statement) {
+        const int type = sqlite3_column_type(statement, 1);
+        // SQLite keeps a NaN as NULL.
+        if (type == SQLITE_NULL) {
+            result = std::numeric_limits<float>::quiet_NaN();
+            return true;
+        }
+        if (type != SQLITE_FLOAT) return false;
+        const double value = sqlite3_column_double(statement, 1);
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) return false;
+        result = static_cast<float>(value);
+        return true;
+    });
+    return result;
+}
+
+std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) const {
+    std::string result(fallback);
+    lookup(key, Kind::Text, [&result](sqlite3_stmt* statement) {
+        if (sqlite3_column_type(statement, 1) != SQLITE_TEXT) return false;
+        result = std::string(columnText(statement, 1));
+        return true;
+    });
+    return result;
+}
+
+bool SqlitePreferences::setInt(std::string_view key, int value) {
+    return write(key, Kind::Int,
+                 [value](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 3, value); });
+}
+
+bool SqlitePreferences::setFloat(std::string_view key, float value) {
+    return write(key, Kind::Float, [value](sqlite3_stmt* statement) {
+        return std::isnan(value) ? sqlite3_bind_null(statement, 3)
+                                 : sqlite3_bind_double(statement, 3, static_cast<double>(value));
+    });
+}
+
+bool SqlitePreferences::setString(std::string_view key, std::string_view value) {
+    return write(key, Kind::Text,
+                 [value](sqlite3_stmt* statement) { return bindText(statement, 3, value); });
+}
+
+bool SqlitePreferences::hasKey(std::string_view key) const {
+    sqlite3_stmt* statement = db_->store.select.get();
+    const StatementUse use(statement);
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
+    }
+    return code == SQLITE_ROW;
+}
+
+bool SqlitePreferences::deleteKey(std::string_view key) {
+    sqlite3_stmt* statement = db_->store.remove.get();
+    const StatementUse use(statement);
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (code != SQLITE_DONE) {
+        report("PREFS: could not delete \"" + std::string(key) + "\": " +
+               sqlite3_errmsg(db_->store.db.get()));
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePreferences::deleteAll() {
+    sqlite3_stmt* statement = db_->store.removeAll.get();
+    const StatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        report(std::string("PREFS: could not delete all keys: ") + sqlite3_errmsg(db_->store.db.get()));
+        return false;
+    }
+    mismatchReported_.clear();
+    return true;
+}
+
+std::string defaultPreferencesPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/pearlsea/prefs.db";
+    std::string home;
+    if (const char* fromEnv = std::getenv("HOME"); fromEnv && fromEnv[0] != '\0') {
+        home = fromEnv;
+    } else {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir) {
+            home = found->pw_dir;
+        }
+    }
+    if (home.empty()) return "pearlsea/prefs.db";
+    return home + "/.local/share/pearlsea/prefs.db";
+}
+
+std::vector<Preferences::Entry> SqlitePreferences::entries() const {
+    std::vector<Entry> all;
+    sqlite3* db = db_->store.db.get();
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (code != SQLITE_OK) {
+        report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+        return all;
+    }
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::string key(columnText(raw, 0));
+        const std::string_view kind = columnText(raw, 1);
+        if (kind == kindName(static_cast<int>(Kind::Int)))
+            all.push_back({key, static_cast<int>(sqlite3_column_int64(raw, 2))});
+        else if (kind == kindName(static_cast<int>(Kind::Float)))
+            all.push_back({key, static_cast<float>(sqlite3_column_double(raw, 2))});
+        else
+            all.push_back({key, std::string(columnText(raw, 2))});
+    }
+    if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+    return all;
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The preferences store kept in an SQLite file: one key one row, typed ("int", "float", "text").
+// WAL journal with synchronous=FULL, and every write is its own transaction, so a killed process
+// (or a power cut) loses nothing a write had already returned true for. SQL text is fixed; keys and
+// values are always bound parameters.
+// A file that is not a database, or fails its integrity check, is moved aside to
+// "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm files) for a person to look at, and a fresh
+// store is made in its place. Reading a key stored with another type gives the fallback, with one
+// "PREFS: ..." line per key. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/core/Preferences.h"
+
+namespace platform {
+
+class SqlitePreferences final : public Preferences {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    // Null only when not even a fresh store can be made at the path (the reason is logged); the
+    // caller then falls back to memory. Parent directories are created.
+    static std::unique_ptr<SqlitePreferences> open(const std::string& path, Log log);
+    ~SqlitePreferences() override;
+    SqlitePreferences(const SqlitePreferences&) = delete;
+    SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+
+    int getInt(std::string_view key, int fallback = 0) const override;
+    float getFloat(std::string_view key, float fallback = 0.0f) const override;
+    std::string getString(std::string_view key, std::string_view fallback = "") const override;
+    bool setInt(std::string_view key, int value) override;
+    bool setFloat(std::string_view key, float value) override;
+    bool setString(std::string_view key, std::string_view value) override;
+    bool hasKey(std::string_view key) const override;
+    bool deleteKey(std::string_view key) override;  // true also when the key was absent
+    bool deleteAll() override;
+    std::vector<Entry> entries() const override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct Connection;
+    enum class Kind { Int, Float, Text };
+
+    SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log);
+    // Runs the lookup and hands the row's value column to read; false when the key is absent,
+    // holds another type, or cannot be read.
+    template <class Read>
+    bool lookup(std::string_view key, Kind wanted, Read&& read) const;
+    template <class Bind>
+    bool write(std::string_view key, Kind kind, Bind&& bind);
+    void noteMismatch(std::string_view key, const std::string& what) const;
+    void report(const std::string& line) const;
+
+    std::unique_ptr<Connection> db_;
+    std::string path_;
+    Log log_;
+    mutable std::set<std::string, std::less<>> mismatchReported_;
+};
+
+// $XDG_DATA_HOME/pearlsea/prefs.db, else ~/.local/share/pearlsea/prefs.db.
+std::string defaultPreferencesPath();
+
+}  // namespace platform

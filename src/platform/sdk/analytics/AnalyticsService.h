@@ -1,0 +1,80 @@
+// The analytics service the game reports to: a local stand-in for a mobile analytics SDK that
+// keeps every collected event in a durable store on the device.
+//
+// - checkDependencies() runs on a worker thread and proves the event store can be opened and
+//   written; its callback is posted to the main-thread queue, so it runs when the engine drains it.
+// - logEvent() is safe from any thread (the ad network's impression thread calls it). Events
+//   logged while collection is off are dropped at once: neither stored nor received.
+// - takeReceived() hands over the events collected since the last call (the runner's trace).
+//
+// The queue must outlive the service. Destruction waits for running checks; callbacks already
+// posted hold no reference to the service.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/sdk/analytics/DependencyStatus.h"
+#include "platform/sdk/analytics/Event.h"
+#include "platform/sdk/analytics/EventStore.h"
+
+namespace platform::analytics {
+
+class AnalyticsService {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+    using DependencyCallback = std::function<void(const DependencyResult&)>;
+
+    // How the next dependency checks end: as the store allows, unavailable on purpose
+    // (--analytics-fail), or broken down without a verdict.
+    enum class CheckMode { normal, reportUnavailable, fault };
+
+    // `log` receives the service's "ANALYTICS: ..." lines; it is always called on the main thread.
+    AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log = {});
+    ~AnalyticsService();
+    AnalyticsService(const AnalyticsService&) = delete;
+    AnalyticsService& operator=(const AnalyticsService&) = delete;
+
+    void setCheckMode(CheckMode mode) { checkMode_ = mode; }
+    void checkDependencies(DependencyCallback onDone);
+
+    void setCollectionEnabled(bool enabled) { collecting_ = enabled; }
+    bool isCollectionEnabled() const { return collecting_; }
+
+    void logEvent(std::string_view name, std::vector<Parameter> params);
+    std::vector<Event> takeReceived();
+
+    const std::string& storePath() const { return storePath_; }
+
+private:
+    static constexpr std::size_t kReceivedLimit = 20000;  // a runner that never takes keeps memory flat
+
+    DependencyResult runCheck();
+    bool openStoreLocked(StoreError& error);
+    void report(const std::string& line);
+
+    const std::string storePath_;
+    MainThreadQueue& mainThread_;
+    const LogSink log_;
+    std::atomic<CheckMode> checkMode_{CheckMode::normal};
+    std::atomic<bool> collecting_{false};
+
+    std::mutex mutex_;  // guards everything below
+    std::unique_ptr<EventStore> store_;
+    bool storeFailureReported_ = false;
+    std::deque<Event> received_;
+
+    std::mutex checksMutex_;
+    std::vector<std::thread> checks_;
+};
+
+}  // namespace platform::analytics

@@ -1,0 +1,73 @@
+// The durable local event store: an SQLite file in WAL mode, one transaction per event, so a killed
+// process loses nothing it had stored. Events keep their order (a rising id) and their parameters
+// keep position, name and type. SQL text is fixed; every name and value is a bound parameter.
+// Not thread-safe by itself: the service serialises access.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdk/analytics/Event.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::analytics {
+
+struct StoreError {
+    enum class Kind { cannotOpen, notWritable, corrupt };
+    Kind kind = Kind::cannotOpen;
+    std::string message;
+};
+
+// Everything read back from a store, or why it could not be read.
+struct StoreContents {
+    std::vector<Event> events;
+    std::string error;  // empty when the read succeeded
+    bool ok() const { return error.empty(); }
+};
+
+class EventStore {
+public:
+    // Opens the store at `path` for writing, creating the file and its tables when absent.
+    // Returns null and fills `error` when the file cannot be opened, written or is no store.
+    static std::unique_ptr<EventStore> open(const std::string& path, StoreError& error);
+
+    ~EventStore();
+    EventStore(const EventStore&) = delete;
+    EventStore& operator=(const EventStore&) = delete;
+
+    // Stores one event with its parameters as a single transaction; false and `error` on failure.
+    bool append(const Event& event, StoreError& error);
+    // A small real write, proving the store takes writes now.
+    bool probeWrite(const std::string& when, StoreError& error);
+
+private:
+    struct DatabaseCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    explicit EventStore(Database db);
+    bool prepareStatements(StoreError& error);
+    bool execute(sqlite3_stmt* statement, StoreError& error);
+    StoreError errorFromDatabase(const std::string& what) const;
+
+    Database db_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
+    Statement insertEvent_;
+    Statement insertParam_;
+    Statement probe_;
+};
+
+// Reads every event of the store at `path`, oldest first, without creating or changing the file.
+StoreContents readStore(const std::string& path);
+
+}  // namespace platform::analytics

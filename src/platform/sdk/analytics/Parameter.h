@@ -1,0 +1,41 @@
+// One named parameter of an analytics event: a 64-bit integer, a double or a text.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace platform::analytics {
+
+using ParameterValue = std::variant<std::int64_t, double, std::string>;
+
+struct Parameter {
+    std::string name;
+    ParameterValue value;
+
+    Parameter() = default;
+    // Any integer becomes an int64, any floating value a double, anything text-like a text, so
+    // a call site never has to spell out the variant.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Parameter(std::string paramName, T number)
+        : name(std::move(paramName)), value(static_cast<std::int64_t>(number)) {}
+    template <std::floating_point T>
+    Parameter(std::string paramName, T number)
+        : name(std::move(paramName)), value(static_cast<double>(number)) {}
+    Parameter(std::string paramName, std::string_view text)
+        : name(std::move(paramName)), value(std::string(text)) {}
+    Parameter(std::string paramName, const char* text)
+        : name(std::move(paramName)), value(std::string(text)) {}
+    Parameter(std::string paramName, std::string text)
+        : name(std::move(paramName)), value(std::move(text)) {}
+    Parameter(std::string paramName, ParameterValue typedValue)
+        : name(std::move(paramName)), value(std::move(typedValue)) {}
+
+    bool operator==(const Parameter&) const = default;
+};
+
+}  // namespace platform::analytics

@@ -1,0 +1,390 @@
+// The preferences stores: the rules both share, and what the SQLite file adds (survives reopen,
+// odd keys and values as data, corrupt files moved aside, writes that survive a killed process).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/SqlitePreferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MemoryPreferences;
+using platform::Preferences;
+using platform::SqlitePreferences;
+using ::testing::HasSubstr;
+
+// A fresh directory under the system temp directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pearlsea-prefs-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// --- Rules both stores share ------------------------------------------------------------------
+
+struct MemoryStore {
+    std::unique_ptr<Preferences> make() { return std::make_unique<MemoryPreferences>(); }
+};
+struct SqliteStore {
+    TempDir dir;
+    std::unique_ptr<Preferences> make() {
+        return SqlitePreferences::open((dir.path() / "prefs.db").string(), nullptr);
+    }
+};
+
+template <class Factory>
+class StoreRules : public ::testing::Test {
+protected:
+    Factory factory;
+    std::unique_ptr<Preferences> store = factory.make();
+};
+using Stores = ::testing::Types<MemoryStore, SqliteStore>;
+TYPED_TEST_SUITE(StoreRules, Stores);
+
+TYPED_TEST(StoreRules, AbsentKeysReadTheFallback) {
+    Preferences& store = *this->store;
+    EXPECT_EQ(store.getInt("missing"), 0);
+    EXPECT_EQ(store.getInt("missing", 7), 7);
+    EXPECT_EQ(store.getFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store.getString("missing"), "");
+    EXPECT_EQ(store.getString("missing", "dflt"), "dflt");
+    EXPECT_FALSE(store.hasKey("missing"));
+}
+
+TYPED_TEST(StoreRules, EachTypeReadsBackAndTheLastWriteDecidesTheType) {
+    Preferences& store = *this->store;
+    ASSERT_TRUE(store.setInt("k", 42));
+    EXPECT_EQ(store.getInt("k"), 42);
+    ASSERT_TRUE(store.setString("k", "text now"));
+    EXPECT_EQ(store.getString("k"), "text now");
+    ASSERT_TRUE(store.setFloat("k", 0.25f));
+    EXPECT_EQ(store.getFloat("k"), 0.25f);
+    EXPECT_TRUE(store.hasKey("k"));
+}
+
+TYPED_TEST(StoreRules, ReadingAnotherTypeGivesTheFallbackAndKeepsTheValue) {
+    Preferences& store = *this->store;
+    store.setString("CHAPTER_CURRENT", "3");
+    store.setInt("NoAdsDateTime", 5);
+    store.setFloat("MUSIC", 1.0f);
+    EXPECT_EQ(store.getInt("CHAPTER_CURRENT", -1), -1);
+    EXPECT_EQ(store.getFloat("CHAPTER_CURRENT", -1.0f), -1.0f);
+    EXPECT_EQ(store.getString("NoAdsDateTime", "fallback"), "fallback");
+    EXPECT_EQ(store.getInt("MUSIC"), 0);
+    // Nothing was overwritten by the failed reads.
+    EXPECT_EQ(store.getString("CHAPTER_CURRENT"), "3");
+    EXPECT_EQ(store.getInt("NoAdsDateTime"), 5);
+    EXPECT_EQ(store.getFloat("MUSIC"), 1.0f);
+}
+
+TYPED_TEST(StoreRules, DeleteRemovesOneKeyAndDeleteAllEveryKey) {
+    Preferences& store = *this->store;
+    store.setInt("a", 1);
+    store.setInt("b", 2);
+    EXPECT_TRUE(store.deleteKey("a"));
+    EXPECT_TRUE(store.deleteKey("never there"));
+    EXPECT_FALSE(store.hasKey("a"));
+    EXPECT_EQ(store.getInt("b"), 2);
+    EXPECT_TRUE(store.deleteAll());
+    EXPECT_FALSE(store.hasKey("b"));
+    store.setInt("b", 3);  // still usable afterwards
+    EXPECT_EQ(store.getInt("b"), 3);
+}
+
+// --- The SQLite file ------------------------------------------------------------------------
+
+class SqlitePrefs : public ::testing::Test {
+protected:
+    std::unique_ptr<SqlitePreferences> open() {
+        return SqlitePreferences::open(file.string(), [this](const std::string& line) { log.push_back(line); });
+    }
+    // Files moved aside; journal files ("-wal", "-shm") only when asked for.
+    std::vector<fs::path> asideFiles(bool journals = false) const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+            if (name.starts_with("prefs.db.corrupt-") && journal == journals) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    TempDir dir;
+    fs::path file = dir.path() / "prefs.db";
+    std::vector<std::string> log;
+};
+
+TEST_F(SqlitePrefs, EveryTypeSurvivesReopen) {
+    const float floats[] = {0.0f, -0.0f, 1.0f / 3.0f, -1.5e-42f /* subnormal */,
+                            std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    const int ints[] = {0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        for (std::size_t i = 0; i < std::size(ints); ++i) store->setInt("i" + std::to_string(i), ints[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i) {
+            store->setFloat("f" + std::to_string(i), floats[i]);
+        }
+        store->setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store->setString("s", "{\"levels\":[1,0,0,0,0]}");
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store->getInt("i" + std::to_string(i), 99), ints[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        const float back = store->getFloat("f" + std::to_string(i), 99.0f);
+        EXPECT_EQ(back, floats[i]) << "float " << i;
+        EXPECT_EQ(std::signbit(back), std::signbit(floats[i])) << "float " << i;
+    }
+    EXPECT_TRUE(std::isnan(store->getFloat("nan")));
+    EXPECT_EQ(store->getString("s"), "{\"levels\":[1,0,0,0,0]}");
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+struct OddText {
+    const char* why;
+    std::string text;
+};
+
+TEST_F(SqlitePrefs, OddKeysAndValuesAreStoredAsData) {
+    const std::vector<OddText> table = {
+        {"empty", ""},
+        {"single quote", "it's"},
+        {"double quotes", "\"quoted\""},
+        {"SQL injection", "'; DROP TABLE prefs; --"},
+        {"SQL injection in parentheses", "x'); DELETE FROM prefs; --"},
+        {"unicode", "perle \xC3\xA9t\xC3\xA9 \xE7\x8F\x8D\xE7\x8F\xA0 \xF0\x9F\x90\x9F"},
+        {"embedded NUL", std::string("a\0b", 3)},
+        {"newlines and tabs", "line1\nline2\r\n\tend"},
+        {"percent and question mark", "%s %d ?1 ?"},
+        {"long text", std::string(100000, 'x')},
+    };
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        for (const OddText& row : table) {
+            ASSERT_TRUE(store->setString(row.text, "value of " + row.text)) << row.why;
+            ASSERT_TRUE(store->setString("value/" + std::string(row.why), row.text)) << row.why;
+        }
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (const OddText& row : table) {
+        EXPECT_EQ(store->getString(row.text), "value of " + row.text) << row.why;
+        EXPECT_EQ(store->getString("value/" + std::string(row.why), "absent"), row.text) << row.why;
+    }
+    // Keys that differ only after an embedded NUL stay apart.
+    EXPECT_FALSE(store->hasKey("a"));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SqlitePrefs, ParentDirectoriesAreCreated) {
+    file = dir.path() / "deeper" / "still" / "prefs.db";
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->setInt("k", 1));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(SqlitePrefs, NoStoreWhenNoFileCanBeMade) {
+    writeFile(dir.path() / "plain", "a file where a folder should be");
+    file = dir.path() / "plain" / "prefs.db";
+    EXPECT_EQ(open(), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_THAT(log.back(), HasSubstr("PREFS: cannot open a preferences store at " + file.string()));
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// Fills a store with enough rows to span several pages, then breaks one page of the table.
+std::string scribbledDatabase(const fs::path& file) {
+    {
+        auto store = SqlitePreferences::open(file.string(), nullptr);
+        for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
+    }
+    std::string bytes = readFile(file);
+    const std::size_t pageSize = 4096;
+    for (std::size_t at = pageSize; at < pageSize + 64 && at < bytes.size(); ++at) bytes[at] = '\xff';
+    writeFile(file, bytes);
+    return bytes;
+}
+
+struct CorruptCase {
+    const char* why;
+    std::string (*make)(const fs::path& file);  // writes the file, returns its bytes
+};
+
+class CorruptFile : public SqlitePrefs, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFile, IsMovedAsideAndAFreshStoreWorks) {
+    const std::string original = GetParam().make(file);
+
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(readFile(aside[0]) == original) << "the unreadable file is kept as it was";
+    EXPECT_THAT(aside[0].filename().string(), ::testing::MatchesRegex("prefs\\.db\\.corrupt-[0-9]{8}-[0-9]{6}"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_THAT(log[0], HasSubstr("PREFS: "));
+    EXPECT_THAT(log[0], HasSubstr("moved it to " + aside[0].string()));
+
+    EXPECT_EQ(store->getString("key1"), "");
+    ASSERT_TRUE(store->setInt("LEVEL_CURRENT", 4));
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+    EXPECT_EQ(asideFiles().size(), 1u) << "the fresh store is not moved aside again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, CorruptFile,
+    ::testing::Values(
+        CorruptCase{"TextFile",
+                    [](const fs::path& file) {
+                        const std::string text = "MUSIC=1\nSFX=1\nthis is not a database at all\n";
+                        writeFile(file, text);
+                        return text;
+                    }},
+        CorruptCase{"ScribbledPage", scribbledDatabase},
+        CorruptCase{"ForeignTableLayout",
+                    [](const fs::path& file) {
+                        sqlite3* db = nullptr;
+                        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+                        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr,
+                                               nullptr, nullptr),
+                                  SQLITE_OK);
+                        sqlite3_close(db);
+                        return readFile(file);
+                    }}),
+    [](const auto& info) { return std::string(info.param.why); });
+
+TEST_F(SqlitePrefs, AStaleJournalMovesAsideWithItsFile) {
+    writeFile(file, "not a database");
+    writeFile(dir.path() / "prefs.db-wal", "left over journal");
+    auto store = open();
+    ASSERT_TRUE(store);
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0].string() + "-wal"), "left over journal");
+    EXPECT_TRUE(store->setInt("k", 1));
+    EXPECT_EQ(store->getInt("k"), 1);
+}
+
+TEST_F(SqlitePrefs, ATypeMismatchIsReportedOncePerKey) {
+    auto store = open();
+    store->setString("CHAPTER_CURRENT", "two");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(store->getInt("CHAPTER_CURRENT"), 0);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_THAT(log[0], HasSubstr("PREFS: \"CHAPTER_CURRENT\""));
+    EXPECT_THAT(log[0], HasSubstr("fallback"));
+}
+
+TEST_F(SqlitePrefs, AWriteThatReturnedSurvivesAKilledProcess) {
+    ASSERT_TRUE(open());  // the file exists before the child writes
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SqlitePreferences::open(file.string(), nullptr);
+        bool ok = store != nullptr;
+        for (int i = 0; ok && i < 50; ++i) ok = store->setInt("count" + std::to_string(i), i);
+        ok = ok && store->setString("AvailLevel", "{\"levels\":[3,1,0,0,0]}");
+        ok = ok && store->setFloat("volume", 0.75f);
+        // No close, no checkpoint, no destructors: killed right after the last write returned.
+        if (ok) kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed to write";
+
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(store->getInt("count" + std::to_string(i), -1), i);
+    EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[3,1,0,0,0]}");
+    EXPECT_EQ(store->getFloat("volume"), 0.75f);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// --- Where the file lives -------------------------------------------------------------------
+
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+    }
+    ~EnvironmentVariable() {
+        if (saved_) setenv(name_, saved_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    void set(const char* value) {
+        if (value) setenv(name_, value, 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(DefaultPreferencesPath, FollowsXdgDataHomeElseHome) {
+    struct Row {
+        const char* why;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Row table[] = {
+        {"XDG_DATA_HOME wins", "/data/xdg", "/home/fish", "/data/xdg/pearlsea/prefs.db"},
+        {"no XDG_DATA_HOME", nullptr, "/home/fish", "/home/fish/.local/share/pearlsea/prefs.db"},
+        {"empty XDG_DATA_HOME", "", "/home/fish", "/home/fish/.local/share/pearlsea/prefs.db"},
+        {"relative XDG_DATA_HOME is ignored", "data", "/home/fish",
+         "/home/fish/.local/share/pearlsea/prefs.db"},
+    };
+    EnvironmentVariable xdg("XDG_DATA_HOME");
+    EnvironmentVariable home("HOME");
+    for (const Row& row : table) {
+        xdg.set(row.xdg);
+        home.set(row.home);
+        EXPECT_EQ(platform::defaultPreferencesPath(), row.expected) << row.why;
+    }
+}
+
+}  // namespace
