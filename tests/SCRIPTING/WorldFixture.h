@@ -1,18 +1,17 @@
-// A fresh engine with an empty loaded level scene and an in-memory preferences store, plus the
+// A fresh engine with an empty loaded level scene and a preferences store in memory, plus the
 // pieces of sea floor the world components expect: six tiles with colliders, the fish with its
 // GameSpace3, "BONUS", "sw_s", the parent of the scattered copies, and templates.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSpace3.h"
+#include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/core/Preferences.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
@@ -23,57 +22,6 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
-
-// Keeps values in memory for one test.
-class TestPreferences final : public platform::Preferences {
-public:
-    int getInt(std::string_view key, int fallback = 0) const override {
-        auto found = ints_.find(std::string(key));
-        return found == ints_.end() ? fallback : found->second;
-    }
-    float getFloat(std::string_view key, float fallback = 0.0f) const override {
-        auto found = floats_.find(std::string(key));
-        return found == floats_.end() ? fallback : found->second;
-    }
-    std::string getString(std::string_view key, std::string_view fallback = "") const override {
-        auto found = strings_.find(std::string(key));
-        return found == strings_.end() ? std::string(fallback) : found->second;
-    }
-    bool setInt(std::string_view key, int value) override {
-        deleteKey(key);
-        ints_[std::string(key)] = value;
-        return true;
-    }
-    bool setFloat(std::string_view key, float value) override {
-        deleteKey(key);
-        floats_[std::string(key)] = value;
-        return true;
-    }
-    bool setString(std::string_view key, std::string_view value) override {
-        deleteKey(key);
-        strings_[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool hasKey(std::string_view key) const override {
-        const std::string k(key);
-        return ints_.count(k) || floats_.count(k) || strings_.count(k);
-    }
-    bool deleteKey(std::string_view key) override {
-        const std::string k(key);
-        return (ints_.erase(k) + floats_.erase(k) + strings_.erase(k)) > 0;
-    }
-    bool deleteAll() override {
-        ints_.clear();
-        floats_.clear();
-        strings_.clear();
-        return true;
-    }
-
-private:
-    std::map<std::string, int> ints_;
-    std::map<std::string, float> floats_;
-    std::map<std::string, std::string> strings_;
-};
 
 inline const std::vector<std::string> kTileNames{"Plane", "Plane2", "Plane3", "Plane4", "Plane5", "Plane6"};
 
@@ -150,7 +98,7 @@ protected:
         return false;
     }
 
-    TestPreferences prefs;
+    platform::MemoryPreferences prefs;
     std::unique_ptr<Engine> engine;
     Ref<GameObject> parent;
     Ref<GameObject> fish;
