@@ -1,0 +1,210 @@
+#include "content/DecorationMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/MeshBuilder.h"
+#include "content/Rng.h"
+
+namespace content {
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+constexpr float floorY = decorationFloorY;
+using platform::Matrix4;
+
+std::string variantName(const char* kind, std::uint32_t seed) { return std::string(kind) + "_" + std::to_string(seed); }
+
+// A cheap hash noise in -1..1 for colour speckle, stable for a position.
+float speckle(const Vector3& p, std::uint32_t seed) {
+    const float h = std::sin(glm::dot(p, Vector3(12.9898f, 78.233f, 37.719f)) + static_cast<float>(seed % 1000) * 0.37f) * 43758.547f;
+    return 2.0f * (h - std::floor(h)) - 1.0f;
+}
+
+void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, const Vector3& color, bool mossy, std::uint32_t seed) {
+    const Vector3 radii(size * rng.range(0.8f, 1.2f), size * rng.range(0.5f, 0.85f), size * rng.range(0.7f, 1.1f));
+    // A few soft bumps in random directions break up the ellipsoid.
+    struct Bump {
+        Vector3 direction;
+        float height;
+    };
+    std::vector<Bump> bumps;
+    for (int i = 0; i < 5; ++i) {
+        const Vector3 d(rng.range(-1.0f, 1.0f), rng.range(-0.3f, 1.0f), rng.range(-1.0f, 1.0f));
+        bumps.push_back({glm::normalize(d + Vector3(0.0f, 0.01f, 0.0f)), rng.range(-0.18f, 0.22f)});
+    }
+    const Vector3 centre = base + Vector3(0.0f, radii.y * 0.55f, 0.0f);
+    SurfaceGrid grid;
+    grid.rows = 9;
+    grid.columns = 12;
+    grid.wrapColumns = true;
+    grid.position = [=](float u, float v) {
+        const float theta = u * pi, phi = v * 2.0f * pi;
+        const Vector3 dir(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        float scale = 1.0f;
+        for (const Bump& b : bumps) scale += b.height * std::pow(std::max(0.0f, glm::dot(dir, b.direction)), 3.0f);
+        return centre + radii * dir * scale;
+    };
+    grid.outward = [=](float, float, const Vector3& p) { return p - centre; };
+    grid.color = [=](const SurfacePoint& p) {
+        const float up = glm::clamp(p.normal.y, 0.0f, 1.0f);
+        Vector3 c = color * (0.8f + 0.25f * up + 0.1f * speckle(p.position, seed));
+        if (mossy && up > 0.6f) c = glm::mix(c, Vector3(0.3f, 0.5f, 0.2f), 0.6f);
+        return c;
+    };
+    builder.addSurface(grid);
+}
+
+// One coral branch from `start` along `direction`, splitting into `depth` more levels.
+void addBranch(MeshBuilder& builder, Rng& rng, const Vector3& start, const Vector3& direction, float length, float radius, int depth,
+               const Vector3& color, const Vector3& tip) {
+    const Vector3 bend(rng.range(-0.2f, 0.2f), 0.0f, rng.range(-0.2f, 0.2f));
+    const auto path = [=](float u) { return start + direction * (length * u) + bend * (length * u * u); };
+    const bool last = depth == 0;
+    builder.addTube(
+        path,
+        [=](float u) {
+            // Taper, then round off the end into a closed tip.
+            float r = radius * (1.0f - 0.35f * u);
+            if (u > 0.8f) r *= std::sqrt(std::max(0.0f, 1.0f - std::pow(std::min(1.0f, (u - 0.8f) / 0.2f), 2.0f)));
+            return Vector2(r);
+        },
+        5, 6, true, false, [=](const SurfacePoint& p) { return glm::mix(color, tip, last ? p.u * p.u : 0.0f); });
+    if (last) return;
+    const Vector3 end = path(0.85f);
+    const int children = rng.rangeInt(2, 4);
+    for (int i = 0; i < children; ++i) {
+        const float a = rng.range(0.0f, 2.0f * pi);
+        const Vector3 spread(std::cos(a), 0.0f, std::sin(a));
+        const Vector3 child = glm::normalize(direction + spread * rng.range(0.5f, 0.9f));
+        addBranch(builder, rng, end, child, length * rng.range(0.6f, 0.8f), radius * 0.7f, depth - 1, color, tip);
+    }
+}
+
+void addScallop(MeshBuilder& builder, Rng& rng, std::uint32_t seed) {
+    const float size = rng.range(0.55f, 0.8f), height = size * 0.4f, spread = 1.15f;
+    const int ribs = rng.rangeInt(9, 14);
+    const Vector3 palettes[3][2] = {{{0.98f, 0.9f, 0.78f}, {0.85f, 0.55f, 0.4f}},
+                                    {{1.0f, 0.78f, 0.75f}, {0.85f, 0.4f, 0.45f}},
+                                    {{1.0f, 0.75f, 0.45f}, {0.75f, 0.4f, 0.15f}}};
+    const Vector3 light = palettes[seed / 2 % 3][0], dark = palettes[seed / 2 % 3][1];
+    const float lift = floorY - 0.02f;
+    const auto flat = [=](float u, float v) {
+        const float angle = (v - 0.5f) * 2.0f * spread;
+        return Vector3(size * u * std::sin(angle), lift, size * (u * std::cos(angle) - 0.5f));
+    };
+    for (const float side : {1.0f, -1.0f}) {
+        SurfaceGrid grid;
+        grid.rows = 8;
+        grid.columns = 2 * ribs;  // a crest and a trough per rib
+        grid.position = [=](float u, float v) {
+            if (side < 0.0f) return flat(u, v);
+            const float dome = std::pow(std::max(0.0f, std::sin(pi * std::pow(u, 0.7f))), 0.6f);
+            const float across = std::sqrt(std::max(0.0f, std::sin(pi * v)));
+            const float rib = 1.0f + 0.2f * std::cos(2.0f * pi * ribs * v);
+            return flat(u, v) + Vector3(0.0f, height * dome * across * rib, 0.0f);
+        };
+        grid.outward = [side](float, float, const Vector3&) { return Vector3(0.0f, side, 0.0f); };
+        grid.color = [=](const SurfacePoint& p) {
+            const float rib = 0.5f + 0.5f * std::cos(2.0f * pi * ribs * p.v);
+            return glm::mix(light, dark, side > 0.0f ? 0.2f + 0.5f * rib * p.u : 0.1f);
+        };
+        builder.addSurface(grid);
+    }
+}
+
+void addSpiral(MeshBuilder& builder, Rng& rng) {
+    const float size = rng.range(0.3f, 0.45f), turns = rng.range(2.6f, 3.4f);
+    const Vector3 light(0.98f, 0.88f, 0.72f), stripe(0.8f, 0.42f, 0.2f);
+    // Lying on its side: the spire points along +x, the opening towards -x.
+    builder.setTransform(glm::translate(Matrix4(1.0f), Vector3(0.0f, floorY + size * 0.45f, 0.0f)) *
+                         glm::rotate(Matrix4(1.0f), -pi / 2.0f, Vector3(0, 0, 1)));
+    builder.addTube(
+        [=](float u) {
+            const float a = u * turns * 2.0f * pi;
+            const float r = size * 0.55f * (1.0f - u);
+            return Vector3(r * std::cos(a), -size * 0.9f + size * 1.9f * u, r * std::sin(a));
+        },
+        [=](float u) { return Vector2(size * 0.5f * (1.0f - u) * std::sqrt(std::max(0.0f, 1.0f - std::pow(u, 6.0f)))); }, 36, 8, true,
+        false, [=](const SurfacePoint& p) { return std::fmod(p.u * turns * 6.0f, 1.0f) < 0.35f ? stripe : light; });
+    builder.resetTransform();
+}
+
+}  // namespace
+
+platform::MeshHandle makeRock(std::uint32_t seed) {
+    MeshBuilder builder(variantName("rock", seed));
+    Rng rng(seed * 7919u + 11u);
+    const Vector3 greys[3] = {{0.56f, 0.54f, 0.5f}, {0.6f, 0.52f, 0.44f}, {0.47f, 0.5f, 0.52f}};
+    const Vector3 color = greys[seed % 3];
+    const bool mossy = seed % 2 == 1;
+    const int stones = 1 + static_cast<int>(seed % 3);
+    addStone(builder, rng, Vector3(0.0f, floorY - 0.25f, 0.0f), rng.range(0.55f, 0.8f), color, mossy, seed);
+    for (int i = 1; i < stones; ++i) {
+        const float a = rng.range(0.0f, 2.0f * pi);
+        const Vector3 beside(std::cos(a) * 0.75f, floorY - 0.2f, std::sin(a) * 0.75f);
+        addStone(builder, rng, beside, rng.range(0.25f, 0.4f), color * 0.92f, mossy, seed + static_cast<std::uint32_t>(i));
+    }
+    builder.flatShade();
+    return builder.build();
+}
+
+platform::MeshHandle makeCoral(std::uint32_t seed) {
+    MeshBuilder builder(variantName("coral", seed));
+    Rng rng(seed * 104729u + 3u);
+    const Vector3 colors[3][2] = {{{1.0f, 0.42f, 0.58f}, {1.0f, 0.85f, 0.9f}},
+                                  {{1.0f, 0.5f, 0.22f}, {1.0f, 0.88f, 0.6f}},
+                                  {{0.62f, 0.34f, 0.85f}, {0.92f, 0.8f, 1.0f}}};
+    const Vector3 color = colors[seed % 3][0], tip = colors[seed % 3][1];
+    builder.addEllipsoid(Vector3(0.0f, floorY - 0.05f, 0.0f), Vector3(0.35f, 0.18f, 0.35f), 6, 10, solid(color * 0.7f));
+    // Odd seeds grow a second, smaller trunk.
+    const int trunks = 1 + static_cast<int>(seed % 2);
+    for (int i = 0; i < trunks; ++i) {
+        const Vector3 lean(rng.range(-0.3f, 0.3f), 1.0f, rng.range(-0.3f, 0.3f));
+        addBranch(builder, rng, Vector3(rng.range(-0.1f, 0.1f), floorY - 0.1f, rng.range(-0.1f, 0.1f)), glm::normalize(lean),
+                  rng.range(0.55f, 0.75f) * (i == 0 ? 1.0f : 0.8f), 0.09f, i == 0 ? 2 : 1, color, tip);
+    }
+    return builder.build();
+}
+
+platform::MeshHandle makeWeed(std::uint32_t seed) {
+    MeshBuilder builder(variantName("weed", seed));
+    Rng rng(seed * 15485863u + 5u);
+    const Vector3 base(0.12f, 0.38f, 0.12f), tip(0.55f, 0.78f, 0.3f);
+    const int blades = rng.rangeInt(4, 7);
+    for (int i = 0; i < blades; ++i) {
+        const float a = rng.range(0.0f, 2.0f * pi), d = rng.range(0.0f, 0.25f);
+        const Vector3 root(std::cos(a) * d, floorY - 0.25f, std::sin(a) * d);
+        const float height = rng.range(1.4f, 2.8f), sway = rng.range(0.15f, 0.35f), phase = rng.range(0.0f, 2.0f * pi);
+        const float width = rng.range(0.06f, 0.1f), lean = rng.range(-0.25f, 0.25f);
+        builder.setTransform(glm::rotate(Matrix4(1.0f), rng.range(0.0f, pi), Vector3(0, 1, 0)));
+        builder.addTube(
+            [=](float u) {
+                return root + Vector3(lean * u + sway * std::sin(phase + u * 5.0f) * u, height * u, sway * 0.5f * std::cos(phase + u * 4.0f) * u);
+            },
+            [=](float u) { return Vector2(width * std::sqrt(std::max(0.0f, 1.0f - u)) * (0.6f + 0.8f * u * (1.0f - u) * 2.0f), 0.015f * (1.0f - u)); },
+            10, 4, true, false, [=](const SurfacePoint& p) { return glm::mix(base, tip, p.u); });
+    }
+    builder.resetTransform();
+    // A blade is flat: facets suit it better than normals averaged across its knife edges.
+    builder.flatShade();
+    return builder.build();
+}
+
+platform::MeshHandle makeShell(std::uint32_t seed) {
+    MeshBuilder builder(variantName("shell", seed));
+    Rng rng(seed * 32452843u + 7u);
+    if (seed % 2 == 0) {
+        addScallop(builder, rng, seed);
+        builder.flatShade();  // crisp ridges
+    } else {
+        addSpiral(builder, rng);
+    }
+    return builder.build();
+}
+
+}  // namespace content

@@ -1,0 +1,39 @@
+// The five environment sets that levels cycle through: for each, its name, fog colour, skybox,
+// the decorations scattered over its floor with their tints, and the tints of its floor, pearls
+// and enemy schools (tints multiply the meshes' own vertex colours).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Vector3.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/Skybox.h"
+
+namespace content {
+
+inline constexpr int environmentCount = 5;
+
+struct DecorationLook {
+    std::string name;  // e.g. "coral_1"
+    platform::MeshHandle mesh;
+    platform::Vector3 tint{1.0f};
+};
+
+struct EnvironmentLook {
+    int index = 0;
+    std::string name;          // e.g. "kelp forest"
+    std::string fogColorText;  // "#RRGGBB", the level's fog colour text
+    platform::Vector3 fogColor{0.0f};
+    platform::SkyboxHandle skybox;  // its horizon is the fog colour, so the fog melts into the sky
+    std::vector<DecorationLook> decorations;
+    platform::Vector3 floorTint{1.0f};
+    platform::Vector3 pearlTint{1.0f};
+    platform::Vector3 enemyTint{1.0f};
+};
+
+// The set for `index`; any index is taken modulo environmentCount (so -1 is set 4). Built on
+// first use from the shared mesh library.
+const EnvironmentLook& environmentLook(int index);
+
+}  // namespace content

@@ -1,0 +1,19 @@
+// The sea floor: the sand tile the floor is laid out from, and the dark sea bed far below it that
+// fills any gap at the horizon.
+#pragma once
+
+#include "platform/render/MeshData.h"
+
+namespace content {
+
+inline constexpr float sandTileSize = 300.0f;
+inline constexpr float seaBedDepth = -2.0f;
+
+// Height of the sand at (x, z), within about +-0.25 of 0. It repeats every sandTileSize along x and
+// z, so tiles laid side by side meet without a step.
+float sandHeight(float x, float z);
+
+platform::MeshHandle makeSandTile();  // 300 x 300 in x/z, centred on the origin, facing up
+platform::MeshHandle makeSeaBed();    // 1500 x 1500 at seaBedDepth, facing up
+
+}  // namespace content

@@ -1,0 +1,78 @@
+#include "content/MeshLibrary.h"
+
+#include <cstdint>
+
+#include "content/CreatureMeshes.h"
+#include "content/DecorationMeshes.h"
+#include "content/FloorMeshes.h"
+#include "content/PickupMeshes.h"
+
+namespace content {
+namespace {
+
+constexpr int variantsPerKind = 4;
+
+std::vector<platform::MeshHandle> makeVariants(platform::MeshHandle (*make)(std::uint32_t)) {
+    std::vector<platform::MeshHandle> meshes;
+    for (int i = 0; i < variantsPerKind; ++i) meshes.push_back(make(static_cast<std::uint32_t>(i)));
+    return meshes;
+}
+
+}  // namespace
+
+MeshLibrary::MeshLibrary()
+    : fish_(makeFish()),
+      pearl_(makePearl()),
+      heart_(makeHeart()),
+      clock_(makeClock()),
+      mask_(makeMask()),
+      star_(makeStar()),
+      starHalo_(makeStarHalo()),
+      enemySchool_(makeEnemySchool(5u)),
+      sandTile_(makeSandTile()),
+      seaBed_(makeSeaBed()),
+      rocks_(makeVariants(makeRock)),
+      corals_(makeVariants(makeCoral)),
+      weeds_(makeVariants(makeWeed)),
+      shells_(makeVariants(makeShell)) {}
+
+const MeshLibrary& MeshLibrary::shared() {
+    static const MeshLibrary library;
+    return library;
+}
+
+const platform::MeshHandle& MeshLibrary::powerUp(PowerUp kind) const {
+    switch (kind) {
+        case PowerUp::Heart: return heart_;
+        case PowerUp::Clock: return clock_;
+        case PowerUp::Mask: return mask_;
+        case PowerUp::Star: return star_;
+    }
+    return heart_;
+}
+
+const std::vector<platform::MeshHandle>& MeshLibrary::variants(Decoration kind) const {
+    switch (kind) {
+        case Decoration::Rock: return rocks_;
+        case Decoration::Coral: return corals_;
+        case Decoration::Weed: return weeds_;
+        case Decoration::Shell: return shells_;
+    }
+    return rocks_;
+}
+
+int MeshLibrary::variantCount(Decoration kind) const { return static_cast<int>(variants(kind).size()); }
+
+const platform::MeshHandle& MeshLibrary::decoration(Decoration kind, int variant) const {
+    const auto& list = variants(kind);
+    const int count = static_cast<int>(list.size());
+    return list[static_cast<std::size_t>(((variant % count) + count) % count)];
+}
+
+std::vector<platform::MeshHandle> MeshLibrary::all() const {
+    std::vector<platform::MeshHandle> meshes{fish_, pearl_, heart_, clock_, mask_, star_, starHalo_, enemySchool_, sandTile_, seaBed_};
+    for (const auto* list : {&rocks_, &corals_, &weeds_, &shells_}) meshes.insert(meshes.end(), list->begin(), list->end());
+    return meshes;
+}
+
+}  // namespace content

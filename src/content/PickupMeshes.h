@@ -1,0 +1,16 @@
+// The things the fish picks up: the pearl and the four power-ups. Each is centred on the origin,
+// about one unit across, and faces +z where it has a front.
+#pragma once
+
+#include "platform/render/MeshData.h"
+
+namespace content {
+
+platform::MeshHandle makePearl();      // a smooth sphere of radius 0.5, white with a faint sheen
+platform::MeshHandle makeHeart();      // a puffy red heart
+platform::MeshHandle makeClock();      // an alarm clock: face, hands, bells and feet
+platform::MeshHandle makeMask();       // a purple masquerade mask with two eye holes
+platform::MeshHandle makeStar();       // a golden five-pointed star
+platform::MeshHandle makeStarHalo();   // a thin glowing ring that frames the star (its second part)
+
+}  // namespace content

@@ -1,0 +1,84 @@
+// The five environment sets: their fog colours are the levels' texts, each sky melts into its fog
+// at the horizon, and no two sets look alike.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/EnvironmentLook.h"
+
+namespace content {
+namespace {
+
+float luminance(const platform::Vector3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+bool within01(const platform::Vector3& c) { return glm::all(glm::greaterThanEqual(c, platform::Vector3(0.0f))) && glm::all(glm::lessThanEqual(c, platform::Vector3(1.0f))); }
+
+struct FogCase {
+    int index;
+    std::string text;
+    int red, green, blue;
+};
+
+const FogCase fogCases[] = {
+    {0, "#35815B", 53, 129, 91}, {1, "#4FA0D7", 79, 160, 215}, {2, "#2D6097", 45, 96, 151}, {3, "#039088", 3, 144, 136}, {4, "#4FA0D7", 79, 160, 215},
+};
+
+TEST(EnvironmentLook, FogIsTheLevelsColourAndTheSkyMeetsItAtTheHorizon) {
+    for (const FogCase& c : fogCases) {
+        SCOPED_TRACE(c.text);
+        const EnvironmentLook& look = environmentLook(c.index);
+        EXPECT_EQ(look.index, c.index);
+        EXPECT_EQ(look.fogColorText, c.text);
+        EXPECT_NEAR(look.fogColor.r * 255.0f, c.red, 1e-3f);
+        EXPECT_NEAR(look.fogColor.g * 255.0f, c.green, 1e-3f);
+        EXPECT_NEAR(look.fogColor.b * 255.0f, c.blue, 1e-3f);
+        ASSERT_NE(look.skybox, nullptr);
+        EXPECT_EQ(look.skybox->horizon, look.fogColor);
+        // Under water the light comes from above.
+        EXPECT_GT(luminance(look.skybox->top), luminance(look.skybox->horizon));
+        EXPECT_GT(luminance(look.skybox->horizon), luminance(look.skybox->bottom));
+    }
+}
+
+TEST(EnvironmentLook, NoTwoSetsLookAlikeEvenWithTheSameFog) {
+    for (int a = 0; a < environmentCount; ++a) {
+        for (int b = a + 1; b < environmentCount; ++b) {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            const platform::Skybox& x = *environmentLook(a).skybox;
+            const platform::Skybox& y = *environmentLook(b).skybox;
+            const float difference = glm::distance(x.top, y.top) + glm::distance(x.horizon, y.horizon) + glm::distance(x.bottom, y.bottom);
+            EXPECT_GT(difference, 0.15f);
+            EXPECT_NE(environmentLook(a).name, environmentLook(b).name);
+            EXPECT_GT(glm::distance(environmentLook(a).pearlTint, environmentLook(b).pearlTint), 0.05f);
+        }
+    }
+}
+
+TEST(EnvironmentLook, EachSetScattersSeveralDecorationsFromTheMeshLibrary) {
+    for (int i = 0; i < environmentCount; ++i) {
+        const EnvironmentLook& look = environmentLook(i);
+        SCOPED_TRACE(look.name);
+        EXPECT_GE(look.decorations.size(), 3u);
+        std::set<std::string> kinds;
+        for (const DecorationLook& d : look.decorations) {
+            ASSERT_NE(d.mesh, nullptr);
+            EXPECT_EQ(d.name, d.mesh->name);
+            EXPECT_TRUE(within01(d.tint));
+            kinds.insert(d.name.substr(0, d.name.find('_')));
+        }
+        EXPECT_GE(kinds.size(), 2u) << "a set should mix at least two kinds of decoration";
+        EXPECT_TRUE(within01(look.floorTint));
+        EXPECT_TRUE(within01(look.pearlTint));
+        EXPECT_TRUE(within01(look.enemyTint));
+    }
+}
+
+TEST(EnvironmentLook, AnyIndexWrapsIntoTheFiveSets) {
+    EXPECT_EQ(&environmentLook(5), &environmentLook(0));
+    EXPECT_EQ(&environmentLook(12), &environmentLook(2));
+    EXPECT_EQ(&environmentLook(-1), &environmentLook(4));
+}
+
+}  // namespace
+}  // namespace content

@@ -1,0 +1,188 @@
+// The shared meshes: well formed, closed and outward where they are solids, within a phone's
+// triangle budget, of the size and orientation the game places them at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "content/CreatureMeshes.h"
+#include "content/DecorationMeshes.h"
+#include "content/FloorMeshes.h"
+#include "content/MeshLibrary.h"
+#include "scenes/content/MeshChecks.h"
+
+namespace content {
+namespace {
+
+using testing::boundsOf;
+
+struct MeshExpectation {
+    std::string name;  // a trailing '*' matches every variant
+    bool closed;       // a solid (everything but the floor)
+    std::size_t maxTriangles;
+    float minSize, maxSize;  // largest side of the bounding box
+};
+
+const MeshExpectation expectations[] = {
+    {"fish", true, 2000, 0.8f, 1.2f},
+    {"pearl", true, 500, 0.95f, 1.05f},
+    {"heart", true, 1500, 0.6f, 1.6f},
+    {"clock", true, 1500, 0.6f, 1.6f},
+    {"mask", true, 1500, 0.6f, 1.6f},
+    {"star", true, 1500, 0.6f, 1.6f},
+    {"star_halo", true, 1500, 0.6f, 1.6f},
+    {"enemy_school", true, 3000, 2.0f, 5.0f},
+    {"rock_*", true, 1000, 0.5f, 3.0f},
+    {"coral_*", true, 1200, 0.5f, 3.0f},
+    {"weed_*", true, 1000, 1.0f, 3.5f},
+    {"shell_*", true, 1000, 0.3f, 1.5f},
+    {"sand_tile", false, 20000, 300.0f, 300.0f},
+    {"sea_bed", false, 2000, 1000.0f, 5000.0f},
+};
+
+const MeshExpectation* expectationFor(const std::string& name) {
+    for (const MeshExpectation& e : expectations) {
+        const bool variant = e.name.back() == '*';
+        if (variant ? name.rfind(e.name.substr(0, e.name.size() - 1), 0) == 0 : name == e.name) return &e;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> meshNames() {
+    std::vector<std::string> names;
+    for (const auto& mesh : MeshLibrary::shared().all()) names.push_back(mesh->name);
+    return names;
+}
+
+const platform::MeshData& meshNamed(const std::string& name) {
+    for (const auto& mesh : MeshLibrary::shared().all())
+        if (mesh->name == name) return *mesh;
+    throw std::runtime_error("no mesh " + name);
+}
+
+class EveryMesh : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryMesh, IsWellFormedWithinBudgetAndSize) {
+    const platform::MeshData& mesh = meshNamed(GetParam());
+    const MeshExpectation* expected = expectationFor(mesh.name);
+    ASSERT_NE(expected, nullptr) << "no expectation for mesh \"" << mesh.name << "\"";
+
+    EXPECT_EQ(testing::meshProblems(mesh), std::vector<std::string>{});
+    EXPECT_LE(mesh.indices.size() / 3, expected->maxTriangles);
+    const platform::Vector3 size = boundsOf(mesh).size();
+    const float largest = std::max({size.x, size.y, size.z});
+    EXPECT_GE(largest, expected->minSize - 1e-3f);
+    EXPECT_LE(largest, expected->maxSize + 1e-3f);
+    if (expected->closed) {
+        EXPECT_EQ(testing::closedMeshProblems(mesh), std::vector<std::string>{});
+    } else {
+        for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+            const auto& p = mesh.positions;
+            const platform::Vector3 face = glm::cross(p[mesh.indices[t + 1]] - p[mesh.indices[t]], p[mesh.indices[t + 2]] - p[mesh.indices[t]]);
+            ASSERT_GT(face.y, 0.0f) << "floor triangle " << t / 3 << " faces down";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, EveryMesh, ::testing::ValuesIn(meshNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(MeshLibrary, MeshNamesAreUnique) {
+    std::vector<std::string> names = meshNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+TEST(FishMesh, FacesPlusZWithUpPlusY) {
+    const platform::MeshData& fish = *MeshLibrary::shared().fish();
+    const testing::Bounds bounds = boundsOf(fish);
+    EXPECT_GT(bounds.size().z, bounds.size().y);
+    EXPECT_GT(bounds.size().y, bounds.size().x);  // a fish is flat from side to side
+    // The pupils (the darkest vertices) sit at the front and above the middle.
+    platform::Vector3 sum(0.0f);
+    int dark = 0;
+    for (std::size_t i = 0; i < fish.positions.size(); ++i) {
+        if (glm::dot(fish.colors[i], platform::Vector3(1.0f)) < 0.15f && fish.normals[i].x * fish.positions[i].x > 0.0f) {
+            sum += fish.positions[i];
+            ++dark;
+        }
+    }
+    ASSERT_GT(dark, 0);
+    const platform::Vector3 eyes = sum / static_cast<float>(dark);
+    EXPECT_GT(eyes.z, bounds.min.z + bounds.size().z * 0.6f);
+    EXPECT_GT(eyes.y, 0.0f);
+}
+
+TEST(PearlMesh, IsASphereOfRadiusHalf) {
+    for (const auto& p : MeshLibrary::shared().pearl()->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-4f);
+}
+
+TEST(SandTile, FollowsTheSandHeightAndMeetsItsNeighboursWithoutASeam) {
+    const platform::MeshData& tile = *MeshLibrary::shared().sandTile();
+    const testing::Bounds bounds = boundsOf(tile);
+    EXPECT_FLOAT_EQ(bounds.min.x, -150.0f);
+    EXPECT_FLOAT_EQ(bounds.max.x, 150.0f);
+    EXPECT_FLOAT_EQ(bounds.min.z, -150.0f);
+    EXPECT_FLOAT_EQ(bounds.max.z, 150.0f);
+    EXPECT_GT(bounds.min.y, -0.3f);
+    EXPECT_LT(bounds.max.y, 0.3f);
+    EXPECT_GT(bounds.size().y, 0.1f) << "the floor should not be flat";
+
+    // The vertex on one edge and its twin on the opposite edge: same height, normal and colour.
+    int pairs = 0;
+    for (std::size_t i = 0; i < tile.positions.size(); ++i) {
+        const platform::Vector3& p = tile.positions[i];
+        EXPECT_NEAR(p.y, sandHeight(p.x, p.z), 1e-6f);
+        for (const auto& [onEdge, shift] : {std::pair{p.x == -150.0f, platform::Vector3(300, 0, 0)}, std::pair{p.z == -150.0f, platform::Vector3(0, 0, 300)}}) {
+            if (!onEdge) continue;
+            const auto twin = std::find_if(tile.positions.begin(), tile.positions.end(), [&](const platform::Vector3& q) {
+                return std::abs(q.x - (p.x + shift.x)) < 1e-3f && std::abs(q.z - (p.z + shift.z)) < 1e-3f;
+            });
+            ASSERT_NE(twin, tile.positions.end());
+            const std::size_t j = static_cast<std::size_t>(twin - tile.positions.begin());
+            EXPECT_NEAR(tile.positions[j].y, p.y, 1e-4f);
+            EXPECT_NEAR(glm::distance(tile.normals[j], tile.normals[i]), 0.0f, 1e-3f);
+            EXPECT_NEAR(glm::distance(tile.colors[j], tile.colors[i]), 0.0f, 1e-3f);
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 40);
+}
+
+TEST(SeaBed, LiesBelowTheSandAndBeyondSixTiles) {
+    const testing::Bounds bed = boundsOf(*MeshLibrary::shared().seaBed());
+    const testing::Bounds sand = boundsOf(*MeshLibrary::shared().sandTile());
+    EXPECT_LT(bed.max.y, sand.min.y);
+    EXPECT_GE(bed.size().x, 3 * sandTileSize);
+    EXPECT_GE(bed.size().z, 3 * sandTileSize);
+}
+
+TEST(Decorations, StandOnTheFloorAndRiseAboveIt) {
+    const MeshLibrary& library = MeshLibrary::shared();
+    for (const Decoration kind : {Decoration::Rock, Decoration::Coral, Decoration::Weed, Decoration::Shell}) {
+        for (int v = 0; v < library.variantCount(kind); ++v) {
+            const platform::MeshData& mesh = *library.decoration(kind, v);
+            const testing::Bounds b = boundsOf(mesh);
+            EXPECT_LE(b.min.y, decorationFloorY + 0.01f) << mesh.name << " floats above the floor";
+            EXPECT_GT(b.min.y, decorationFloorY - 0.6f) << mesh.name << " is mostly buried";
+            EXPECT_GT(b.max.y, decorationFloorY + 0.15f) << mesh.name << " hardly shows";
+        }
+    }
+}
+
+TEST(Decorations, VariantsAreRepeatableFromTheirSeedAndDifferFromEachOther) {
+    EXPECT_EQ(makeRock(2)->positions, makeRock(2)->positions);
+    EXPECT_EQ(makeEnemySchool(9)->positions, makeEnemySchool(9)->positions);
+    const MeshLibrary& library = MeshLibrary::shared();
+    for (const Decoration kind : {Decoration::Rock, Decoration::Coral, Decoration::Weed, Decoration::Shell}) {
+        ASSERT_GE(library.variantCount(kind), 3);
+        for (int a = 0; a < library.variantCount(kind); ++a)
+            for (int b = a + 1; b < library.variantCount(kind); ++b)
+                EXPECT_NE(library.decoration(kind, a)->positions, library.decoration(kind, b)->positions) << library.decoration(kind, a)->name;
+    }
+    EXPECT_EQ(library.decoration(Decoration::Coral, -1), library.decoration(Decoration::Coral, library.variantCount(Decoration::Coral) - 1));
+}
+
+}  // namespace
+}  // namespace content
