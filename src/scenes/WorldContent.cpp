@@ -5,6 +5,8 @@
 #include <string>
 
 #include "GameSpace3.h"
+#include "content/FloorMeshes.h"
+#include "content/MeshLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -17,38 +19,12 @@ using platform::MeshHandle;
 using platform::Vector3;
 
 constexpr std::array<const char*, 6> kTiles{"Plane", "Plane2", "Plane3", "Plane4", "Plane5", "Plane6"};
-constexpr float kTilePitch = 300.0f;
-constexpr float kTileHeight = 0.6f;   // where GameSpace3 lays the tiles
-constexpr float kSandLevel = 0.0f;    // the visible sand, on which the decorations stand
-constexpr float kSeaBedDepth = -2.0f;
+constexpr float kTilePitch = content::sandTileSize;
+constexpr float kTileHeight = 0.6f;  // where GameSpace3 lays the tiles
+constexpr float kSandLevel = 0.0f;   // the visible sand, on which the decorations stand
 
 platform::MaterialHandle material(const std::string& name, Vector3 color, float alpha = 1.0f, float emission = 0.0f) {
     return std::make_shared<const platform::Material>(platform::Material{name, color, alpha, emission});
-}
-
-// ---- placeholder meshes, until the generated ones are wired in --------------------------------
-
-// A flat square of side `size` facing up, in cells whose shade varies a little, like rippled sand.
-MeshHandle groundMesh(const std::string& name, float size, int cells) {
-    auto mesh = std::make_shared<platform::MeshData>();
-    mesh->name = name;
-    const float step = size / static_cast<float>(cells);
-    for (int row = 0; row <= cells; ++row) {
-        for (int column = 0; column <= cells; ++column) {
-            mesh->positions.push_back({-size / 2 + step * static_cast<float>(column), 0, -size / 2 + step * static_cast<float>(row)});
-            mesh->normals.push_back({0, 1, 0});
-            const float shade = 0.9f + 0.1f * static_cast<float>((row * 7 + column * 13) % 5) / 4.0f;
-            mesh->colors.push_back(Vector3(shade));
-        }
-    }
-    const auto width = static_cast<std::uint32_t>(cells + 1);
-    for (std::uint32_t row = 0; row < static_cast<std::uint32_t>(cells); ++row) {
-        for (std::uint32_t column = 0; column < static_cast<std::uint32_t>(cells); ++column) {
-            const std::uint32_t a = row * width + column, b = a + 1, c = a + width, d = c + 1;
-            mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});  // counter-clockwise from above
-        }
-    }
-    return mesh;
 }
 
 // One shaft of light: a tall thin box from the sand up towards the surface.
@@ -75,8 +51,8 @@ MeshHandle shaftMesh() {
 
 // The tiles start in the first arrangement around the origin; LevelEnvironment lays them out again.
 void buildTiles(platform::Scene& scene) {
-    const MeshHandle sand = groundMesh("sand_tile", kTilePitch, 30);
-    const auto sandLook = material("sand", {0.86f, 0.78f, 0.6f});
+    const MeshHandle& sand = content::MeshLibrary::shared().sandTile();
+    const auto sandLook = material("sand", Vector3(1));
     const std::array<Vector3, 6> start{{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}}};
     for (std::size_t t = 0; t < kTiles.size(); ++t) {
         GameObject& tile = scene.createObject(kTiles[t]);
@@ -93,11 +69,10 @@ void buildTiles(platform::Scene& scene) {
 
 // Far below the tiles, so that no decoration ever reaches it (a decoration gives way to anything untagged).
 void buildSeaBed(platform::Scene& scene) {
-    GameObject& bed = scene.createObject("ground2");
-    bed.setPosition({0, kSeaBedDepth, 0});
-    bed.addComponent<platform::Renderer>(groundMesh("sea_bed", 1500, 10), material("sea_bed", {0.12f, 0.14f, 0.18f}));
+    GameObject& bed = scene.createObject("ground2");  // its mesh lies at the sea-bed depth already
+    bed.addComponent<platform::Renderer>(content::MeshLibrary::shared().seaBed(), material("sea_bed", Vector3(1)));
     auto& slab = bed.addComponent<platform::BoxCollider>(Vector3(1500, 0.2f, 1500), false);
-    slab.center = {0, -0.1f, 0};
+    slab.center = {0, content::seaBedDepth - 0.1f, 0};
 }
 
 // Slanting shafts of sunlight around the fish. Untagged, so the world shift leaves them where the

@@ -73,18 +73,24 @@ TEST_F(WorldScene, EverySetHasDecorationEnemyAndPearlTemplatesAndItsOwnSkybox) {
     ASSERT_EQ(environment->Enemies.size(), 5u);
     ASSERT_EQ(environment->Perls.size(), 5u);
     ASSERT_EQ(environment->skyboxes.size(), 5u);
-    std::set<std::string> decorationNames, skyboxNames;
+    std::set<std::string> looks, skyboxNames;
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const GameObject& set = *environment->Environment[i];
         ASSERT_GE(set.childCount(), 2u);
+        std::set<std::string> names;
+        std::string look;  // what the set scatters, and in which colours
         for (const GameObject* decoration : set.children()) {
             EXPECT_EQ(decoration->tag(), "dec_par");
             EXPECT_NE(decoration->getComponent<decor>(), nullptr);
             EXPECT_TRUE(hasTrigger(*decoration));
-            EXPECT_NE(decoration->getComponent<platform::Renderer>(), nullptr);
-            EXPECT_TRUE(decorationNames.insert(decoration->name()).second) << decoration->name() << " twice";
+            const auto* renderer = decoration->getComponent<platform::Renderer>();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_TRUE(names.insert(decoration->name()).second) << decoration->name() << " twice in one set";
+            const Vector3 tint = renderer->material->color;
+            look += decoration->name() + "/" + std::to_string(tint.x + 2 * tint.y + 4 * tint.z) + " ";
         }
+        EXPECT_TRUE(looks.insert(look).second) << "set " << i << " looks like another: " << look;
         const GameObject& school = *environment->Enemies[i];
         EXPECT_EQ(school.tag(), "enemy_par");
         EXPECT_TRUE(hasTrigger(school));
