@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
@@ -72,6 +73,9 @@ bool Game::boot(std::string& error) {
     if (!bootStore(error)) return false;
     if (options_.seed) platform::Random::shared().seed(*options_.seed);
     if (options_.headless) {
+        platform::Engine* clockOwner = engine_.get();
+        engine_->setAudioBackend(std::make_unique<platform::NullAudioBackend>(
+            [clockOwner] { return clockOwner->clock().preciseTime(); }));
         // Headless, the clock of the device follows game time, so time rules play out fast.
         const platform::LocalDateTime start = platform::LocalDateTime::systemNow();
         platform::Engine* engine = engine_.get();
@@ -93,7 +97,8 @@ void Game::startServices() {
     platform::ads::AdNetworkSettings settings;
     settings.fillRate = options_.adsFill;
     settings.delaySeconds = options_.adsDelay;
-    settings.showSeconds = options_.adsShow;
+    // Headless a shown ad closes itself; in the window it stays until the player closes it.
+    settings.showSeconds = options_.headless ? options_.adsShow : 0.0;
     settings.off = options_.adsOff;
     if (options_.seed) settings.seed = *options_.seed;
     ads_ = std::make_unique<platform::ads::AdNetwork>(engine.mainThread(), settings, log);

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
@@ -44,12 +45,6 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     Options options = std::get<Options>(parsed);
-    if (!options.headless && options.screenshotPath.empty() && !options.printPrefs &&
-        !options.printAnalytics) {
-        // The window comes with the desktop runner; until then the headless runner plays.
-        std::cout << "pearlsea: no window yet; running the headless runner\n";
-        options.headless = true;
-    }
     Game game(options);
     std::string error;
     if (options.printAnalytics) return printAnalytics(game);
@@ -64,7 +59,7 @@ int runMain(int argc, char** argv) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
     }
-    return runHeadless(game);
+    return options.headless ? runHeadless(game) : runDesktop(game);
 }
 
 }  // namespace app

@@ -14,6 +14,9 @@ void Routine::resume() {
 namespace detail {
 double routineNow() { return Engine::current().clock().preciseTime(); }
 unsigned long long routineFrame() { return Engine::current().clock().frameCount(); }
+std::shared_ptr<AsyncOperation> keepAlive(AsyncOperation* operation) {
+    return operation ? operation->shared_from_this() : nullptr;
+}
 }  // namespace detail
 
 }  // namespace platform

@@ -70,6 +70,7 @@ private:
 namespace detail {
 double routineNow();
 unsigned long long routineFrame();
+std::shared_ptr<AsyncOperation> keepAlive(AsyncOperation* operation);
 }  // namespace detail
 
 struct WaitForSeconds {
@@ -90,11 +91,15 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+// Trivially destructible on purpose: GCC 12 can destroy a temporary awaitable twice, so the
+// awaitable holds a plain pointer and the routine's wait holds the operation alive.
 struct WaitUntilDone {
-    std::shared_ptr<AsyncOperation> operation;
+    WaitUntilDone(const std::shared_ptr<AsyncOperation>& op) : operation(op.get()) {}
+    AsyncOperation* operation;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const {
-        handle.promise().wait = {RoutineWait::Kind::Operation, 0, detail::routineFrame(), operation};
+        handle.promise().wait = {RoutineWait::Kind::Operation, 0, detail::routineFrame(),
+                                 detail::keepAlive(operation)};
     }
     void await_resume() const noexcept {}
 };

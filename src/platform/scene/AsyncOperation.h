@@ -2,9 +2,11 @@
 // while activation is held back; activation happens between two frames.
 #pragma once
 
+#include <memory>
+
 namespace platform {
 
-class AsyncOperation {
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }

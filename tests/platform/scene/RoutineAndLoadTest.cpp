@@ -32,6 +32,10 @@ struct Timed : platform::ComponentOf<Timed> {
         }
         marks.push_back("loaded");
     }
+    Routine waitsForTheLoad() {
+        co_await WaitUntilDone{engine().scenes().loadSceneAsync("level")};
+        marks.push_back("loaded at " + now());
+    }
     Routine throws() {
         co_await NextFrame{};
         GameObject::find("absent")->setActive(false);
@@ -89,6 +93,21 @@ TEST_F(EngineTest, AsynchronousLoadReportsProgressThenActivatesBetweenFrames) {
     EXPECT_EQ(timed.marks.back(), "loaded");
     EXPECT_EQ(timed.marks[timed.marks.size() - 2], "progress 90") << "progress holds at 0.9 until activation";
     EXPECT_EQ(engine->scenes().activeScene()->name(), "level");
+}
+
+TEST_F(EngineTest, ARoutineWaitingOnALoadResumesInTheFrameAfterActivation) {
+    engine->scenes().addScene("level", [](platform::Scene&) {});
+    GameObject& holder = scene().createObject("holder");
+    platform::dontDestroyOnLoad(holder);
+    auto& timed = holder.addComponent<Timed>();
+    timed.startRoutine(timed.waitsForTheLoad());  // a temporary awaitable holding the only owner
+    int activatedAt = -1;
+    engine->scenes().sceneLoaded.add([&](platform::Scene&, platform::LoadSceneMode) {
+        activatedAt = static_cast<int>(engine->clock().frameCount());
+    });
+    frames(60, 0.1f);
+    ASSERT_GT(activatedAt, 0);
+    EXPECT_THAT(timed.marks, ElementsAre("loaded at " + std::to_string(activatedAt + 1)));
 }
 
 TEST_F(EngineTest, UnknownSceneIsAMessageNotACrash) {

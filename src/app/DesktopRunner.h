@@ -1,0 +1,12 @@
+// The desktop runner: the game in an SDL2 window with the GL renderer and SDL2_mixer sound. It
+// also makes screenshots: N frames at a fixed frame time, then the last frame as PNG.
+#pragma once
+
+#include "app/Game.h"
+
+namespace app {
+
+// Returns the process exit code.
+int runDesktop(Game& game);
+
+}  // namespace app

@@ -1,0 +1,101 @@
+#include "platform/gl/FontFace.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace platform::gl {
+
+std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::unique_ptr<FontFace> face(new FontFace());
+    face->data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const int offset = face->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_.data(), offset)) {
+        error = path + " is not a TrueType font";
+        return nullptr;
+    }
+    stbtt_GetFontVMetrics(&face->info_, &face->ascent_, &face->descent_, &face->lineGap_);
+    return face;
+}
+
+float FontFace::ascent(float pixelSize) const { return static_cast<float>(ascent_) * scale(pixelSize); }
+
+float FontFace::lineAdvance(float pixelSize) const {
+    return static_cast<float>(ascent_ - descent_ + lineGap_) * scale(pixelSize);
+}
+
+float FontFace::advance(char32_t c, char32_t next, float pixelSize) const {
+    int advanceWidth = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info_, static_cast<int>(c), &advanceWidth, &bearing);
+    const int kern = next ? stbtt_GetCodepointKernAdvance(&info_, static_cast<int>(c), static_cast<int>(next)) : 0;
+    return static_cast<float>(advanceWidth + kern) * scale(pixelSize);
+}
+
+float FontFace::measureLine(std::string_view line, float pixelSize) const {
+    float width = 0;
+    std::size_t pos = 0;
+    char32_t c = pos < line.size() ? shown(nextCodepoint(line, pos)) : 0;
+    while (c) {
+        const char32_t next = pos < line.size() ? shown(nextCodepoint(line, pos)) : 0;
+        width += advance(c, next, pixelSize);
+        c = next;
+    }
+    return width;
+}
+
+float FontFace::measure(std::string_view text, float pixelSize) const {
+    float widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, measureLine(text.substr(start, end - start), pixelSize));
+        start = end + 1;
+    }
+    return widest;
+}
+
+const std::vector<int>& FontFace::extraCodepoints() {
+    static const std::vector<int> extras{
+        0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,  // dashes, quotes, bullet, ellipsis
+        0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2665,  // euro, arrows, stars, heart
+        0x266A, 0x266B, 0x2713, 0x2714, 0x2715, 0x2716, 0xFFFD};         // notes, ticks, crosses
+    return extras;
+}
+
+char32_t FontFace::shown(char32_t c) {
+    if ((c >= 32 && c < 127) || (c >= 160 && c < 256)) return c;
+    const std::vector<int>& extras = extraCodepoints();
+    return std::find(extras.begin(), extras.end(), static_cast<int>(c)) != extras.end() ? c : U'?';
+}
+
+char32_t FontFace::nextCodepoint(std::string_view text, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos++);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (byte(pos++) & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace platform::gl

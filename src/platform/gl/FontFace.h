@@ -1,0 +1,47 @@
+// A TrueType font file read with stb_truetype: vertical metrics, advances with kerning, the width
+// of a text. Also decides which characters the glyph atlases hold; others are shown as '?'.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <stb/stb_truetype.h>
+
+namespace platform::gl {
+
+class FontFace {
+public:
+    static std::unique_ptr<FontFace> load(const std::string& path, std::string& error);
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    float scale(float pixelSize) const { return stbtt_ScaleForPixelHeight(&info_, pixelSize); }
+    // From the top of a line to its baseline.
+    float ascent(float pixelSize) const;
+    // From one line's top to the next one's.
+    float lineAdvance(float pixelSize) const;
+    // Pen advance after c when next follows it, kerning included.
+    float advance(char32_t c, char32_t next, float pixelSize) const;
+    // Width of the widest line.
+    float measure(std::string_view text, float pixelSize) const;
+    float measureLine(std::string_view line, float pixelSize) const;
+
+    const unsigned char* data() const { return data_.data(); }
+
+    // The characters an atlas holds: printable ASCII and Latin-1, plus a few symbols a game uses.
+    static const std::vector<int>& extraCodepoints();
+    static char32_t shown(char32_t c);
+    // The next code point of UTF-8 text from pos (moved past it); U+FFFD for a broken sequence.
+    static char32_t nextCodepoint(std::string_view text, std::size_t& pos);
+
+private:
+    FontFace() = default;
+
+    std::vector<unsigned char> data_;
+    stbtt_fontinfo info_{};
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,43 @@
+// Meshes uploaded to GL: an interleaved vertex buffer, an index buffer and a vertex array that
+// also reads the per-instance attributes from the shared instance buffer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/gl/GlObject.h"
+#include "platform/gl/WeakGpuCache.h"
+#include "platform/render/MeshData.h"
+
+namespace platform::gl {
+
+struct GpuMesh {
+    GlVertexArray vertexArray;
+    GlBuffer vertices;
+    GlBuffer indices;
+    GLsizei indexCount = 0;
+};
+
+class GlMeshCache {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    explicit GlMeshCache(Log log) : log_(std::move(log)) {}
+
+    // Null for a mesh that cannot be drawn (reported once).
+    const GpuMesh* get(const MeshHandle& mesh);
+    std::size_t collect() { return cache_.collect(); }
+    std::size_t size() const { return cache_.size(); }
+
+    // The attribute locations of a vertex and of an instance, as the mesh shader declares them.
+    static constexpr GLuint kFirstInstanceAttribute = 3;
+    static constexpr GLuint kInstanceAttributes = 8;  // vec4 each
+
+private:
+    std::unique_ptr<GpuMesh> upload(const MeshData& mesh);
+
+    Log log_;
+    WeakGpuCache<MeshData, GpuMesh> cache_;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,77 @@
+#include "platform/gl/GlRenderBackend.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gl/PngFile.h"
+
+namespace platform::gl {
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, std::string& error) {
+    return create(std::move(log), Fonts{}, error);
+}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& fonts, std::string& error) {
+    if (!log) log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    const bool gles = !epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if (version < (gles ? 30 : 33)) {
+        error = std::string("the GL context is ") + (gles ? "GL ES " : "GL ") + std::to_string(version / 10) + "." +
+                std::to_string(version % 10) + "; 3.3 core or ES 3.0 is needed";
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(gles, log, fonts));
+    backend->scene_ = GlSceneRenderer::create(gles, log, error);
+    if (!backend->scene_) return nullptr;
+    backend->ui_ = GlUiRenderer::create(gles, backend->fonts_, log, error);
+    if (!backend->ui_) return nullptr;
+    return backend;
+}
+
+GlRenderBackend::GlRenderBackend(bool gles, Log log, const Fonts& fonts)
+    : gles_(gles), log_(std::move(log)), fonts_(fonts.regular, fonts.bold, log_) {}
+
+GlRenderBackend::~GlRenderBackend() = default;
+
+void GlRenderBackend::draw(const RenderFrame& frame) {
+    width_ = frame.width;
+    height_ = frame.height;
+    drawCalls_ = scene_->draw(frame);
+    drawCalls_ += ui_->draw(frame.ui, frame.width, frame.height);
+}
+
+float GlRenderBackend::measureText(std::string_view text, float pixelSize, bool bold) const {
+    const FontFace* face = fonts_.face(bold);
+    return face ? face->measure(text, static_cast<float>(FontLibrary::atlasSize(pixelSize))) : 0.0f;
+}
+
+ImageData GlRenderBackend::readPixels() const {
+    ImageData image;
+    image.name = "frame";
+    if (width_ <= 0 || height_ <= 0) return image;
+    image.width = width_;
+    image.height = height_;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
+                    bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row);
+    // The frame is opaque, whatever alpha the framebuffer kept.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool GlRenderBackend::saveScreenshot(const std::string& path, std::string& error) const {
+    const ImageData image = readPixels();
+    if (image.rgba.empty()) {
+        error = "no frame has been drawn";
+        return false;
+    }
+    return PngFile::write(image, path, error);
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,51 @@
+// Draws the 3D part of a frame: opaque mesh batches (instanced, lit, fogged), the gradient sky
+// behind them, then the blended batches back to front.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gl/GlMeshCache.h"
+#include "platform/gl/GlShaderProgram.h"
+#include "platform/gl/InstanceBatcher.h"
+#include "platform/render/RenderFrame.h"
+
+namespace platform::gl {
+
+class GlSceneRenderer {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    static std::unique_ptr<GlSceneRenderer> create(bool gles, Log log, std::string& error);
+
+    // Clears and draws; returns the draw calls made.
+    int draw(const RenderFrame& frame);
+    std::size_t cachedMeshCount() const { return meshes_.size(); }
+
+private:
+    struct MeshUniforms {
+        GLint viewProjection, lightDirection, lightColor, ambient, eye, fogColor, fog;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, top, horizon, bottom;
+    };
+
+    GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log log);
+
+    void clear(const RenderFrame& frame);
+    void setMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection);
+    int drawBatches(bool blended);
+    int drawSky(const RenderFrame& frame, const Matrix4& viewProjection);
+
+    GlShaderProgram meshProgram_;
+    GlShaderProgram skyProgram_;
+    MeshUniforms mesh_{};
+    SkyUniforms sky_{};
+    GlMeshCache meshes_;
+    InstanceBatcher batcher_;
+    GlBuffer instanceBuffer_;
+    GlVertexArray emptyArray_;  // the sky needs no vertices, but core GL wants a vertex array bound
+};
+
+}  // namespace platform::gl

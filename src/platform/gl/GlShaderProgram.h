@@ -1,0 +1,30 @@
+// A linked GL program from one shader source set: the version header for desktop GL 3.3 core or
+// GL ES 3.0 is put in front, so the same sources run on both.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gl/GlObject.h"
+
+namespace platform::gl {
+
+class GlShaderProgram {
+public:
+    // nullopt with the compiler's or linker's log in error when the sources do not build.
+    static std::optional<GlShaderProgram> build(std::string_view name, std::string_view vertex,
+                                                std::string_view fragment, bool gles, std::string& error);
+
+    void use() const { glUseProgram(program_.id()); }
+    GLint uniform(const char* name) const { return glGetUniformLocation(program_.id(), name); }
+
+    static std::string versionHeader(bool gles);
+
+private:
+    explicit GlShaderProgram(GlProgram program) : program_(std::move(program)) {}
+
+    GlProgram program_;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,67 @@
+#include "platform/gl/InstanceBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform::gl {
+namespace {
+
+InstanceData instanceOf(const MeshDraw& draw) {
+    InstanceData data{};
+    std::memcpy(data.model, glm::value_ptr(draw.model), sizeof data.model);
+    const glm::mat3 linear(draw.model);
+    // A flattened object has no inverse; its normals do not matter, it covers no pixels.
+    const glm::mat3 normal = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) data.normal[column * 4 + row] = normal[column][row];
+    data.normal[3] = draw.emission;
+    std::memcpy(data.tint, glm::value_ptr(draw.tint), sizeof data.tint);
+    return data;
+}
+
+bool drawable(const MeshDraw& draw) { return draw.mesh && draw.tint.a > 0.0f; }
+bool blended(const MeshDraw& draw) { return draw.tint.a < 1.0f; }
+
+}  // namespace
+
+void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& eye) {
+    batches_.clear();
+    instances_.clear();
+    order_.clear();
+    depth_.assign(draws.size(), 0.0f);
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        if (drawable(draws[i])) order_.push_back(i);
+
+    const auto opaqueEnd = std::stable_partition(order_.begin(), order_.end(),
+                                                 [&](std::size_t i) { return !blended(draws[i]); });
+    std::stable_sort(order_.begin(), opaqueEnd,
+                     [&](std::size_t a, std::size_t b) { return draws[a].mesh.get() < draws[b].mesh.get(); });
+    for (auto it = opaqueEnd; it != order_.end(); ++it) {
+        const Vector3 position(draws[*it].model[3]);
+        const Vector3 offset = position - eye;
+        depth_[*it] = glm::dot(offset, offset);
+    }
+    std::stable_sort(opaqueEnd, order_.end(), [&](std::size_t a, std::size_t b) { return depth_[a] > depth_[b]; });
+
+    const std::size_t split = static_cast<std::size_t>(opaqueEnd - order_.begin());
+    appendRun(draws, 0, split, false);
+    appendRun(draws, split, order_.size(), true);
+}
+
+void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end,
+                                bool isBlended) {
+    for (std::size_t k = begin; k < end; ++k) {
+        const MeshDraw& draw = draws[order_[k]];
+        if (batches_.empty() || batches_.back().blended != isBlended ||
+            batches_.back().mesh->get() != draw.mesh.get())
+            batches_.push_back({&draw.mesh, instances_.size(), 0, isBlended});
+        instances_.push_back(instanceOf(draw));
+        ++batches_.back().count;
+    }
+}
+
+}  // namespace platform::gl

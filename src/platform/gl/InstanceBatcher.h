@@ -1,0 +1,44 @@
+// Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh (one batch per
+// mesh, whatever the order), blended draws back to front with a batch per run of the same mesh.
+// Plain CPU work, so the grouping is tested without a GL context.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+
+namespace platform::gl {
+
+// One instance as the mesh shader reads it: model matrix, normal matrix (emission in the w of its
+// first column), tint. 32 floats.
+struct InstanceData {
+    float model[16];
+    float normal[12];
+    float tint[4];
+};
+
+struct InstanceBatch {
+    const MeshHandle* mesh = nullptr;  // points into the frame's draws
+    std::size_t first = 0;             // first instance
+    std::size_t count = 0;
+    bool blended = false;
+};
+
+class InstanceBatcher {
+public:
+    void build(const std::vector<MeshDraw>& draws, const Vector3& eye);
+
+    const std::vector<InstanceBatch>& batches() const { return batches_; }
+    const std::vector<InstanceData>& instances() const { return instances_; }
+
+private:
+    void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended);
+
+    std::vector<std::size_t> order_;
+    std::vector<float> depth_;
+    std::vector<InstanceBatch> batches_;
+    std::vector<InstanceData> instances_;
+};
+
+}  // namespace platform::gl

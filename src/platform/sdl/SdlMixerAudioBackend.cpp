@@ -1,0 +1,174 @@
+#include "platform/sdl/SdlMixerAudioBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
+    if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
+    std::string error;
+    if (!audio_->ok()) {
+        error = audio_->error();
+    } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        error = Mix_GetError();
+    } else if (!Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
+        error = Mix_GetError();
+        Mix_CloseAudio();
+    } else {
+        open_ = true;
+    }
+    if (!open_) {
+        log_("AUDIO: no sound device (" + error + "); the game plays silent");
+        audio_.reset();
+        return;
+    }
+    Mix_AllocateChannels(kFirstChannels);
+    channelVoice_.assign(kFirstChannels, 0);
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    chunks_.clear();
+    orphans_.clear();
+    Mix_CloseAudio();
+}
+
+VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float volume) {
+    const VoiceId id = ++next_;
+    if (!clip) return id;  // a voice that has already ended
+    forgetEnded();
+    std::erase_if(orphans_, [this](const Chunk& chunk) { return !sounding(chunk.chunk.get()); });
+    if (!open_) {
+        voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f)};
+        return id;
+    }
+    Mix_Chunk* chunk = chunkFor(clip);
+    const int channel = chunk ? freeChannel() : -1;
+    if (channel < 0) return id;
+    Mix_Volume(channel, mixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return id;
+    if (paused_) Mix_Pause(channel);
+    channelVoice_[static_cast<std::size_t>(channel)] = id;
+    voices_[id] = Voice{channel, loop, 0};
+    return id;
+}
+
+void SdlMixerAudioBackend::stop(VoiceId voice) {
+    const auto found = voices_.find(voice);
+    if (found == voices_.end()) return;
+    const int channel = found->second.channel;
+    if (channel >= 0 && channelVoice_[static_cast<std::size_t>(channel)] == voice) {
+        Mix_HaltChannel(channel);
+        channelVoice_[static_cast<std::size_t>(channel)] = 0;
+    }
+    voices_.erase(found);
+}
+
+bool SdlMixerAudioBackend::isPlaying(VoiceId voice) const {
+    const auto found = voices_.find(voice);
+    if (found == voices_.end()) return false;
+    const Voice& v = found->second;
+    if (v.channel < 0) return v.loop || SDL_GetTicks64() < v.endsAtMs;
+    return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && Mix_Playing(v.channel) != 0;
+}
+
+void SdlMixerAudioBackend::setVolume(VoiceId voice, float volume) {
+    if (!isPlaying(voice)) return;
+    const int channel = voices_.at(voice).channel;
+    if (channel >= 0) Mix_Volume(channel, mixerVolume(volume));
+}
+
+void SdlMixerAudioBackend::pauseAll(bool paused) {
+    paused_ = paused;
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+void SdlMixerAudioBackend::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_MasterVolume(mixerVolume(master_));
+}
+
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipHandle& clip) {
+    // Clips the game has let go are freed here once they are silent; a new clip at a freed one's
+    // address is not it (its old entry went before, or is found expired and replaced).
+    std::erase_if(chunks_, [this](const auto& entry) {
+        return entry.second.clip.expired() && !sounding(entry.second.chunk.get());
+    });
+    auto found = chunks_.find(clip.get());
+    if (found != chunks_.end() && found->second.clip.expired()) {
+        // Still sounding, but not this clip: let it keep playing under no key.
+        orphans_.push_back(std::move(found->second));
+        chunks_.erase(found);
+        found = chunks_.end();
+    }
+    if (found == chunks_.end()) {
+        found = chunks_.emplace(clip.get(), convert(*clip)).first;
+        found->second.clip = clip;
+    }
+    return found->second.chunk.get();
+}
+
+SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip) {
+    Chunk chunk;
+    if (clip.samples.empty() || clip.sampleRate <= 0) {
+        log_("AUDIO: clip '" + clip.name + "' has no samples to play");
+        return chunk;
+    }
+    std::vector<float> samples(clip.samples);
+    for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+
+    const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, deviceFormat_, static_cast<Uint8>(deviceChannels_),
+                           deviceRate_),
+        &SDL_FreeAudioStream);
+    if (stream && SDL_AudioStreamPut(stream.get(), samples.data(), static_cast<int>(samples.size() * sizeof(float))) == 0 &&
+        SDL_AudioStreamFlush(stream.get()) == 0) {
+        chunk.pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
+        const int got = SDL_AudioStreamGet(stream.get(), chunk.pcm.data(), static_cast<int>(chunk.pcm.size()));
+        chunk.pcm.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
+    // The chunk points into pcm, whose buffer stays put when the Chunk is moved.
+    if (!chunk.pcm.empty()) chunk.chunk.reset(Mix_QuickLoad_RAW(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())));
+    if (!chunk.chunk) log_("AUDIO: clip '" + clip.name + "' cannot be converted (" + SDL_GetError() + ")");
+    return chunk;
+}
+
+bool SdlMixerAudioBackend::sounding(const Mix_Chunk* chunk) const {
+    if (!chunk) return false;
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; ++i)
+        if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+    return false;
+}
+
+int SdlMixerAudioBackend::freeChannel() {
+    int channel = Mix_GroupAvailable(-1);
+    const int count = Mix_AllocateChannels(-1);
+    if (channel < 0 && count < kMostChannels) {
+        const int grown = std::min(count * 2, kMostChannels);
+        Mix_AllocateChannels(grown);
+        channelVoice_.resize(static_cast<std::size_t>(grown), 0);
+        channel = Mix_GroupAvailable(-1);
+    }
+    return channel;
+}
+
+void SdlMixerAudioBackend::forgetEnded() {
+    std::erase_if(voices_, [this](const auto& entry) { return !isPlaying(entry.first); });
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The audio backend on a sound device, through SDL2_mixer: each clip is converted once to the
+// device's format (and freed once the game has let go of the clip and it is silent), each voice plays on a mixer
+// channel, and channels are added when all are busy. With no device it says so once and plays
+// silently, keeping its voices as if they sounded (a one-shot for its clip's length).
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/sdl/SdlSubsystem.h"
+
+namespace platform {
+
+class SdlMixerAudioBackend final : public AudioBackend {
+public:
+    using Log = std::function<void(const std::string&)>;
+
+    explicit SdlMixerAudioBackend(Log log = {});
+    ~SdlMixerAudioBackend() override;
+    SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
+    SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
+
+    VoiceId play(const AudioClipHandle& clip, bool loop, float volume) override;
+    void stop(VoiceId voice) override;
+    bool isPlaying(VoiceId voice) const override;
+    void setVolume(VoiceId voice, float volume) override;
+    void pauseAll(bool paused) override;
+    void setMasterVolume(float volume) override;
+    float masterVolume() const override { return master_; }
+
+    bool silent() const { return !open_; }
+    std::size_t cachedClipCount() const { return chunks_.size(); }
+    int channelCount() const { return open_ ? Mix_AllocateChannels(-1) : 0; }
+
+    static constexpr int kFirstChannels = 16;
+    static constexpr int kMostChannels = 256;
+
+private:
+    struct Chunk {
+        std::weak_ptr<const AudioClip> clip;
+        std::vector<Uint8> pcm;  // the chunk points into it
+        std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk{nullptr, &Mix_FreeChunk};  // null: cannot play
+    };
+    struct Voice {
+        int channel = -1;  // -1 when silent
+        bool loop = false;
+        Uint64 endsAtMs = 0;  // silent one-shots
+    };
+
+    Mix_Chunk* chunkFor(const AudioClipHandle& clip);
+    Chunk convert(const AudioClip& clip);
+    bool sounding(const Mix_Chunk* chunk) const;
+    int freeChannel();
+    void forgetEnded();
+
+    Log log_;
+    std::unique_ptr<sdl::SdlSubsystem> audio_;
+    bool open_ = false;
+    int deviceRate_ = 0;
+    Uint16 deviceFormat_ = 0;
+    int deviceChannels_ = 0;
+    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::vector<Chunk> orphans_;  // of clips let go while they still sounded
+    std::map<VoiceId, Voice> voices_;
+    std::vector<VoiceId> channelVoice_;  // the voice each channel last played
+    VoiceId next_ = 0;
+    float master_ = 1.0f;
+    bool paused_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,329 @@
+// The GL backend drawing real frames into a hidden offscreen window, on GL 3.3 core and on
+// GL ES 3.0, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "OffscreenWindow.h"
+#include "TestMeshes.h"
+#include "platform/gl/PngFile.h"
+#include "platform/render/NullRenderBackend.h"
+
+namespace {
+
+using namespace pearlsea_test;
+using platform::ImageData;
+using platform::MeshDraw;
+using platform::RenderFrame;
+using platform::uiImage;
+using platform::uiRect;
+using platform::uiText;
+using platform::UiTextAlign;
+using platform::Vector3;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+const Vector3 kFog{0.1f, 0.3f, 0.5f};
+const Vector3 kRed{1, 0, 0};
+const Vector3 kGreen{0, 1, 0};
+const Vector3 kLitFactor{0.7f, 0.7f, 0.7f};  // ambient 0.2 + light 0.5, for a face turned to the light
+
+// Camera at the origin looking along +z; fog from 20 to 100; the light travels along +z, so
+// faces turned to the camera get all of it.
+RenderFrame baseFrame() {
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.camera.eye = {0, 0, 0};
+    frame.camera.target = {0, 0, 1};
+    frame.fog = {true, kFog, 20.0f, 100.0f};
+    frame.light = {{0, 0, 1}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}};
+    return frame;
+}
+
+// Where a world point on the camera's axis plane lands on screen (fov 60, this aspect).
+int screenX(float x, float z) {
+    const float halfWidth = z * std::tan(glm::radians(30.0f)) * kWidth / kHeight;
+    return static_cast<int>(kWidth / 2 + x / halfWidth * (kWidth / 2));
+}
+int screenY(float y, float z) {
+    const float halfHeight = z * std::tan(glm::radians(30.0f));
+    return static_cast<int>(kHeight / 2 - y / halfHeight * (kHeight / 2));
+}
+
+class GlRenderBackendTest : public testing::TestWithParam<GlFlavour> {
+protected:
+    void SetUp() override {
+        offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, kWidth, kHeight);
+        if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
+    }
+    // Whatever a test drew, no GL call was refused (a call ES does not have, a bad enum, ...).
+    void TearDown() override {
+        if (offscreen_->window) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+
+    platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
+    ImageData drawAndRead(const RenderFrame& frame) {
+        gl().draw(frame);
+        return gl().readPixels();
+    }
+    const std::vector<std::string>& log() const { return offscreen_->log; }
+
+    std::unique_ptr<OffscreenWindow> offscreen_;
+};
+
+TEST_P(GlRenderBackendTest, RunsOnTheContextAskedFor) {
+    EXPECT_EQ(gl().gles(), GetParam() == GlFlavour::Es) << offscreen_->window->glVersion();
+}
+
+TEST_P(GlRenderBackendTest, LitMeshInFrontFogFarAwayAndPlusXOnTheRight) {
+    RenderFrame frame = baseFrame();
+    const auto red = square("red", kRed);
+    const auto green = square("green", kGreen);
+    frame.meshes = {{red, placed({0, 0, 5}, 2)},            // middle of the screen, no fog yet
+                    {red, placed({-100, 0, 200}, 60)},      // far past the fog's end
+                    {red, placed({0, 20, 60}, 10)},         // in the fog, at distance 63.2
+                    {green, placed({3, 0, 10})}};           // to the right of the middle
+    const ImageData image = drawAndRead(frame);
+
+    const Rgb middle = pixel(image, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near(middle, expected(kRed * kLitFactor))) << describe(middle);
+
+    const Rgb far = pixel(image, screenX(-100, 200), kHeight / 2);
+    EXPECT_TRUE(near(far, expected(kFog))) << describe(far);
+
+    const float clear = (100.0f - std::sqrt(20.0f * 20.0f + 60.0f * 60.0f)) / 80.0f;
+    const Rgb misty = pixel(image, kWidth / 2, screenY(20, 60));
+    EXPECT_TRUE(near(misty, expected(glm::mix(kFog, kRed * kLitFactor, clear)), 4)) << describe(misty);
+
+    const Rgb right = pixel(image, screenX(3, 10), kHeight / 2);
+    EXPECT_TRUE(near(right, expected(kGreen * kLitFactor))) << describe(right);
+    const Rgb mirrored = pixel(image, kWidth - screenX(3, 10), kHeight / 2);
+    EXPECT_TRUE(near(mirrored, expected(kFog))) << describe(mirrored);
+}
+
+TEST_P(GlRenderBackendTest, FaceTurnedFromTheLightGetsOnlyAmbient) {
+    RenderFrame frame = baseFrame();
+    frame.light.direction = {0, 0, -1};  // towards the camera: the square's front is in shadow
+    frame.meshes = {{square("red", kRed), placed({0, 0, 5}, 2)}};
+    const Rgb middle = pixel(drawAndRead(frame), kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near(middle, expected(kRed * 0.2f))) << describe(middle);
+}
+
+TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
+    RenderFrame frame = baseFrame();
+    auto sky = std::make_shared<platform::Skybox>();
+    sky->top = {1, 0, 0};
+    sky->horizon = {0, 1, 0};
+    sky->bottom = {0, 0, 1};
+    frame.skybox = sky;
+    const ImageData image = drawAndRead(frame);
+    // The top row looks up at tan(30 deg): the normalised ray's height is 0.5 there.
+    EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight / 2), {0, 255, 0}, 3));
+    EXPECT_TRUE(near(pixel(image, kWidth / 2, 0), {127, 128, 0}, 4)) << describe(pixel(image, kWidth / 2, 0));
+    EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight - 1), {0, 128, 127}, 4));
+    EXPECT_EQ(gl().drawCallsLastFrame(), 1);
+}
+
+TEST_P(GlRenderBackendTest, ThousandDrawsOfOneMeshAreOneDrawCallEachInstanceInItsPlace) {
+    RenderFrame frame = baseFrame();
+    frame.fog.enabled = false;  // the outer ones would be a little misty
+    frame.skybox = std::make_shared<platform::Skybox>();
+    const auto pearl = square("pearl", kRed);
+    const auto shell = square("shell", kGreen);
+    for (int i = 0; i < 1000; ++i) frame.meshes.push_back({pearl, placed({-15.0f + 1.5f * (i % 10), 0, 20}, 1.2f)});
+    for (int i = 0; i < 5; ++i) frame.meshes.push_back({shell, placed({2.0f + 3.0f * i, 0, 20}, 1.2f)});
+    const ImageData image = drawAndRead(frame);
+
+    EXPECT_EQ(gl().drawCallsLastFrame(), 3);  // pearls, shells, sky
+    for (int i = 0; i < 10; ++i) {
+        const Rgb c = pixel(image, screenX(-15.0f + 1.5f * i, 20), kHeight / 2);
+        EXPECT_TRUE(near(c, expected(kRed * kLitFactor))) << "pearl " << i << " " << describe(c);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Rgb c = pixel(image, screenX(2.0f + 3.0f * i, 20), kHeight / 2);
+        EXPECT_TRUE(near(c, expected(kGreen * kLitFactor))) << "shell " << i << " " << describe(c);
+    }
+}
+
+TEST_P(GlRenderBackendTest, BlendedMeshMixesWithWhatIsBehindAndEmissionIgnoresLight) {
+    RenderFrame frame = baseFrame();
+    frame.meshes = {{square("glass", {0, 0, 1}), placed({0, 0, 5}, 2), {1, 1, 1, 0.5f}, 1.0f},
+                    {square("wall", kRed), placed({0, 0, 10}, 8), {1, 1, 1, 1}, 1.0f}};
+    const Rgb middle = pixel(drawAndRead(frame), kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near(middle, {128, 0, 128}, 3)) << describe(middle);
+}
+
+TEST_P(GlRenderBackendTest, MeshBuffersAreFreedWhenTheGameLetsGoOfTheMesh) {
+    RenderFrame frame = baseFrame();
+    frame.meshes = {{square("a"), placed({0, 0, 5})}, {square("b"), placed({1, 0, 5})}};
+    gl().draw(frame);
+    EXPECT_EQ(gl().cachedMeshCount(), 2u);
+    frame.meshes.pop_back();
+    gl().draw(frame);
+    EXPECT_EQ(gl().cachedMeshCount(), 1u);
+    frame.meshes.clear();
+    gl().draw(frame);
+    EXPECT_EQ(gl().cachedMeshCount(), 0u);
+}
+
+TEST_P(GlRenderBackendTest, MeshWithAnIndexOutOfRangeIsReportedOnceAndSkipped) {
+    auto broken = std::make_shared<platform::MeshData>(*square("broken", kGreen));
+    broken->indices.back() = 99;
+    RenderFrame frame = baseFrame();
+    frame.meshes = {{broken, placed({0, 0, 5}, 4)}, {square("fine", kRed), placed({0, 0, 6}, 2)}};
+    drawAndRead(frame);
+    const Rgb middle = pixel(drawAndRead(frame), kWidth / 2, kHeight / 2);
+
+    EXPECT_TRUE(near(middle, expected(kRed * kLitFactor))) << describe(middle);
+    EXPECT_EQ(std::count(log().begin(), log().end(),
+                         "RENDER: mesh 'broken' has an index past its 4 vertices; it is not drawn"),
+              1);
+}
+
+TEST_P(GlRenderBackendTest, RoundedRectangleLeavesItsCornersOut) {
+    RenderFrame frame = baseFrame();
+    frame.ui = {uiRect(100, 50, 100, 60, {1, 1, 1, 1}, 20)};
+    const ImageData image = drawAndRead(frame);
+    EXPECT_TRUE(near(pixel(image, 101, 51), expected(kFog)));
+    EXPECT_TRUE(near(pixel(image, 150, 80), {255, 255, 255}));
+    EXPECT_TRUE(near(pixel(image, 101, 80), {255, 255, 255}));
+    EXPECT_TRUE(near(pixel(image, 150, 51), {255, 255, 255}));
+}
+
+TEST_P(GlRenderBackendTest, ImageIsStretchedOverItsRectangleTopRowFirst) {
+    auto checker = std::make_shared<ImageData>();
+    checker->name = "checker";
+    checker->width = 2;
+    checker->height = 2;
+    checker->rgba = {255, 0, 0, 255, 0, 255, 0, 255,     // red, green
+                     0, 0, 255, 255, 255, 255, 255, 255};  // blue, white
+    RenderFrame frame = baseFrame();
+    frame.ui = {uiImage(0, 0, 100, 100, checker), uiImage(200, 0, 50, 50, nullptr, {0, 1, 0, 1})};
+    const ImageData image = drawAndRead(frame);
+    EXPECT_TRUE(near(pixel(image, 25, 25), {255, 0, 0}, 8)) << describe(pixel(image, 25, 25));
+    EXPECT_TRUE(near(pixel(image, 75, 25), {0, 255, 0}, 8));
+    EXPECT_TRUE(near(pixel(image, 25, 75), {0, 0, 255}, 8));
+    EXPECT_TRUE(near(pixel(image, 75, 75), {255, 255, 255}, 8));
+    EXPECT_TRUE(near(pixel(image, 225, 25), {0, 255, 0}));  // no image: a tinted rectangle
+    EXPECT_EQ(gl().cachedImageCount(), 1u);
+}
+
+// The columns where text drew bright pixels, in a band of rows.
+std::pair<int, int> brightColumns(const ImageData& image, int top, int bottom) {
+    int first = image.width, last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (pixel(image, x, y).r > 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+struct AlignCase {
+    const char* name;
+    UiTextAlign align;
+    float expectedLeft;  // times the measured width, from x
+};
+
+TEST_P(GlRenderBackendTest, TextSitsWhereItsAlignmentAndMeasuredWidthSay) {
+    const AlignCase cases[] = {{"left", UiTextAlign::Left, 0.0f},
+                               {"center", UiTextAlign::Center, -0.5f},
+                               {"right", UiTextAlign::Right, -1.0f}};
+    const float width = gl().measureText("Pearls 12", 30);
+    ASSERT_GT(width, 60.0f);
+    for (const AlignCase& c : cases) {
+        RenderFrame frame = baseFrame();
+        frame.ui = {uiText("Pearls 12", 160, 60, 30, {1, 1, 1, 1}, c.align)};
+        const ImageData image = drawAndRead(frame);
+        const auto [first, last] = brightColumns(image, 60, 90);
+        const float left = 160 + c.expectedLeft * width;
+        EXPECT_NEAR(first, left, 4) << c.name;
+        EXPECT_NEAR(last, left + width, 4) << c.name;
+        // Nothing above the line's top or below its bottom.
+        EXPECT_EQ(brightColumns(image, 0, 58).second, -1) << c.name;
+        EXPECT_EQ(brightColumns(image, 92, kHeight).second, -1) << c.name;
+    }
+}
+
+TEST_P(GlRenderBackendTest, MeasureTextTakesTheWidestLineAndBoldIsWider) {
+    EXPECT_GT(gl().measureText("Pearls", 24), gl().measureText("Pe", 24));
+    EXPECT_FLOAT_EQ(gl().measureText("ab\ncdefgh\nij", 24), gl().measureText("cdefgh", 24));
+    EXPECT_GT(gl().measureText("Pearls", 24, true), gl().measureText("Pearls", 24, false));
+    EXPECT_FLOAT_EQ(gl().measureText("", 24), 0.0f);
+    // The headless estimate is near enough for the same layout.
+    const platform::NullRenderBackend null;
+    const std::string sentence = "Level 3 of chapter 2: collect 25 pearls";
+    EXPECT_NEAR(null.measureText(sentence, 24), gl().measureText(sentence, 24), gl().measureText(sentence, 24) * 0.15f);
+}
+
+TEST_P(GlRenderBackendTest, UnknownCharactersAndBrokenUtf8DrawAsSomethingNotNothing) {
+    RenderFrame frame = baseFrame();
+    frame.ui = {uiText("\xe4\xb8\xad \xff", 20, 60, 30)};
+    EXPECT_NE(brightColumns(drawAndRead(frame), 60, 90).second, -1);
+}
+
+TEST_P(GlRenderBackendTest, ManyTextSizesInOneFrameAllDrawAndOnlyRecentAtlasesAreKept) {
+    RenderFrame frame = baseFrame();
+    constexpr int kSizes = 20;
+    for (int i = 0; i < kSizes; ++i) frame.ui.push_back(uiText("I", 5.0f + 15.0f * i, 10, 10.0f + i));
+    const ImageData image = drawAndRead(frame);
+    for (int i = 0; i < kSizes; ++i) {
+        bool drawn = false;
+        for (int x = 5 + 15 * i; x < 5 + 15 * i + 12; ++x)
+            for (int y = 10; y < 40; ++y) drawn = drawn || pixel(image, x, y).r > 128;
+        EXPECT_TRUE(drawn) << "size " << 10 + i;
+    }
+    frame.ui.clear();
+    gl().draw(frame);
+    EXPECT_LE(gl().cachedAtlasCount(), platform::gl::FontLibrary::kAtlasesKept);
+}
+
+TEST_P(GlRenderBackendTest, DrawCallsMatchTheHeadlessEstimate) {
+    const auto a = square("a");
+    const auto b = square("b");
+    RenderFrame plain = baseFrame();
+    RenderFrame level = baseFrame();
+    level.skybox = std::make_shared<platform::Skybox>();
+    for (int i = 0; i < 300; ++i) level.meshes.push_back({i % 2 ? a : b, placed({float(i % 7), 0, 20})});
+    level.meshes.push_back({a, placed({0, 0, 30}), {1, 1, 1, 0.5f}});
+    level.ui = {uiRect(0, 0, 100, 30, {0, 0, 0, 1}), uiText("12", 5, 5, 20),         uiText("00:59", 60, 5, 20),
+                uiRect(0, 40, 10, 10, {1, 1, 1, 1}),  uiText("Menu", 5, 100, 40, {1, 1, 1, 1}, UiTextAlign::Left, true),
+                uiText("x", 5, 150, 20)};
+    const platform::RenderFrame* frames[] = {&plain, &level};
+    for (const RenderFrame* frame : frames) {
+        platform::NullRenderBackend null;
+        null.draw(*frame);
+        gl().draw(*frame);
+        EXPECT_EQ(null.drawCallsLastFrame(), gl().drawCallsLastFrame());
+    }
+    EXPECT_EQ(gl().drawCallsLastFrame(), 3 + 1 + 3);  // a, b, blended a, sky; UI: 20 px, 40 px bold, 20 px
+}
+
+TEST_P(GlRenderBackendTest, ScreenshotIsAPngOfTheFrameLastDrawn) {
+    RenderFrame frame = baseFrame();
+    frame.meshes = {{square("red", kRed), placed({0, 0, 5}, 2)}};
+    frame.ui = {uiText("Pearl Sea", 10, 10, 24)};
+    const ImageData drawn = drawAndRead(frame);
+    const std::string path = testing::TempDir() + "/pearlsea_shot_" + (GetParam() == GlFlavour::Es ? "es" : "core") + ".png";
+    std::string error;
+    ASSERT_TRUE(gl().saveScreenshot(path, error)) << error;
+
+    const auto read = platform::gl::PngFile::read(path, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->width, kWidth);
+    EXPECT_EQ(read->height, kHeight);
+    EXPECT_EQ(read->rgba, drawn.rgba);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(gl().saveScreenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderBackendTest, testing::Values(GlFlavour::Core, GlFlavour::Es), flavourName);
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The audio backends' shared behaviour, run on the null backend (game time we move by hand) and
+// on SDL2_mixer (SDL's dummy device, real time), then what is particular to each.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/sdl/SdlMixerAudioBackend.h"
+
+namespace {
+
+using platform::AudioClip;
+using platform::AudioClipHandle;
+using platform::VoiceId;
+
+AudioClipHandle tone(const std::string& name, float seconds, int sampleRate = 22050) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = sampleRate;
+    clip->samples.resize(static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)));
+    for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = (i / 20) % 2 ? 0.3f : -0.3f;
+    return clip;
+}
+
+struct NullDevice {
+    double now = 0;
+    std::vector<std::string> log;
+    std::unique_ptr<platform::NullAudioBackend> make() {
+        return std::make_unique<platform::NullAudioBackend>([this] { return now; });
+    }
+    // Lets seconds of time pass and says whether condition then holds.
+    bool after(float seconds, const std::function<bool()>& condition) {
+        now += seconds;
+        return condition();
+    }
+};
+
+struct SdlDevice {
+    std::vector<std::string> log;
+    std::unique_ptr<platform::SdlMixerAudioBackend> make() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return std::make_unique<platform::SdlMixerAudioBackend>([this](const std::string& line) { log.push_back(line); });
+    }
+    // Real time: waits at least seconds, then up to a few more for the device to catch up.
+    bool after(float seconds, const std::function<bool()>& condition) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto least = start + std::chrono::duration<float>(seconds);
+        const auto most = least + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < most) {
+            if (std::chrono::steady_clock::now() >= least && condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    }
+};
+
+template <class Device>
+class AudioBackendContract : public testing::Test {
+protected:
+    void SetUp() override { audio_ = device_.make(); }
+    Device device_;
+    std::unique_ptr<platform::AudioBackend> audio_;
+};
+
+using Devices = testing::Types<NullDevice, SdlDevice>;
+TYPED_TEST_SUITE(AudioBackendContract, Devices);
+
+TYPED_TEST(AudioBackendContract, LoopPlaysUntilStopped) {
+    auto& audio = *this->audio_;
+    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);
+    ASSERT_NE(music, 0u);
+    EXPECT_TRUE(audio.isPlaying(music));
+    EXPECT_TRUE(this->device_.after(0.2f, [&] { return audio.isPlaying(music); }));
+    audio.stop(music);
+    EXPECT_FALSE(audio.isPlaying(music));
+    audio.stop(music);  // twice is harmless
+}
+
+TYPED_TEST(AudioBackendContract, OneShotPlaysForItsLength) {
+    auto& audio = *this->audio_;
+    const VoiceId click = audio.play(tone("click", 0.1f), false, 1.0f);
+    EXPECT_TRUE(audio.isPlaying(click));
+    EXPECT_TRUE(this->device_.after(0.1f, [&] { return !audio.isPlaying(click); }));
+}
+
+TYPED_TEST(AudioBackendContract, ManyVoicesAtOnceAndStoppingOneLeavesTheRest) {
+    auto& audio = *this->audio_;
+    const auto clip = tone("bubble", 0.05f);
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(audio.play(clip, true, 0.5f));
+    EXPECT_EQ(std::set<VoiceId>(voices.begin(), voices.end()).size(), 40u);
+    audio.stop(voices[5]);
+    for (std::size_t i = 0; i < voices.size(); ++i) EXPECT_EQ(audio.isPlaying(voices[i]), i != 5) << "voice " << i;
+}
+
+TYPED_TEST(AudioBackendContract, StoppingAnEndedVoiceLeavesTheOneAfterIt) {
+    auto& audio = *this->audio_;
+    const VoiceId old = audio.play(tone("tum", 0.05f), false, 1.0f);
+    ASSERT_TRUE(this->device_.after(0.05f, [&] { return !audio.isPlaying(old); }));
+    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);  // may take the old one's channel
+    audio.stop(old);
+    EXPECT_TRUE(audio.isPlaying(music));
+}
+
+TYPED_TEST(AudioBackendContract, NoClipGivesAVoiceThatIsNotPlaying) {
+    const VoiceId voice = this->audio_->play(nullptr, true, 1.0f);
+    EXPECT_NE(voice, 0u);
+    EXPECT_FALSE(this->audio_->isPlaying(voice));
+    this->audio_->setVolume(voice, 0.5f);
+    this->audio_->stop(voice);
+}
+
+TYPED_TEST(AudioBackendContract, PausingKeepsTheVoices) {
+    auto& audio = *this->audio_;
+    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);
+    audio.pauseAll(true);
+    const VoiceId whilePaused = audio.play(tone("music2", 0.05f), true, 1.0f);
+    EXPECT_TRUE(audio.isPlaying(music));
+    EXPECT_TRUE(audio.isPlaying(whilePaused));
+    audio.pauseAll(false);
+    EXPECT_TRUE(audio.isPlaying(music));
+}
+
+TYPED_TEST(AudioBackendContract, MasterVolumeStaysBetweenMuteAndFull) {
+    const struct {
+        float asked, kept;
+    } cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {1.0f, 1.0f}};
+    for (const auto& c : cases) {
+        this->audio_->setMasterVolume(c.asked);
+        EXPECT_FLOAT_EQ(this->audio_->masterVolume(), c.kept) << c.asked;
+    }
+}
+
+TEST(NullAudioBackend, RemembersTheClipsPlayedAndTheirVolumes) {
+    platform::NullAudioBackend audio;
+    const VoiceId music = audio.play(tone("music", 1), true, 0.8f);
+    audio.play(tone("click", 0.1f), false, 1.0f);
+    audio.play(nullptr, false, 1.0f);
+    EXPECT_EQ(audio.playedClips(), (std::vector<std::string>{"music", "click"}));
+    EXPECT_FLOAT_EQ(audio.volume(music), 0.8f);
+    audio.setVolume(music, 0.25f);
+    EXPECT_FLOAT_EQ(audio.volume(music), 0.25f);
+    // Without a clock a one-shot is over at once; the loop goes on.
+    EXPECT_EQ(audio.playingCount(), 1);
+    audio.pauseAll(true);
+    EXPECT_TRUE(audio.paused());
+}
+
+TEST(SdlMixerAudioBackend, ClipsAreConvertedOnceAndFreedOnceLetGoAndSilent) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    auto clip = tone("pearl", 0.05f);
+    const VoiceId first = audio->play(clip, false, 1.0f);
+    audio->play(clip, false, 1.0f);
+    EXPECT_EQ(audio->cachedClipCount(), 1u);
+
+    // Let go while it sounds: it plays on, and a new clip is converted besides it.
+    const VoiceId music = audio->play(tone("music", 0.05f), true, 1.0f);
+    const VoiceId other = audio->play(tone("other", 0.05f), false, 1.0f);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_EQ(audio->cachedClipCount(), 3u);
+
+    audio->stop(music);
+    clip.reset();
+    ASSERT_TRUE(device.after(0.05f, [&] { return !audio->isPlaying(first) && !audio->isPlaying(other); }));
+    audio->play(tone("last", 0.05f), false, 1.0f);
+    EXPECT_EQ(audio->cachedClipCount(), 1u);
+}
+
+TEST(SdlMixerAudioBackend, ChannelsAreAddedWhenAllAreBusy) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    EXPECT_EQ(audio->channelCount(), platform::SdlMixerAudioBackend::kFirstChannels);
+    const auto clip = tone("loop", 0.05f);
+    for (int i = 0; i < 20; ++i) audio->play(clip, true, 1.0f);
+    EXPECT_GE(audio->channelCount(), 20);
+}
+
+TEST(SdlMixerAudioBackend, AClipWithoutSamplesIsReportedAndDoesNotPlay) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    auto empty = std::make_shared<AudioClip>();
+    empty->name = "nothing";
+    const VoiceId voice = audio->play(empty, true, 1.0f);
+    audio->play(empty, true, 1.0f);
+    EXPECT_FALSE(audio->isPlaying(voice));
+    EXPECT_EQ(device.log, (std::vector<std::string>{"AUDIO: clip 'nothing' has no samples to play"}));
+}
+
+TEST(SdlMixerAudioBackend, NoDeviceIsOneLineAndThenSilence) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> log;
+    {
+        platform::SdlMixerAudioBackend audio([&](const std::string& line) { log.push_back(line); });
+        EXPECT_TRUE(audio.silent());
+        const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);
+        const VoiceId click = audio.play(tone("click", 0.05f), false, 1.0f);
+        EXPECT_TRUE(audio.isPlaying(music));
+        EXPECT_TRUE(audio.isPlaying(click));
+        audio.pauseAll(true);
+        audio.setMasterVolume(0.0f);
+        audio.stop(music);
+        EXPECT_FALSE(audio.isPlaying(music));
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("AUDIO: no sound device (", 0), 0u) << log[0];
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
