@@ -5,6 +5,8 @@
 #include <string>
 
 #include "GameSpace3.h"
+#include "Global.h"
+#include "content/EnvironmentLook.h"
 #include "content/FloorMeshes.h"
 #include "content/MeshLibrary.h"
 #include "platform/physics/Collider.h"
@@ -49,10 +51,18 @@ MeshHandle shaftMesh() {
 
 // ---- the scene objects -------------------------------------------------------------------------
 
+// The sand takes the floor tint of the level's environment set (the level number is chosen before
+// the level scene is built), so each place has its own ground as well as its own fog.
+platform::MaterialHandle sandMaterial() {
+    const int level = Global::LEVEL_CURRENT();
+    const int index = level >= 1 ? (level - 1) % content::environmentCount : 0;
+    return material("sand", content::environmentLook(index).floorTint);
+}
+
 // The tiles start in the first arrangement around the origin; LevelEnvironment lays them out again.
 void buildTiles(platform::Scene& scene) {
     const MeshHandle& sand = content::MeshLibrary::shared().sandTile();
-    const auto sandLook = material("sand", Vector3(1));
+    const auto sandLook = sandMaterial();
     const std::array<Vector3, 6> start{{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}}};
     for (std::size_t t = 0; t < kTiles.size(); ++t) {
         GameObject& tile = scene.createObject(kTiles[t]);
@@ -76,12 +86,12 @@ void buildSeaBed(platform::Scene& scene) {
 }
 
 // Slanting shafts of sunlight around the fish. Untagged, so the world shift leaves them where the
-// fish always comes back to.
+// fish always comes back to; they stand beyond the square the fish and its camera keep to.
 void buildLightShafts(platform::Scene& scene) {
     GameObject& shafts = scene.createObject("sw_s");
     const MeshHandle mesh = shaftMesh();
     const auto glow = material("light_shaft", {1.0f, 0.97f, 0.8f}, 0.12f, 0.8f);
-    const std::array<Vector3, 5> places{{{-18, 0, 12}, {9, 0, 24}, {26, 0, -6}, {-6, 0, -22}, {40, 0, 30}}};
+    const std::array<Vector3, 6> places{{{-62, 0, 20}, {15, 0, 66}, {70, 0, -10}, {-25, 0, -64}, {52, 0, 50}, {-48, 0, -52}}};
     for (std::size_t i = 0; i < places.size(); ++i) {
         GameObject& shaft = scene.createObject("shaft", &shafts);
         shaft.setLocalPosition(places[i] + Vector3(0, kSandLevel, 0));

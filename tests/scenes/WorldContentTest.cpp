@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameSpace3.h"
+#include "content/EnvironmentLook.h"
 #include "decor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Color.h"
@@ -121,6 +122,11 @@ TEST_P(EnvironmentSet, ALevelShowsTheFogAndContentOfItsSet) {
     ASSERT_TRUE(fog);
     EXPECT_EQ(engine->renderSettings().fogColor, fog->rgb());
     EXPECT_EQ(engine->renderSettings().skybox, environment->skyboxes[c.index]);
+    for (const char* tile : kTiles) {
+        const auto* sand = GameObject::find(tile)->child(0).getComponent<platform::Renderer>();
+        ASSERT_NE(sand, nullptr);
+        EXPECT_EQ(sand->material->color, content::environmentLook(static_cast<int>(c.index)).floorTint) << tile;
+    }
 
     std::set<std::string> ownDecorations;
     for (const GameObject* decoration : environment->Environment[c.index]->children())
