@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AdOverlay.h"
+#include "app/InputScript.h"
 #include "app/UiCollector.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/render/SceneCollector.h"
@@ -64,6 +65,15 @@ int runDesktop(Game& game) {
     else
         engine.setAudioBackend(std::make_unique<platform::SdlMixerAudioBackend>(log));
 
+    InputScript script;
+    if (!options.inputPath.empty()) {
+        auto loaded = InputScript::load(options.inputPath);
+        if (auto* error = std::get_if<std::string>(&loaded)) {
+            std::cerr << "pearlsea: " << *error << "\n";
+            return 2;
+        }
+        script = std::move(std::get<InputScript>(loaded));
+    }
     platform::RenderFrame frame;
     AdOverlay ad;
     std::vector<double> frameTimes;
@@ -100,6 +110,12 @@ int runDesktop(Game& game) {
             if (ad.closePressed(input)) game.ads().closeAd();
             input.beginFrame();
         } else {
+            std::string error;
+            const int frameNumber = static_cast<int>(engine.clock().frameCount()) + 1;
+            if (script.applyBefore(frameNumber, engine, error) != 0) {
+                std::cerr << "pearlsea: " << error << "\n";
+                return InputScript::kClickFailed;
+            }
             float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
             game.frame(dt);
             if (engine.application().quitRequested()) break;

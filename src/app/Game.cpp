@@ -9,6 +9,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/SqlitePreferences.h"
+#include "platform/sdk/Services.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -16,12 +17,13 @@ namespace app {
 Game::Game(Options options) : options_(std::move(options)) {}
 
 Game::~Game() {
-    // The scenes go first (their adapters unbind from the services), then the services, whose
-    // last posts die with the engine's queue.
-    if (engine_) engine_->scenes().sceneLoaded.clear();
-    engine_.reset();
+    // The services post into the engine's queue, so they go first: the network (its last
+    // impressions still reach analytics), then analytics, then the engine with the scenes.
+    platform::sdk::Services::install(analytics_.get(), nullptr);
     ads_.reset();
+    platform::sdk::Services::install(nullptr, nullptr);
     analytics_.reset();
+    engine_.reset();
     platform::PlayerPrefs::install(nullptr);
     platform::LocalDateTime::setNowSource(nullptr);
 }
@@ -106,6 +108,7 @@ void Game::startServices() {
     // at the start of the next frame.
     platform::ads::AdNetwork* network = ads_.get();
     engine.frameStarted.add([network, &engine] { network->update(engine.clock().preciseTime()); });
+    platform::sdk::Services::install(analytics_.get(), ads_.get());
 }
 
 void Game::frame(float deltaSeconds) { engine_->frame(deltaSeconds); }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameTrace.h"
+#include "app/InputScript.h"
 #include "platform/sdk/analytics/EventJson.h"
 
 namespace app {
@@ -30,9 +31,27 @@ int runHeadless(Game& game) {
             return 2;
         }
     }
+    InputScript script;
+    if (!options.inputPath.empty()) {
+        auto loaded = InputScript::load(options.inputPath);
+        if (auto* error = std::get_if<std::string>(&loaded)) {
+            std::cerr << "pearlsea: " << *error << "\n";
+            return 2;
+        }
+        script = std::move(std::get<InputScript>(loaded));
+    }
     std::cout << "pearlsea: headless run, " << options.frames << " frames of " << options.dt << " s\n";
     const auto dt = static_cast<float>(options.dt);
     for (int i = 0; i < options.frames; ++i) {
+        // While an ad has the screen, taps and keys go to it, not to the game.
+        if (!game.ads().isShowingAd()) {
+            std::string error;
+            const int frameNumber = static_cast<int>(engine.clock().frameCount()) + 1;
+            if (script.applyBefore(frameNumber, engine, error) != 0) {
+                std::cerr << "pearlsea: " << error << "\n";
+                return InputScript::kClickFailed;
+            }
+        }
         game.frame(dt);
         std::vector<std::string> lines = engine.console().takeFrameLines();
         if (trace) {

@@ -1,19 +1,276 @@
 #include "scenes/FrontEndScene.h"
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "Refactoring/UI_Canvas.h"
+#include "Refactoring/UI_Chapters.h"
+#include "content/SoundLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiWidgets.h"
 #include "scenes/EnvironmentContent.h"
 #include "scenes/HudContent.h"
 #include "scenes/ServicesContent.h"
 
 namespace scenes {
+namespace {
+
+using platform::GameObject;
+using platform::Vector2;
+using platform::ui::Color4;
+
+// The look, in reference pixels of a 1280 x 720 screen.
+const Color4 kSea{0.03f, 0.16f, 0.30f, 1.0f};
+const Color4 kButton{0.10f, 0.55f, 0.72f, 1.0f};
+const Color4 kLabel{1.0f, 1.0f, 1.0f, 1.0f};
+const Color4 kTitle{1.0f, 0.93f, 0.70f, 1.0f};
+const Color4 kVictory{1.0f, 0.80f, 0.25f, 1.0f};
+const Color4 kDefeat{0.85f, 0.25f, 0.25f, 1.0f};
+const Vector2 kWideButton{360, 96};
+constexpr float kButtonText = 44;
+
+// ---- widgets -----------------------------------------------------------------------------------
+
+platform::ui::RectTransform& place(GameObject& object, Vector2 anchor, Vector2 position,
+                                   Vector2 size) {
+    auto& rect = object.addComponent<platform::ui::RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+void stretch(GameObject& object) {
+    auto& rect = object.addComponent<platform::ui::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+}
+
+GameObject& panel(platform::Scene& scene, const std::string& name, GameObject& canvas) {
+    GameObject& object = scene.createObject(name, &canvas);
+    stretch(object);
+    return object;
+}
+
+platform::ui::Text& label(GameObject& object, const std::string& text, float size,
+                          Color4 color = kLabel) {
+    auto& widget = object.addComponent<platform::ui::Text>();
+    widget.text = text;
+    widget.fontSize = size;
+    widget.color = color;
+    widget.bold = true;
+    return widget;
+}
+
+// A title across the top of a panel.
+void title(platform::Scene& scene, GameObject& parent, const std::string& text) {
+    GameObject& object = scene.createObject("Title", &parent);
+    place(object, {0.5f, 1.0f}, {0, -90}, {1000, 110});
+    label(object, text, 72, kTitle);
+}
+
+// A button with a centred label; clicking it calls the controller's operation.
+platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent,
+                             Vector2 anchor, Vector2 position, const std::string& text) {
+    GameObject& object = scene.createObject(name, &parent);
+    place(object, anchor, position, kWideButton);
+    auto& face = object.addComponent<platform::ui::Image>();
+    face.sprite = "button";
+    face.color = kButton;
+    auto& widget = object.addComponent<platform::ui::Button>();
+    GameObject& caption = scene.createObject("Label", &object);
+    stretch(caption);
+    label(caption, text, kButtonText);
+    return widget;
+}
+
+void bindClick(platform::ui::Button& widget, UI_Canvas& controller,
+               void (UI_Canvas::*operation)()) {
+    // Through a reference, so that a click after the controller is gone stops with a message.
+    widget.onClick.addListener(
+        [canvas = controller.self<UI_Canvas>(), operation] { ((*canvas).*operation)(); });
+}
+
+// ---- sounds ------------------------------------------------------------------------------------
+
+platform::AudioSource& sound(platform::Scene& scene, const std::string& name, GameObject& parent,
+                             platform::AudioClipHandle clip, bool loop = false) {
+    auto& source = scene.createObject(name, &parent).addComponent<platform::AudioSource>();
+    source.clip = std::move(clip);
+    source.loop = loop;
+    return source;
+}
+
+// ---- the chapter and level button templates ----------------------------------------------------
+
+// A square numbered button with a lock in its corner, held outside every scene.
+UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, float side,
+                            float textSize) {
+    platform::Scene& prefabs = engine.prefabs();
+    GameObject& object = prefabs.createObject(name);
+    place(object, {0.5f, 0.5f}, {0, 0}, {side, side});
+    auto& face = object.addComponent<platform::ui::Image>();
+    face.sprite = "button";
+    face.color = kButton;
+    object.addComponent<platform::ui::Button>();
+    auto& chapter = object.addComponent<UI_Chapters>();
+
+    GameObject& number = prefabs.createObject("Label", &object);
+    stretch(number);
+    chapter.numberLabel = label(number, "", textSize).self<platform::ui::Text>();
+
+    // In the top right corner, clear of the number.
+    GameObject& lock = prefabs.createObject("Lock", &object);
+    const float lockSide = side * 0.34f;
+    place(lock, {1, 1}, {-lockSide * 0.2f, -lockSide * 0.2f}, {lockSide, lockSide});
+    lock.addComponent<platform::ui::Image>().sprite = "lock";
+    chapter.lockIcon = lock.ref();
+    return chapter;
+}
+
+// ---- panels ------------------------------------------------------------------------------------
+
+void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    GameObject& menu = panel(scene, "menu", canvas);
+    title(scene, menu, "Pearl Sea");
+    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 10}, "Play"), controller,
+              &UI_Canvas::ShowChapters);
+    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -120}, "Quit"), controller,
+              &UI_Canvas::Quit);
+    controller.menu = menu.ref();
+}
+
+void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    GameObject& chapters = panel(scene, "chapters", canvas);
+    title(scene, chapters, "Chapters");
+    GameObject& rect = scene.createObject("ChaptersRect", &chapters);
+    place(rect, {0.5f, 0.5f}, {0, 10}, {1100, 360});
+    auto& grid = rect.addComponent<platform::ui::GridLayout>();
+    grid.cellSize = {170, 170};
+    grid.spacing = {36, 36};
+    grid.columns = 5;
+    bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {220, 80}, "Back"), controller,
+              &UI_Canvas::ShowMenu);
+    controller.chapters = chapters.ref();
+    controller.chaptersRect = rect.ref();
+    controller.chaptersPref =
+        buttonTemplate(scene.engine(), "ChapterButton", 170, 72).self<UI_Chapters>();
+}
+
+void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    GameObject& levels = panel(scene, "levels", canvas);
+    title(scene, levels, "Levels");
+    GameObject& rect = scene.createObject("LevelsRect", &levels);
+    place(rect, {0.5f, 0.5f}, {0, 20}, {1200, 260});
+    auto& grid = rect.addComponent<platform::ui::GridLayout>();
+    grid.cellSize = {100, 100};
+    grid.spacing = {20, 24};
+    grid.columns = 10;
+    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {220, 80}, "Back"), controller,
+              &UI_Canvas::ShowChapters);
+    controller.levels = levels.ref();
+    controller.levelsRect = rect.ref();
+    controller.levelsPref =
+        buttonTemplate(scene.engine(), "LevelButton", 100, 44).self<UI_Chapters>();
+}
+
+platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
+                                   const std::string& name, const std::string& sprite,
+                                   Color4 color) {
+    GameObject& object = scene.createObject(name, &result);
+    place(object, {0.5f, 0.5f}, {0, 150}, {560, 150});
+    auto& picture = object.addComponent<platform::ui::Image>();
+    picture.sprite = sprite;
+    picture.color = color;
+    return picture;
+}
+
+void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    GameObject& result = panel(scene, "result", canvas);
+    controller.victory = resultPicture(scene, result, "VictoryPicture", "victory", kVictory)
+                             .self<platform::ui::Image>();
+    controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
+                             .self<platform::ui::Image>();
+    auto& next = button(scene, "NextButton", result, {0.5f, 0.5f}, {0, -20}, "Next");
+    bindClick(next, controller, &UI_Canvas::Next);
+    auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -20}, "Repeat");
+    bindClick(repeat, controller, &UI_Canvas::Repeat);
+    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -150}, "Menu"), controller,
+              &UI_Canvas::ShowMenu);
+    controller.result = result.ref();
+    controller.nextBtn = next.self<platform::ui::Button>();
+    controller.repeatBtn = repeat.self<platform::ui::Button>();
+}
+
+void buildPreloader(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    GameObject& preloader = panel(scene, "preloader", canvas);
+    GameObject& text = scene.createObject("ProgressText", &preloader);
+    place(text, {0.5f, 0.5f}, {0, 50}, {900, 70});
+    controller.fillTxt = label(text, "Loading... 0%", 48).self<platform::ui::Text>();
+    GameObject& bar = scene.createObject("ProgressBar", &preloader);
+    place(bar, {0.5f, 0.5f}, {0, -40}, {800, 36});
+    auto& slider = bar.addComponent<platform::ui::Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 100;
+    controller.fill = slider.self<platform::ui::Slider>();
+    controller.preloader = preloader.ref();
+}
+
+void buildSounds(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
+    using content::Sound;
+    const content::SoundLibrary& library = content::SoundLibrary::shared();
+    GameObject& sounds = scene.createObject("Sounds", &canvas);
+    sound(scene, "victory", sounds, library.clip(Sound::Victory));
+    sound(scene, "musiclose", sounds, library.clip(Sound::Defeat));
+    sound(scene, "click", sounds, library.clip(Sound::Click));
+    sound(scene, "wrong", sounds, library.clip(Sound::Wrong));
+
+    GameObject& tracks = scene.createObject("Music", &canvas);
+    for (int i = 0; i < library.musicTrackCount(); ++i)
+        controller.music.push_back(
+            sound(scene, "Track" + std::to_string(i + 1), tracks, library.musicTrack(i), true)
+                .self<platform::AudioSource>());
+}
+
+}  // namespace
 
 void buildFrontEndScene(platform::Scene& scene) {
     buildServices(scene);
-    platform::GameObject& canvas = scene.createObject("Canvas");
+
+    GameObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<platform::ui::Canvas>();
     auto& controller = canvas.addComponent<UI_Canvas>();
-    platform::GameObject& hudPanel = scene.createObject("gameInterface", &canvas);
+    // The screen buttons' own click, played inside every screen change.
+    auto& click = canvas.addComponent<platform::AudioSource>();
+    click.clip = content::SoundLibrary::shared().clip(content::Sound::Click);
+    controller.click = click.self<platform::AudioSource>();
+
+    GameObject& background = panel(scene, "background", canvas);
+    auto& sea = background.addComponent<platform::ui::Image>();
+    sea.sprite = "background";
+    sea.color = kSea;
+    controller.background = background.ref();
+
+    buildMenu(scene, canvas, controller);
+    buildChapters(scene, canvas, controller);
+    buildLevels(scene, canvas, controller);
+    buildResult(scene, canvas, controller);
+    GameObject& hudPanel = panel(scene, "gameInterface", canvas);
+    controller.gameInterface = hudPanel.ref();
     controller.Interface = buildHud(scene, hudPanel).self<Interface>();
+    buildPreloader(scene, canvas, controller);
+    buildSounds(scene, canvas, controller);
     controller.levelEnvironment = buildLevelEnvironment(scene, canvas).self<LevelEnvironment>();
+
+    // What start-up shows; the controller's start switches the panels again.
+    for (const auto& hidden : {controller.chapters, controller.levels, controller.result,
+                               controller.gameInterface, controller.preloader})
+        hidden->setActive(false);
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 // The widgets of the retained UI canvas, as components on scene objects, so that a panel shows
-// and hides with its object's active flag. Layout (RectTransform) and hit-testing live with the
-// canvas; these hold what a widget shows.
+// and hides with its object's active flag. These hold what a widget shows and where it sits;
+// CanvasLayout turns them into pixels, Canvas hit-tests taps, CanvasDrawList lists what to draw.
 #pragma once
 
 #include <string>
@@ -29,6 +29,7 @@ class Image : public ComponentOf<Image> {
 public:
     Color4 color{1, 1, 1, 1};
     std::string sprite;  // a named look the renderer knows ("heart", "lock", "panel", ...), empty = plain
+    bool raycastTarget = true;  // catches taps, so that what lies behind it is not reached
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -40,6 +41,7 @@ public:
     Color4 color{1, 1, 1, 1};
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
+    bool raycastTarget = true;  // a tap on a button's label reaches the button
 };
 
 class Button : public ComponentOf<Button> {
@@ -61,14 +63,26 @@ public:
     bool interactable = true;
 };
 
+// A bar filled from the left in proportion to its value.
 class Slider : public ComponentOf<Slider> {
 public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
+    Color4 backgroundColor{0.05f, 0.1f, 0.2f, 0.85f};
+    Color4 fillColor{0.35f, 0.8f, 1.0f, 1.0f};
     // The value kept inside the range.
     void setValue(float v) { value = v < minValue ? minValue : (v > maxValue ? maxValue : v); }
     float normalized() const { return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0.0f; }
+};
+
+// Places the active children of its object in a grid, row by row from the top left, the grid
+// centred in the object's rectangle; the children's own rect transforms are not looked at.
+class GridLayout : public ComponentOf<GridLayout> {
+public:
+    Vector2 cellSize{120, 120};  // reference pixels
+    Vector2 spacing{20, 20};
+    int columns = 5;
 };
 
 }  // namespace platform::ui

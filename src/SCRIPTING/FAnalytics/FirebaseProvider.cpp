@@ -1,0 +1,87 @@
+#include "FAnalytics/FirebaseProvider.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/PlayerPrefs.h"
+#include "platform/scene/Engine.h"
+#include "platform/sdk/Services.h"
+#include "platform/sdk/analytics/AnalyticsService.h"
+#include "platform/sdk/analytics/EventNames.h"
+
+namespace analytics = platform::analytics;
+using platform::sdk::Services;
+
+namespace {
+
+constexpr const char* kDependenciesFailKey = "firebase_dependencies_fail";
+
+void logToService(std::string_view name, std::vector<analytics::Parameter> params) {
+    if (analytics::AnalyticsService* service = Services::analytics())
+        service->logEvent(name, std::move(params));
+}
+
+}  // namespace
+
+void FirebaseProvider::Init() {
+    if (firebaseInitialized || platform::PlayerPrefs::hasKey(kDependenciesFailKey)) return;
+    analytics::AnalyticsService* service = Services::analytics();
+    if (!service) {
+        engine().console().log("FirebaseProvider: no analytics service is installed; events stay queued");
+        return;
+    }
+    // The check answers on the main thread, possibly after this provider is gone.
+    service->checkDependencies([self = self<FirebaseProvider>()](const analytics::DependencyResult& result) {
+        if (FirebaseProvider* provider = self.get()) provider->OnDependenciesChecked(result);
+    });
+}
+
+void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& result) {
+    // A check that broke down gives no verdict: not ready for this run, but nothing is marked.
+    if (result.faulted) return;
+    dependencyStatus = result.status;
+    if (dependencyStatus == analytics::DependencyStatus::available) {
+        analytics::AnalyticsService* service = Services::analytics();
+        if (!service) return;
+        service->setCollectionEnabled(true);
+        firebaseInitialized = true;
+        IAnalytics::OnInitialized.raise();
+        return;
+    }
+    engine().console().logError("Could not resolve all Firebase dependencies: " +
+                                std::string(analytics::dependencyStatusName(dependencyStatus)));
+    platform::PlayerPrefs::setInt(kDependenciesFailKey, 1);
+}
+
+void FirebaseProvider::SetCurrentScreen(const std::string&) {}
+
+void FirebaseProvider::AnalyticsEvent(const std::string& val_name, const std::string& paramName, int val) {
+    logToService(val_name, {{paramName, static_cast<std::int64_t>(val)}});
+}
+
+void FirebaseProvider::AnalyticsEvent(const std::string& val_name, const std::string& paramName,
+                                      const std::string& val) {
+    logToService(val_name, {{paramName, val}});
+}
+
+void FirebaseProvider::SpendVirtualCurrency(const std::string& virtualCurrencyName, int val) {
+    logToService(analytics::events::spendVirtualCurrency,
+                 {{std::string(analytics::params::value), val},
+                  {std::string(analytics::params::virtualCurrencyName), virtualCurrencyName}});
+}
+
+void FirebaseProvider::EarnVirtualCurrency(const std::string& virtualCurrencyName, int val) {
+    logToService(analytics::events::earnVirtualCurrency,
+                 {{std::string(analytics::params::value), val},
+                  {std::string(analytics::params::virtualCurrencyName), virtualCurrencyName}});
+}
+
+void FirebaseProvider::LevelUp(int val) {
+    logToService(analytics::events::levelUp, {{std::string(analytics::params::level), val}});
+}
+
+void FirebaseProvider::PostScore(const std::string& fishType, int level, int score) {
+    logToService(analytics::events::postScore, {{std::string(analytics::params::character), fishType},
+                                                {std::string(analytics::params::level), level},
+                                                {std::string(analytics::params::score), score}});
+}

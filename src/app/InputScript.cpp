@@ -1,0 +1,228 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace {
+
+using Names = std::array<std::pair<const char*, platform::Key>, 13>;
+constexpr Names kKeys{{{"A", platform::Key::A},
+                       {"D", platform::Key::D},
+                       {"S", platform::Key::S},
+                       {"N", platform::Key::N},
+                       {"M", platform::Key::M},
+                       {"Escape", platform::Key::Escape},
+                       {"F11", platform::Key::F11},
+                       {"Space", platform::Key::Space},
+                       {"Enter", platform::Key::Enter},
+                       {"Left", platform::Key::Left},
+                       {"Right", platform::Key::Right},
+                       {"Up", platform::Key::Up},
+                       {"Down", platform::Key::Down}}};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool readInt(const std::string& word, int& out) {
+    const char* end = word.data() + word.size();
+    auto [at, error] = std::from_chars(word.data(), end, out);
+    return error == std::errc() && at == end;
+}
+
+bool readFloat(const std::string& word, float& out) {
+    const char* end = word.data() + word.size();
+    auto [at, error] = std::from_chars(word.data(), end, out);
+    return error == std::errc() && at == end && std::isfinite(out);
+}
+
+bool readUpDown(const std::string& word, bool& down) {
+    if (word == "down" || word == "up") {
+        down = word == "down";
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> wordsOf(std::string_view line) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line.substr(0, line.find('#')))};
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+std::variant<InputScript, std::string> InputScript::load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "input script '" + path + "' cannot be read";
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path);
+}
+
+std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
+                                                          const std::string& origin) {
+    InputScript script;
+    script.origin_ = origin;
+    int lineNumber = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        start = end + 1;
+        ++lineNumber;
+
+        const std::vector<std::string> words = wordsOf(line);
+        if (words.empty()) continue;
+        auto parsed = parseLine(words);
+        if (auto* problem = std::get_if<std::string>(&parsed))
+            return origin + ":" + std::to_string(lineNumber) + ": " + *problem + " in '" +
+                   std::string(line) + "'";
+        for (Command& command : std::get<std::vector<Command>>(parsed)) {
+            command.line = lineNumber;
+            script.commands_.push_back(std::move(command));
+        }
+    }
+    std::stable_sort(script.commands_.begin(), script.commands_.end(),
+                     [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseLine(
+    const std::vector<std::string>& words) {
+    Command command;
+    if (!readInt(words[0], command.frame) || command.frame < 1)
+        return "the frame must be a whole number from 1 on, not '" + words[0] + "'";
+    if (words.size() < 2) return std::string("a command must follow the frame");
+    const std::string& verb = words[1];
+    const std::size_t arguments = words.size() - 2;
+
+    if (verb == "key") {
+        if (arguments != 2) return std::string("expected: FRAME key NAME down|up");
+        auto found = std::find_if(kKeys.begin(), kKeys.end(), [&](const auto& entry) {
+            return sameLetters(entry.first, words[2]);
+        });
+        if (found == kKeys.end()) return "unknown key '" + words[2] + "'";
+        if (!readUpDown(words[3], command.down))
+            return "expected down or up, not '" + words[3] + "'";
+        command.kind = Command::Kind::Key;
+        command.key = found->second;
+        return std::vector<Command>{command};
+    }
+    if (verb == "touch" || verb == "tap") {
+        const bool tap = verb == "tap";
+        if (arguments != (tap ? 2u : 3u))
+            return std::string(tap ? "expected: FRAME tap X Y"
+                                   : "expected: FRAME touch X Y down|up");
+        if (!readFloat(words[2], command.x) || !readFloat(words[3], command.y))
+            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] +
+                   "'";
+        command.kind = Command::Kind::Touch;
+        if (!tap) {
+            if (!readUpDown(words[4], command.down))
+                return "expected down or up, not '" + words[4] + "'";
+            return std::vector<Command>{command};
+        }
+        command.down = true;
+        Command release = command;
+        release.down = false;
+        release.frame = command.frame + 1;
+        return std::vector<Command>{command, release};
+    }
+    if (verb == "click") {
+        if (arguments != 1 && arguments != 2)
+            return std::string("expected: FRAME click NAME [INDEX]");
+        command.kind = Command::Kind::Click;
+        command.name = words[2];
+        if (arguments == 2 && (!readInt(words[3], command.index) || command.index < 0))
+            return "the child index must be a whole number from 0 on, not '" + words[3] + "'";
+        return std::vector<Command>{command};
+    }
+    return "unknown command '" + verb + "' (key, touch, tap or click)";
+}
+
+int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& error) {
+    platform::Input& input = engine.input();
+    auto at =
+        std::lower_bound(commands_.begin(), commands_.end(), frame,
+                         [](const Command& command, int wanted) { return command.frame < wanted; });
+    for (; at != commands_.end() && at->frame == frame; ++at) {
+        const Command& command = *at;
+        switch (command.kind) {
+            case Command::Kind::Key:
+                input.setKey(command.key, command.down);
+                break;
+            case Command::Kind::Touch:
+                if (command.down)
+                    input.touchDown(0, command.x, command.y);
+                else
+                    input.touchUp(0);
+                input.pointer(command.x, command.y, command.down);
+                break;
+            case Command::Kind::Click:
+                if (int code = click(command, engine, error); code != 0) return code;
+                break;
+        }
+    }
+    return 0;
+}
+
+int InputScript::click(const Command& command, platform::Engine& engine, std::string& error) const {
+    const std::string where = origin_ + ":" + std::to_string(command.line) + ": frame " +
+                              std::to_string(command.frame) + ": click " + command.name +
+                              (command.index >= 0 ? " " + std::to_string(command.index) : "") +
+                              ": ";
+    const platform::GameObject* target = engine.findByName(command.name);
+    if (!target) {
+        error = where + "no active object named '" + command.name + "'";
+        return kClickFailed;
+    }
+    if (command.index >= 0) {
+        if (static_cast<std::size_t>(command.index) >= target->childCount()) {
+            error = where + "'" + command.name + "' has " + std::to_string(target->childCount()) +
+                    " children";
+            return kClickFailed;
+        }
+        target = &target->child(static_cast<std::size_t>(command.index));
+        if (!target->activeInHierarchy()) {
+            error = where + "'" + target->name() + "' is hidden";
+            return kClickFailed;
+        }
+    }
+    platform::ui::Button* button = target->getComponent<platform::ui::Button>();
+    if (!button || !button->enabled()) {
+        error = where + "'" + target->name() + "' has no button";
+        return kClickFailed;
+    }
+    if (!button->interactable) {
+        error = where + "the button on '" + target->name() + "' cannot be pressed";
+        return kClickFailed;
+    }
+    // As a tap would: a handler that stops is reported, and the run goes on. The name is kept
+    // first, as the click may well destroy the button.
+    const std::string name = target->name();
+    try {
+        button->onClick.invoke();
+    } catch (const std::exception& stopped) {
+        engine.reportStopped("Button", "onClick", name, stopped.what());
+    }
+    return 0;
+}
+
+int InputScript::lastFrame() const {
+    return commands_.empty() ? 0 : commands_.back().frame;
+}

@@ -1,0 +1,61 @@
+// Scripted input for the headless runner (--input FILE): one command a line, '#' starts a
+// comment, frames count from 1 (the first frame run is frame 1):
+//   FRAME key NAME down|up     a key (A, D, S, N, M, Escape, ...) pressed or released
+//   FRAME touch X Y down|up    the first touch, in pixels from the top left; also a pointer press
+//                              or release, so it reaches the UI as a tap does
+//   FRAME tap X Y              a touch down on FRAME and up on FRAME + 1
+//   FRAME click NAME [INDEX]   invokes the active button on the object NAME (or on its child
+//                              INDEX), as a tap on it would
+// Commands of a frame apply, in the order written, before that frame runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Input.h"
+
+namespace platform {
+class Engine;
+}
+
+class InputScript {
+  public:
+    // The script in the file, or an error text naming the file and the line.
+    static std::variant<InputScript, std::string> load(const std::string& path);
+    // The same over a script's text; origin names it in error texts.
+    static std::variant<InputScript, std::string> parse(std::string_view text,
+                                                        const std::string& origin);
+
+    // Applies the commands of frame to the engine's input (and clicks its buttons). 0, or 3 with
+    // error set when a click finds no active button to press.
+    int applyBefore(int frame, platform::Engine& engine, std::string& error);
+
+    // The last frame that has a command (0 for an empty script).
+    int lastFrame() const;
+
+    static constexpr int kClickFailed = 3;
+
+  private:
+    struct Command {
+        enum class Kind { Key, Touch, Click };
+        Kind kind = Kind::Key;
+        int frame = 0;
+        int line = 0;
+        platform::Key key = platform::Key::A;
+        bool down = false;
+        float x = 0;
+        float y = 0;
+        std::string name;
+        int index = -1;  // -1: the object itself
+    };
+
+    // The commands of one line (a tap gives two), or what is wrong with it.
+    static std::variant<std::vector<Command>, std::string> parseLine(
+        const std::vector<std::string>& words);
+    int click(const Command& command, platform::Engine& engine, std::string& error) const;
+
+    std::string origin_;
+    std::vector<Command> commands_;  // by frame, in the order written
+};

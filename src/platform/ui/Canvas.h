@@ -1,0 +1,34 @@
+// The root of a UI canvas: its reference resolution, and the delivery of taps and clicks to its
+// buttons. A press chooses the button under the pointer; the release clicks it when it is still
+// over the same button (a press that slides off clicks nothing). The runner reports the mouse
+// button and the first finger as Input::pointerEvents(); each frame's events are taken in order.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace platform::ui {
+
+class Canvas : public ComponentOf<Canvas> {
+  public:
+    static constexpr float kReferenceWidth = 1280;
+    static constexpr float kReferenceHeight = 720;
+
+    Vector2 referenceResolution{kReferenceWidth, kReferenceHeight};
+
+    // The button a tap at (x, y) screen pixels reaches on this canvas laid out for the engine's
+    // screen size, or null.
+    Button* buttonAt(float x, float y) const;
+    // The same over a layout already made: the front-most object under the point that catches
+    // taps (an image, label, slider or button), or the nearest button above it. A button that is
+    // not interactable takes the tap and does nothing: null.
+    static Button* buttonAt(const std::vector<LaidOutObject>& layout, float x, float y);
+
+    void update() override;
+
+  private:
+    Ref<Button> pressed_;
+};
+
+}  // namespace platform::ui

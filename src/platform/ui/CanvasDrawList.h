@@ -1,0 +1,44 @@
+// What the active canvases show, as positioned items in screen pixels in draw order (later items
+// in front), for a renderer to draw: rectangles for images and sliders, and text labels. Headless
+// code and tests read it too, to see what a player would see.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::ui {
+
+struct CanvasItem {
+    enum class Kind { Rect, Text };
+
+    Kind kind = Kind::Rect;
+    PixelRect rect;  // a text is placed inside its rectangle, centred vertically
+    Color4 color{1, 1, 1, 1};
+    std::string sprite;   // Rect: a named look ("button", "lock", ...), empty = a plain fill
+    std::string text;     // Text
+    float pixelSize = 0;  // Text: line height in pixels
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
+    std::string objectName;  // the scene object it comes from
+};
+
+class CanvasDrawList {
+  public:
+    // One canvas object laid out for the screen size.
+    static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth,
+                                         int screenHeight);
+    // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
+    static std::vector<CanvasItem> buildAll(Engine& engine);
+
+    // A button that cannot be pressed is drawn with this much of its colour.
+    static constexpr float kDisabledShade = 0.5f;
+};
+
+}  // namespace platform::ui
