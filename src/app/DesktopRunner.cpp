@@ -10,6 +10,7 @@
 #include "app/AdOverlay.h"
 #include "app/InputScript.h"
 #include "app/UiCollector.h"
+#include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/render/SceneCollector.h"
 #include "platform/sdl/SdlMixerAudioBackend.h"
@@ -64,6 +65,7 @@ int runDesktop(Game& game) {
             [&engine] { return engine.clock().preciseTime(); }));
     else
         engine.setAudioBackend(std::make_unique<platform::SdlMixerAudioBackend>(log));
+    platform::MasterVolume::restore(engine);
 
     InputScript script;
     if (!options.inputPath.empty()) {
@@ -79,7 +81,6 @@ int runDesktop(Game& game) {
     std::vector<double> frameTimes;
     Clock::time_point last = Clock::now();
     const Clock::time_point started = last;
-    float savedVolume = 1.0f;
     for (int done = 0; !screenshot || done < options.frames; ++done) {
         platform::Input& input = engine.input();
         platform::WindowEvents events = window.pollEvents(input);
@@ -94,15 +95,7 @@ int runDesktop(Game& game) {
             continue;
         }
         input.setScreenSize(window.width(), window.height());
-        if (input.keyDown(platform::Key::M)) {
-            platform::AudioBackend& audio = engine.audio();
-            if (audio.masterVolume() > 0) {
-                savedVolume = audio.masterVolume();
-                audio.setMasterVolume(0);
-            } else {
-                audio.setMasterVolume(savedVolume > 0 ? savedVolume : 1.0f);
-            }
-        }
+        if (input.keyDown(platform::Key::M)) platform::MasterVolume::toggle(engine);
         const double wall = std::chrono::duration<double>(now - started).count();
         ad.begin(game.ads().isShowingAd(), wall);
         if (game.ads().isShowingAd()) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/MemoryPreferences.h"
@@ -85,6 +86,7 @@ bool Game::boot(std::string& error) {
             [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
     }
     startServices();
+    platform::MasterVolume::restore(*engine_);
     scenes::registerScenes(engine_->scenes());
     engine_->scenes().loadScene(0);
     return true;

@@ -31,6 +31,24 @@ void drawLock(const CanvasItem& item, RenderFrame& frame) {
     frame.ui.push_back(platform::uiRect(x + s * 0.46f, y + s * 0.56f, s * 0.08f, s * 0.2f, {0, 0, 0, 0.6f}, s * 0.04f));
 }
 
+// A loudspeaker, with waves when sound is on and a cross when muted.
+void drawSpeaker(const CanvasItem& item, RenderFrame& frame, bool on) {
+    const auto& r = item.rect;
+    float s = std::min(r.width, r.height);
+    float x = r.x + (r.width - s) / 2, y = r.y + (r.height - s) / 2;
+    frame.ui.push_back(platform::uiRect(x, y, s, s, item.color, s * 0.5f));
+    Color4 white{1, 1, 1, 1};
+    frame.ui.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.38f, s * 0.16f, s * 0.24f, white));
+    frame.ui.push_back(platform::uiRect(x + s * 0.34f, y + s * 0.26f, s * 0.14f, s * 0.48f, white, s * 0.03f));
+    if (on) {
+        frame.ui.push_back(platform::uiRect(x + s * 0.56f, y + s * 0.4f, s * 0.06f, s * 0.2f, white, s * 0.03f));
+        frame.ui.push_back(platform::uiRect(x + s * 0.68f, y + s * 0.3f, s * 0.06f, s * 0.4f, white, s * 0.03f));
+    } else {
+        frame.ui.push_back(platform::uiText("x", x + s * 0.68f, y + s * 0.22f, s * 0.5f, white,
+                                            platform::UiTextAlign::Center, true));
+    }
+}
+
 // The result pictures carry their words: the scene puts no text on them.
 void drawResultPicture(const CanvasItem& item, RenderFrame& frame, bool won) {
     const auto& r = item.rect;
@@ -43,11 +61,13 @@ void drawResultPicture(const CanvasItem& item, RenderFrame& frame, bool won) {
 void drawRect(const CanvasItem& item, RenderFrame& frame) {
     const auto& r = item.rect;
     if (item.sprite == "lock") return drawLock(item, frame);
+    if (item.sprite == "speaker_on" || item.sprite == "speaker_off")
+        return drawSpeaker(item, frame, item.sprite == "speaker_on");
     if (item.sprite == "victory" || item.sprite == "defeat") return drawResultPicture(item, frame, item.sprite == "victory");
     float radius = 0;
     if (item.sprite == "button") radius = std::min(r.width, r.height) * 0.2f;
     else if (item.sprite == "heart" || item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
-    else if (!item.sprite.empty()) radius = std::min(r.width, r.height) * 0.08f;
+    else if (!item.sprite.empty() && item.sprite != "background") radius = std::min(r.width, r.height) * 0.08f;
     if (item.sprite == "button") {
         // A darker rim under the face reads as something to press.
         frame.ui.push_back(platform::uiRect(r.x, r.y + r.height * 0.06f, r.width, r.height,

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/MuteButton.h"
 #include "platform/ui/UiWidgets.h"
 #include "scenes/EnvironmentContent.h"
 #include "scenes/HudContent.h"
@@ -142,6 +143,14 @@ void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller
               &UI_Canvas::ShowChapters);
     bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -120}, "Quit"), controller,
               &UI_Canvas::Quit);
+    // The speaker in the corner mutes and unmutes everything (M does the same).
+    GameObject& speaker = scene.createObject("SoundButton", &menu);
+    place(speaker, {1, 1}, {-70, -70}, {88, 88});
+    auto& face = speaker.addComponent<platform::ui::Image>();
+    face.sprite = "speaker_on";
+    face.color = kButton;
+    speaker.addComponent<platform::ui::Button>();
+    speaker.addComponent<platform::ui::MuteButton>();
     controller.menu = menu.ref();
 }
 

@@ -1,0 +1,19 @@
+#include "platform/audio/MasterVolume.h"
+
+#include "platform/core/PlayerPrefs.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+bool MasterVolume::muted() { return PlayerPrefs::getInt(kKey, 0) == 1; }
+
+void MasterVolume::restore(Engine& engine) { engine.audio().setMasterVolume(muted() ? 0.0f : 1.0f); }
+
+bool MasterVolume::toggle(Engine& engine) {
+    const bool nowMuted = !muted();
+    PlayerPrefs::setInt(kKey, nowMuted ? 1 : 0);
+    restore(engine);
+    return nowMuted;
+}
+
+}  // namespace platform

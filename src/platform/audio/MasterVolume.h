@@ -1,0 +1,21 @@
+// The player's master volume switch: mute or unmute every sound at once, remembered in the
+// preferences store under a key of the platform's own (the dot keeps it apart from game keys).
+// It leaves the game's own sound settings alone.
+#pragma once
+
+namespace platform {
+
+class Engine;
+
+class MasterVolume {
+public:
+    static constexpr const char* kKey = "platform.muted";
+
+    // Applies the stored choice to the engine's audio (at start-up, and after a backend change).
+    static void restore(Engine& engine);
+    // Flips mute, stores it, applies it; returns true when now muted.
+    static bool toggle(Engine& engine);
+    static bool muted();
+};
+
+}  // namespace platform
