@@ -1,4 +1,40 @@
 #include "LevelEnvironment.h"
 
-// Placeholder body: the environment sets come with the world work.
-void LevelEnvironment::Init() {}
+#include "GameSpace3.h"
+#include "Global.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+// A list entry the scene content must provide; a short list stops Init with a message saying which.
+template <class T>
+const T& entry(const std::vector<T>& list, std::size_t index, const char* field) {
+    if (index >= list.size())
+        platform::throwMissing("LevelEnvironment." + std::string(field) + " has no entry " + std::to_string(index) +
+                               " (it has " + std::to_string(list.size()) + ")");
+    return list[index];
+}
+
+GameSpace3& levelGameSpace(platform::Engine& engine) {
+    for (const auto& object : engine.activeScene().objects())
+        if (auto* space = object->getComponent<GameSpace3>()) return *space;
+    platform::throwMissing("no GameSpace3 in scene '" + engine.activeScene().name() + "'");
+}
+
+}  // namespace
+
+void LevelEnvironment::Init() {
+    const int level = Global::LEVEL_CURRENT();
+    const std::size_t index = level >= 1 ? static_cast<std::size_t>((level - 1) % 5) : 0;
+
+    platform::RenderSettings& render = engine().renderSettings();
+    if (const auto fog = platform::parseHtmlColor(entry(fogColors, index, "fogColors"))) render.fogColor = fog->rgb();
+    render.skybox = entry(skyboxes, index, "skyboxes");
+
+    platform::instantiate(*entry(Environment, index, "Environment"));
+    platform::instantiate(*entry(Enemies, index, "Enemies"));
+    platform::instantiate(*entry(Perls, index, "Perls"));
+
+    levelGameSpace(engine()).Set(1);
+}

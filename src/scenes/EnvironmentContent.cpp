@@ -1,9 +1,132 @@
 #include "scenes/EnvironmentContent.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/EnvironmentLook.h"
+#include "content/MeshLibrary.h"
+#include "decor.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+
 namespace scenes {
+namespace {
+
+using platform::GameObject;
+using platform::Vector3;
+
+// Templates wait far below the sea bed, out of sight and apart from each other, so that nothing
+// they carry meets the floor or another template.
+constexpr float kTemplateDepth = -1000.0f;
+
+platform::MaterialHandle material(const std::string& name, Vector3 color, float alpha = 1.0f, float emission = 0.0f) {
+    return std::make_shared<const platform::Material>(platform::Material{name, color, alpha, emission});
+}
+
+// The mesh's extent as a trigger box, a little inside it so that neighbours that only touch both
+// stay. It reaches at least 0.3 over the origin: the tile switch casts its ray from 0.8 over the
+// tiles, and a trigger lying wholly under that start would hide the tile from it.
+void addTriggerAround(GameObject& object, const platform::MeshData& mesh) {
+    Vector3 low(1e9f), high(-1e9f);
+    for (const Vector3& p : mesh.positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    high.y = std::max(high.y, 0.3f);
+    auto& trigger = object.addComponent<platform::BoxCollider>((high - low) * Vector3(0.8f, 1.0f, 0.8f), true);
+    trigger.center = (low + high) * 0.5f;
+}
+
+GameObject& decorationTemplate(platform::Scene& prefabs, GameObject& environment, const content::DecorationLook& look,
+                               int slot) {
+    GameObject& made = prefabs.createObject(look.name, &environment);
+    made.setLocalPosition({30.0f * static_cast<float>(slot), 0, 0});
+    made.setTag("dec_par");
+    made.addComponent<platform::Renderer>(look.mesh, material(look.name, look.tint));
+    made.addComponent<decor>();
+    addTriggerAround(made, *look.mesh);
+    return made;
+}
+
+GameObject& environmentTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
+    GameObject& environment = prefabs.createObject("Environment_" + std::to_string(index));
+    environment.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 0});
+    for (std::size_t slot = 0; slot < look.decorations.size(); ++slot)
+        decorationTemplate(prefabs, environment, look.decorations[slot], static_cast<int>(slot));
+    return environment;
+}
+
+GameObject& enemyTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
+    GameObject& school = prefabs.createObject("school_" + std::to_string(index));
+    school.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 100});
+    school.setTag("enemy_par");
+    school.addComponent<platform::Renderer>(content::MeshLibrary::shared().enemySchool(),
+                                            material("school_" + std::to_string(index), look.enemyTint));
+    school.addComponent<platform::SphereCollider>(1.4f, true);
+    return school;
+}
+
+// The pickup effects shown where a pearl was taken: a glowing ring, white or gold. (The pearl picks
+// among all but the last entry, so the gold one is a spare that shows only if a third is added.)
+std::vector<platform::Ref<GameObject>> pearlEffects(platform::Scene& prefabs) {
+    std::vector<platform::Ref<GameObject>> effects;
+    const std::pair<const char*, Vector3> looks[] = {{"perl_glow", {0.9f, 0.95f, 1.0f}}, {"perl_glow_gold", {1.0f, 0.85f, 0.4f}}};
+    for (const auto& [name, color] : looks) {
+        GameObject* effect = prefabs.findObject(name);
+        if (!effect) {
+            effect = &prefabs.createObject(name);
+            effect->setPosition({0, kTemplateDepth, 300});
+            effect->setLocalScale(Vector3(1.4f));
+            effect->addComponent<platform::Renderer>(content::MeshLibrary::shared().starHalo(), material(name, color, 0.8f, 1.0f));
+        }
+        effects.push_back(effect->ref());
+    }
+    return effects;
+}
+
+GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
+    GameObject& pearl = prefabs.createObject("perl_" + std::to_string(index));
+    pearl.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 150});
+    pearl.setTag("perl_par");
+    pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(),
+                                           material("perl_" + std::to_string(index), look.pearlTint, 1, 0.15f));
+    pearl.addComponent<platform::AudioSource>();
+    // A tall pillar: the pearl floats 3.7 over the tiles and the fish swims below it.
+    auto& trigger = pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true);
+    trigger.center = {0, -1.2f, 0};
+    (void)pearlEffects(prefabs);
+    return pearl;
+}
+
+// Made once per engine: a second front end reuses the prefabs of the first.
+platform::Ref<GameObject> prefabOnce(platform::Scene& prefabs, const std::string& name,
+                                      const std::function<GameObject&()>& make) {
+    if (GameObject* existing = prefabs.findObject(name)) return existing->ref();
+    return make().ref();
+}
+
+}  // namespace
 
 LevelEnvironment& buildLevelEnvironment(platform::Scene& scene, platform::GameObject& canvas) {
-    return scene.createObject("LevelEnvironment", &canvas).addComponent<LevelEnvironment>();
+    auto& environment = scene.createObject("LevelEnvironment", &canvas).addComponent<LevelEnvironment>();
+    platform::Scene& prefabs = scene.engine().prefabs();
+    for (int index = 0; index < 5; ++index) {
+        const std::string n = std::to_string(index);
+        const content::EnvironmentLook& look = content::environmentLook(index);
+        environment.Environment.push_back(
+            prefabOnce(prefabs, "Environment_" + n, [&]() -> GameObject& { return environmentTemplate(prefabs, look, index); }));
+        environment.Enemies.push_back(
+            prefabOnce(prefabs, "school_" + n, [&]() -> GameObject& { return enemyTemplate(prefabs, look, index); }));
+        environment.Perls.push_back(
+            prefabOnce(prefabs, "perl_" + n, [&]() -> GameObject& { return pearlTemplate(prefabs, look, index); }));
+        environment.skyboxes.push_back(look.skybox);
+    }
+    return environment;
 }
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
-// World content of the level scene: the six floor tiles, the sea bed "ground2", "BONUS", "sw_s"
-// and the scatterer.
+// World content of the level scene: the six floor tiles "Plane" to "Plane6", the sea bed
+// "ground2", "BONUS", the light shafts "sw_s", the parent of the scattered copies, and the
+// GameSpace3 on the fish.
 #pragma once
 
 #include "platform/scene/Scene.h"

@@ -1,0 +1,296 @@
+#include "GameSpace3.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "Global.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Engine.h"
+
+using platform::GameObject;
+using platform::Random;
+using platform::Vector3;
+
+namespace {
+
+constexpr std::array<const char*, 5> kOtherTiles{"Plane2", "Plane3", "Plane4", "Plane5", "Plane6"};
+
+struct Cell {
+    int i;
+    int j;
+};
+
+// Grid offsets of "Plane2".."Plane6" from "Plane" in each arrangement.
+constexpr std::array<std::array<Cell, 5>, 4> kArrangements{{
+    {{{+1, 0}, {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}}},    // 1: extended towards +z
+    {{{0, -1}, {-1, -1}, {0, +1}, {-1, +1}, {-1, 0}}},    // 2: towards -x
+    {{{+1, 0}, {+1, -1}, {0, -1}, {-1, -1}, {-1, 0}}},    // 3: towards -z
+    {{{+1, 0}, {+1, +1}, {0, +1}, {+1, -1}, {0, -1}}},    // 4: towards +x
+}};
+
+// The shifted kinds, each with the template tag whose names spare an object from the destroy pass.
+// Pearls are spared by decoration template names, never by pearl template names.
+struct DestroyPass {
+    const char* tag;
+    const char* templateTag;
+};
+constexpr std::array<DestroyPass, 3> kDestroyPasses{{{"Enemy", "enemy_par"}, {"decor", "dec_par"}, {"Perl", "dec_par"}}};
+
+constexpr std::array<const char*, 5> kShiftedTags{"Enemy", "Player", "decor", "Perl", "plane1"};
+
+// r carrying the sign of d, computed as the game always has: (r * |d|) / d.
+float withSignOf(float r, float d) { return (r * std::fabs(d)) / d; }
+
+std::string floatText(float value) {
+    std::array<char, 32> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string intText(float value) { return std::to_string(static_cast<int>(value)); }
+
+bool bearsTemplateName(const GameObject& object, const char* templateTag) {
+    for (const auto& found : GameObject::findGameObjectsWithTag(templateTag))
+        if (found->name() == object.name()) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- tiles -------------------------------------------------------------------------------------
+
+void GameSpace3::Set(int num) {
+    if (num < 1 || num > 4) return;
+    const Vector3 centre = GameObject::find("Plane")->position();
+    const auto& cells = kArrangements[static_cast<std::size_t>(num - 1)];
+    for (std::size_t t = 0; t < kOtherTiles.size(); ++t) {
+        const float x = centre.x + static_cast<float>(cells[t].i) * width;
+        const float z = centre.z + static_cast<float>(cells[t].j) * width;
+        GameObject::find(kOtherTiles[t])->setPosition({x, h, z});
+    }
+    set = num;
+}
+
+void GameSpace3::GetPlane() {
+    const Vector3 at = gameObject().position();
+    const auto hit = engine().physics().raycast({at.x, 0.8f, at.z}, {0, -1, 0});
+    if (!hit || hit->objectTag != "plane1" || hit->objectName == curr_plane) return;
+
+    // Swap names through a temporary one, so that the tile under the fish is "Plane".
+    GameObject::find("Plane")->setName("Plane_TEMP");
+    curr_plane = hit->objectName;
+    GameObject::find(curr_plane)->setName("Plane");
+    GameObject::find("Plane_TEMP")->setName(curr_plane);
+    curr_plane = "Plane";
+
+    if (set == 3)
+        set = 1;
+    else if (set == 4)
+        set = 2;
+    Set(set);
+}
+
+void GameSpace3::ChooseArrangement() {
+    auto plane = [] { return GameObject::find("Plane")->position(); };
+    if (set != 3 && plane().z > 60) Set(3);
+    if (set != 2 && plane().x > 60) Set(2);
+    if (set != 1 && plane().z < -60) Set(1);
+    if (set != 4 && plane().x < -60) Set(4);
+}
+
+// ---- start and frame tick ----------------------------------------------------------------------
+
+void GameSpace3::start() {
+    x2 = -x1;
+    const Vector3 at = gameObject().position();
+    GetHeight(at.x, at.z);
+    if (Global::Graphics() == 1) platform::destroy(*GameObject::find("sw_s"));
+    gameObject().rotate({0, static_cast<float>(Random::shared().range(0, 360)), 0});
+    GameObject::find("BONUS")->rotate({0, static_cast<float>(Random::shared().range(0, 360)), 0});
+    x11 = x2;
+    z1 = x1;
+    z2 = x2;
+    InitiateObj(2);
+}
+
+void GameSpace3::update() {
+    GetPlane();
+    ChooseArrangement();
+    const Vector3 at = gameObject().position();
+    dx = at.x - x0;
+    dz = at.z - z0;
+    const bool outside = at.x > x2 * 0.5f || at.z > x2 * 0.5f || at.x < x2 * -0.5f || at.z < x2 * -0.5f;
+    if (outside) ShiftWorld();
+}
+
+void GameSpace3::GetHeight(float x, float z) {
+    const auto hit = engine().physics().raycast({x, 1000, z}, {0, -1, 0});
+    if (!hit) return;
+    TerrY = hit->objectName == "ground2" ? hit->point.y : 10000;
+}
+
+// ---- world shift -------------------------------------------------------------------------------
+
+void GameSpace3::ShiftWorld() {
+    const float m = koef_empt;
+
+    // The strip that came into reach along x, over the z range of the new square.
+    if (dx > 0) {
+        const float old = x2;
+        x1 = old + old * m;
+        x2 = old + (dx + old * m);
+    } else {
+        const float old = x1;
+        x1 = old + (dx + old * m);
+        x2 = old + old * m;
+    }
+    z1 = z1 + dz;
+    InitiateObj(std::fabs(dz) > std::fabs(dx) && dz < 0 ? 2 : 0);
+    z2 = z2 + dz;
+    DestroyBehind(true);
+
+    // The strip along z, over the x range of the whole new square.
+    if (dz > 0) {
+        const float u = z2 - dz;
+        z1 = u + u * m;
+        z2 = u + (dz + u * m);
+    } else {
+        const float u = z1 - dz;
+        z1 = u + (dz + u * m);
+        z2 = u + u * m;
+    }
+    if (dx > 0) {
+        const float current = x2;
+        x1 = (current - current * m) - 2 * x11;
+        x2 = current - current * m;
+    } else {
+        const float current = x1;
+        x1 = current - current * m;
+        x2 = (current - current * m) + 2 * x11;
+    }
+    InitiateObj(std::fabs(dz) < std::fabs(dx) ? 2 : 0);
+    DestroyBehind(false);
+
+    for (const char* tag : kShiftedTags) Normalize(tag, dx, dz);
+
+    dx = 0;
+    dz = 0;
+    x1 = -x11;
+    z1 = -x11;
+    x2 = x11;
+    z2 = x11;
+}
+
+void GameSpace3::DestroyBehind(bool alongX) {
+    const float d = alongX ? dx : dz;
+    const float lower = alongX ? x1 : z1;
+    const float upper = alongX ? x2 : z2;
+    for (const DestroyPass& pass : kDestroyPasses) {
+        Monster = GameObject::findGameObjectsWithTag(pass.tag);
+        for (const auto& object : Monster) {
+            if (bearsTemplateName(*object, pass.templateTag)) continue;
+            const Vector3 at = object->position();
+            const float c = alongX ? at.x : at.z;
+            if (d > 0 && c < upper - 2 * x11) platform::destroy(*object);
+            if (d < 0 && c > lower + 2 * x11) platform::destroy(*object);
+        }
+    }
+}
+
+void GameSpace3::Normalize(const std::string& obj_name, float dx, float dz) {
+    Monster = GameObject::findGameObjectsWithTag(obj_name);
+    for (const auto& object : Monster) {
+        const Vector3 at = object->position();
+        object->setPosition({at.x - dx, at.y, at.z - dz});
+    }
+}
+
+// ---- scattering --------------------------------------------------------------------------------
+
+void GameSpace3::InitiateObj(int num) {
+    const Walk walk = num == 2 ? Walk::Rows : Walk::Columns;
+    auto scatterAll = [&](const char* templateTag, int numline, float minscale, float maxscale, float dxx) {
+        for (const auto& found : GameObject::findGameObjectsWithTag(templateTag))
+            Scatter(walk, numline, *found, minscale, maxscale, dxx);
+    };
+    // Three schools or more are enough: no new ones this batch.
+    if (engine().countWithTag("Enemy") <= 2) {
+        inty = 2.7f;
+        scatterAll("enemy_par", 1, 0.8f, 1.5f, 100);
+    }
+    inty = 3.7f;
+    scatterAll("perl_par", 16, 1, 1, 20);
+    inty = 0.7f;
+    scatterAll("dec_par", s, 1, 2, 20);
+}
+
+void GameSpace3::StandObject(int numline, const GameObject& obj, float minscale, float maxscale, float dxx) {
+    Scatter(Walk::Columns, numline, obj, minscale, maxscale, dxx);
+}
+
+void GameSpace3::StandObject2(int numline, const GameObject& obj, float minscale, float maxscale, float dxx) {
+    Scatter(Walk::Rows, numline, obj, minscale, maxscale, dxx);
+}
+
+void GameSpace3::Scatter(Walk walk, int numline, const GameObject& obj, float minscale, float maxscale,
+                         float dxx) {
+    // A cell side that cannot advance the walk would never end it.
+    if (!(dxx > 0)) return;
+    if (walk == Walk::Rows && !(z2 - z1 > dxx)) return;
+    const float side = 2 * x11 / dxx;
+    const float a = side * side;  // cells in the full square: fixes the chance of every cell
+    int count = 0;
+    auto tryCell = [&](float x, float z) {
+        if (count >= numline) return;
+        if (Random::shared().range(0.0f, a) < static_cast<float>(numline + 1)) {
+            PlaceCopy(walk, obj, x, z, minscale, maxscale, dxx);
+            ++count;
+        }
+    };
+    if (walk == Walk::Columns) {
+        for (float x = x1; x < x2 && count < numline && x + dxx > x; x += dxx)
+            for (float z = z1; z < z2 && count < numline && z + dxx > z; z += dxx) tryCell(x, z);
+    } else {
+        for (float z = z1; z < z2 && count < numline && z + dxx > z; z += dxx)
+            for (float x = x1; x < x2 && count < numline && x + dxx > x; x += dxx) tryCell(x, z);
+    }
+}
+
+std::pair<float, float> GameSpace3::Offsets(Walk walk, float r1, float r2) const {
+    if (walk == Walk::Columns) {
+        if (dz == 0) return {r1, r2};
+        if (dx != 0) return {withSignOf(r1, dx), withSignOf(r2, dz)};
+        return {r1, withSignOf(r2, dz)};
+    }
+    if (dx == 0) return {r1, r2};
+    if (dz == 0) return {withSignOf(r1, dx), r2};
+    return {withSignOf(r1, dx), withSignOf(r2, dz)};
+}
+
+void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, float minscale, float maxscale,
+                           float dxx) {
+    Random& random = Random::shared();
+    const float heading = static_cast<float>(random.range(0, 360));
+    const Vector3 angles = obj.eulerAngles();
+    const platform::Quaternion rotation = platform::quaternionFromEuler({angles.x, heading, angles.z});
+    const float r1 = random.range(0.1f * dxx, 0.9f * dxx);
+    const float r2 = random.range(0.1f * dxx, 0.9f * dxx);
+    const auto [ox, oz] = Offsets(walk, r1, r2);
+
+    platform::Ref<GameObject> copy = platform::instantiate(obj, {x + ox, inty, z + oz}, rotation, &*objParent);
+    const float f = random.range(minscale, maxscale);
+    copy->setLocalScale(copy->localScale() * f);
+
+    const Vector3 at = copy->position();
+    if (walk == Walk::Columns)
+        copy->setName(obj.name() + intText(at.x) + intText(at.z));
+    else
+        copy->setName(obj.name() + floatText(at.x) + floatText(at.z));
+
+    if (copy->tag() == "perl_par") copy->setName("Perl");
+    if (copy->tag() == "dec_par") copy->setTag("decor");
+    if (copy->tag() == "enemy_par") copy->setTag("Enemy");
+    if (copy->tag() == "perl_par") copy->setTag("Perl");
+}
