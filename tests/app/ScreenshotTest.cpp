@@ -1,0 +1,142 @@
+// The game in a real window: screenshots of the screens a player sees, offscreen (EGL, no X
+// server) and under Xvfb, each checked the way a person would look at it. The PNGs stay under
+// the build folder (screenshots/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/RunTool.h"
+#include "content/EnvironmentLook.h"
+#include "platform/gl/PngFile.h"
+
+namespace pearlsea_test {
+namespace {
+
+struct Shot {
+    const char* name;
+    const char* script;
+    int frames;
+};
+
+// Menu; chapter list; a level in progress with D held; the result of a level won with N.
+const Shot kShots[] = {
+    {"menu", "", 20},
+    {"chapters", "5 click PlayButton\n", 15},
+    {"level", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n70 key D down\n", 240},
+    {"result", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n100 key N down\n110 key N up\n",
+     140},
+};
+
+std::filesystem::path shotFolder() {
+    auto folder = std::filesystem::path(PEARLSEA_BINARY).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct Pixels {
+    platform::ImageData image;
+    platform::Vector3 at(int x, int y) const {
+        const auto* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    // Share of the pixels in the box within distance of colour.
+    float share(int x0, int y0, int x1, int y1, platform::Vector3 colour, float distance) const {
+        int near = 0, all = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2, ++all)
+                if (glm::length(at(x, y) - colour) < distance) ++near;
+        return all ? static_cast<float>(near) / all : 0;
+    }
+    int distinctColours() const {
+        std::set<std::uint32_t> seen;
+        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 7)
+            seen.insert((image.rgba[i] >> 3) << 10 | (image.rgba[i + 1] >> 3) << 5 | (image.rgba[i + 2] >> 3));
+        return static_cast<int>(seen.size());
+    }
+    bool hasBrightText(int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (glm::all(glm::greaterThan(at(x, y), platform::Vector3(0.6f))) &&
+                    std::max({at(x, y).r, at(x, y).g, at(x, y).b}) > 0.85f)
+                    return true;
+        return false;
+    }
+};
+
+class ScreenshotTest : public ::testing::TestWithParam<std::string> {
+protected:
+    // Runs the game to a PNG; the prefix chooses the display ("" = offscreen EGL).
+    std::optional<Pixels> take(const Shot& shot) {
+        const std::string mode = GetParam();
+        {
+            std::ofstream script(dir.file("input.txt"));
+            script << shot.script;
+        }
+        std::string png = (shotFolder() / (std::string(shot.name) + "-" + mode + ".png")).string();
+        std::filesystem::remove(png);
+        std::string env = "SDL_AUDIODRIVER=dummy ";
+        if (mode == "offscreen") env += "SDL_VIDEODRIVER=offscreen ";
+        // Under X the display's own libraries keep a little memory at exit: not ours to free.
+        else env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' env " + env;
+        std::string command = env + PEARLSEA_BINARY + " --seed 3 --screenshot " + png + " --frames " +
+                              std::to_string(shot.frames) + " --prefs " + dir.file("p.db") + " --analytics " +
+                              dir.file("a.db") + " --input " + dir.file("input.txt") + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        int status = pipe ? pclose(pipe) : -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ADD_FAILURE() << shot.name << " did not run: " << output;
+            return std::nullopt;
+        }
+        std::string error;
+        auto image = platform::gl::PngFile::read(png, error);
+        if (!image) {
+            ADD_FAILURE() << shot.name << ": " << error;
+            return std::nullopt;
+        }
+        return Pixels{std::move(*image)};
+    }
+    void SetUp() override {
+        if (GetParam() == "xvfb" && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    }
+    TempDir dir;
+};
+
+TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
+    for (const Shot& shot : kShots) {
+        auto pixels = take(shot);
+        if (!pixels) continue;
+        const auto& p = *pixels;
+        ASSERT_EQ(p.image.width, 1280) << shot.name;
+        ASSERT_EQ(p.image.height, 720) << shot.name;
+        EXPECT_GT(p.distinctColours(), 12) << shot.name << " is blank or one colour";
+        std::string name = shot.name;
+        if (name == "menu" || name == "chapters") {
+            EXPECT_TRUE(p.hasBrightText(340, 30, 940, 160)) << name << ": no title text";
+        }
+        if (name == "result") {
+            EXPECT_TRUE(p.hasBrightText(360, 140, 920, 280)) << "the result picture has no words";
+            EXPECT_GT(p.share(360, 140, 920, 280, {0.95f, 0.6f, 0.05f}, 0.15f), 0.3f) << "no gold win picture";
+        }
+        if (name == "level") {
+            EXPECT_TRUE(p.hasBrightText(0, 0, 320, 110)) << "the HUD timer is not drawn";
+            // The far background fades into the set's fog colour.
+            float best = 0;
+            for (int set = 0; set < content::environmentCount; ++set)
+                best = std::max(best, p.share(0, 0, 1280, 110, content::environmentLook(set).fogColor, 0.15f));
+            EXPECT_GT(best, 0.4f) << "the fog colour does not show in the far background";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ScreenshotTest, ::testing::Values("offscreen", "xvfb"));
+
+}  // namespace
+}  // namespace pearlsea_test
