@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Spoil.h"
 #include "content/EnvironmentLook.h"
 #include "content/MeshLibrary.h"
+#include "content/SoundLibrary.h"
 #include "decor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -79,8 +81,7 @@ std::vector<platform::Ref<GameObject>> pearlEffects(platform::Scene& prefabs) {
     for (const auto& [name, color] : looks) {
         GameObject* effect = prefabs.findObject(name);
         if (!effect) {
-            effect = &prefabs.createObject(name);
-            effect->setPosition({0, kTemplateDepth, 300});
+            effect = &prefabs.createObject(name);  // copied under the pearl with these local values
             effect->setLocalScale(Vector3(1.4f));
             effect->addComponent<platform::Renderer>(content::MeshLibrary::shared().starHalo(), material(name, color, 0.8f, 1.0f));
         }
@@ -96,10 +97,14 @@ GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLo
     pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(),
                                            material("perl_" + std::to_string(index), look.pearlTint, 1, 0.15f));
     pearl.addComponent<platform::AudioSource>();
+    Spoil& spoil = pearl.addComponent<Spoil>();
+    spoil.PerlSound = content::SoundLibrary::shared().clip(content::Sound::Pearl);
+    for (int each = 0; each < content::environmentCount; ++each)  // the pearl's look in each place
+        spoil.materials.push_back(material("perl_look_" + std::to_string(each), content::environmentLook(each).pearlTint, 1, 0.15f));
+    spoil.particleEffect = pearlEffects(prefabs);
     // A tall pillar: the pearl floats 3.7 over the tiles and the fish swims below it.
     auto& trigger = pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true);
     trigger.center = {0, -1.2f, 0};
-    (void)pearlEffects(prefabs);
     return pearl;
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameSpace3.h"
+#include "Spoil.h"
 #include "content/EnvironmentLook.h"
 #include "decor.h"
 #include "platform/audio/AudioSource.h"
@@ -100,6 +101,15 @@ TEST_F(WorldScene, EverySetHasDecorationEnemyAndPearlTemplatesAndItsOwnSkybox) {
         EXPECT_TRUE(hasTrigger(pearl));
         EXPECT_NE(pearl.getComponent<platform::Renderer>(), nullptr);
         EXPECT_NE(pearl.getComponent<platform::AudioSource>(), nullptr);
+        const auto* spoil = pearl.getComponent<Spoil>();
+        ASSERT_NE(spoil, nullptr);
+        EXPECT_TRUE(spoil->PerlSound);
+        EXPECT_EQ(spoil->materials.size(), 5u);
+        ASSERT_GE(spoil->particleEffect.size(), 1u);
+        for (const auto& effect : spoil->particleEffect) {
+            ASSERT_TRUE(effect);
+            EXPECT_EQ(effect->localPosition(), Vector3(0)) << "an effect is copied under the pearl at its local place";
+        }
         ASSERT_TRUE(environment->skyboxes[i]);
         skyboxNames.insert(environment->skyboxes[i]->name);
     }
@@ -138,7 +148,11 @@ TEST_P(EnvironmentSet, ALevelShowsTheFogAndContentOfItsSet) {
         for (const auto& name : ownDecorations) fromOwnSet |= copy->name().rfind(name, 0) == 0;
         EXPECT_TRUE(fromOwnSet) << copy->name();
     }
-    EXPECT_FALSE(tagged("Perl").empty());
+    const auto pearls = tagged("Perl");
+    ASSERT_FALSE(pearls.empty());
+    for (const GameObject* pearl : pearls)
+        EXPECT_EQ(pearl->getComponent<platform::Renderer>()->material->color,
+                  content::environmentLook(static_cast<int>(c.index)).pearlTint);
     ASSERT_EQ(tagged("Enemy").size(), 1u) << "one school per enemy template at start";
     EXPECT_EQ(tagged("enemy_par").front()->name(), environment->Enemies[c.index]->name() + "(Clone)");
     EXPECT_EQ(tagged("perl_par").front()->name(), environment->Perls[c.index]->name() + "(Clone)");

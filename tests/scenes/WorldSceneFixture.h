@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "Global.h"
 #include "LevelEnvironment.h"
-#include "Movement.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
@@ -25,23 +25,12 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
 
-// Swims like the fish does when no Movement is on it: 0.2 per physics tick, 2 degrees of turn per
-// tick while A or D is held.
-class StandInSwimmer : public platform::ComponentOf<StandInSwimmer> {
-public:
-    void fixedUpdate() override {
-        const platform::Input& input = engine().input();
-        if (input.key(platform::Key::A))
-            gameObject().rotate({0, -2, 0});
-        else if (input.key(platform::Key::D))
-            gameObject().rotate({0, 2, 0});
-        gameObject().setPosition(gameObject().position() + gameObject().forward() * 0.2f);
-    }
-};
-
 class WorldScene : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As a level start leaves them: playing, nothing collected.
+        Global::isPaused = false;
+        Global::PERLS = 0;
         platform::PlayerPrefs::install(&prefs);
         engine = std::make_unique<Engine>();
         engine->console().setEcho(false);
@@ -64,7 +53,6 @@ protected:
         prefs.setInt("LEVEL_CURRENT", level);
         engine->scenes().loadScene(scenes::kLevelScene);
         fish = GameObject::find("Player");
-        if (!fish->getComponent<Movement>()) fish->addComponent<StandInSwimmer>();
         frame();
     }
 

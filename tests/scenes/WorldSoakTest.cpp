@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Global.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "scenes/WorldSceneFixture.h"
 
@@ -18,6 +19,7 @@ struct SoakCase {
     // The keys held in a frame.
     std::function<std::vector<Key>(int frame)> keys;
     int leastShifts;  // a swim that leaves the square must cross the shift line often
+    int leastPearls;
 };
 
 struct Sample {
@@ -89,12 +91,13 @@ TEST_P(WorldSoak, TheFloorStreamsForeverWithinBounds) {
     }
     RecordProperty("world_shifts", shifts);
     EXPECT_GE(shifts, GetParam().leastShifts);
+    EXPECT_GE(Global::PERLS, GetParam().leastPearls) << "pearls on the way are within the fish's reach";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     World, WorldSoak,
-    ::testing::Values(SoakCase{"D_held", [](int) { return std::vector<Key>{Key::D}; }, 0},
-                      SoakCase{"cruising_straight", [](int) { return std::vector<Key>{}; }, 50},
+    ::testing::Values(SoakCase{"D_held", [](int) { return std::vector<Key>{Key::D}; }, 0, 0},
+                      SoakCase{"cruising_straight", [](int) { return std::vector<Key>{}; }, 50, 1},
                       SoakCase{"wandering_left_and_right",
                                [](int f) {
                                    const int phase = f % 1800;
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    if (phase >= 900 && phase < 1000) return std::vector<Key>{Key::A};
                                    return std::vector<Key>{};
                                },
-                               20}),
+                               20, 1}),
     [](const auto& info) { return std::string(info.param.why); });
 
 }  // namespace
