@@ -22,7 +22,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr float kSwimHeight = 1.5f;  // the fish and the power-ups float this far over the sea bed
+constexpr float kSwimHeight = 3.0f;  // the fish and the power-ups float at the pearls' height
 
 // The meshes carry their own colours; the material only makes pickups glow a little.
 void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission) {
@@ -45,7 +45,9 @@ GameObject& buildFish(platform::Scene& scene) {
     return player;
 }
 
-// Power-ups stand ahead of the fish's start, left and right of its first heading, each spinning.
+// Power-ups stand around the fish's start, each spinning. They are children of "BONUS", which the
+// world turns to a random heading at start; the world shift keeps the fish within reach of the
+// origin and does not move them, so they stay near wherever the fish swims.
 GameObject& buildPowerUp(platform::Scene& scene, const std::string& name, const Vector3& at,
                          const platform::MeshHandle& mesh, GameObject* parent = nullptr) {
     GameObject& powerUp = scene.createObject(name, parent);
@@ -54,17 +56,18 @@ GameObject& buildPowerUp(platform::Scene& scene, const std::string& name, const 
     else
         powerUp.setPosition(at);
     addLook(powerUp, mesh, name, 0.3f);
-    if (!parent) powerUp.addComponent<PerlBeh>();
+    if (!parent || parent->name() == "BONUS") powerUp.addComponent<PerlBeh>();
     return powerUp;
 }
 
 void buildPowerUps(platform::Scene& scene) {
     const content::MeshLibrary& meshes = content::MeshLibrary::shared();
     using content::PowerUp;
-    buildPowerUp(scene, "heart", {-12, kSwimHeight, 60}, meshes.powerUp(PowerUp::Heart));
-    buildPowerUp(scene, "clock", {14, kSwimHeight, 110}, meshes.powerUp(PowerUp::Clock));
-    buildPowerUp(scene, "mask", {-10, kSwimHeight, 170}, meshes.powerUp(PowerUp::Mask));
-    GameObject& star = buildPowerUp(scene, "star", {12, kSwimHeight, 230}, meshes.powerUp(PowerUp::Star));
+    GameObject& holder = scene.createObject("BONUS");
+    buildPowerUp(scene, "heart", {-14, kSwimHeight, 20}, meshes.powerUp(PowerUp::Heart), &holder);
+    buildPowerUp(scene, "clock", {22, kSwimHeight, 8}, meshes.powerUp(PowerUp::Clock), &holder);
+    buildPowerUp(scene, "mask", {-6, kSwimHeight, -24}, meshes.powerUp(PowerUp::Mask), &holder);
+    GameObject& star = buildPowerUp(scene, "star", {16, kSwimHeight, -18}, meshes.powerUp(PowerUp::Star), &holder);
     buildPowerUp(scene, "star2", {0, 0, 0}, meshes.starHalo(), &star);  // the ring around it
 }
 

@@ -106,7 +106,7 @@ void buildWorld(platform::Scene& scene) {
     GameObject& scattered = scene.createObject("Scattered");  // untagged: its copies move, it does not
     buildTiles(scene);
     buildSeaBed(scene);
-    scene.createObject("BONUS");
+    if (!scene.findObject("BONUS")) scene.createObject("BONUS");  // level play puts the power-ups in it
     buildLightShafts(scene);
 
     // The scatterer rides on the fish: its position is the fish's.

@@ -25,6 +25,12 @@ protected:
         startLevel(level, chapter);
     }
     GameObject& fish() { return object("Player"); }
+    // The power-ups float near the start; a test of time or health has them taken already, so
+    // the fish cannot wind the clock back, heal, or lose its mask on the way.
+    void takeAwayPowerUps() {
+        for (const char* name : {"heart", "clock", "mask", "star"})
+            object(name).getComponent<platform::Renderer>()->setEnabled(false);
+    }
     Vector3 aheadOfTheFish(float distance) { return fish().position() + fish().forward() * distance; }
     // Frames until the level ends (or the limit); before each, calls place().
     template <class F>
@@ -108,6 +114,7 @@ TEST_F(LevelPlayTest, PearlsAheadOfATurningFishWinTheLevel) {
 
 TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
     playLevel();
+    takeAwayPowerUps();
     platform::Ref<GameObject> school;
     playUntilTheEnd(20000, [&] {
         if (Movement::isVisible && !school) school = placeEnemy(engine->activeScene(), aheadOfTheFish(3.0f)).ref();
@@ -124,7 +131,11 @@ TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
     playLevel(11, 1);  // chapter 1, level 11: the time floor of 10 seconds
     ASSERT_EQ(Interface::SECONDS, 10);
     maskTheFish();
-    const int frames = playUntilTheEnd(60 * 20, [] {});
+    takeAwayPowerUps();
+    const int frames = playUntilTheEnd(60 * 20, [] {
+        // Pearls scattered in the path must not end it first.
+        for (auto& pearl : GameObject::findGameObjectsWithTag("Perl")) platform::destroy(pearl);
+    });
     EXPECT_NEAR(frames, 600, 2);
     EXPECT_EQ(Interface::SECONDS, 0);
     EXPECT_EQ(hud().Timer->text, "00:00");
@@ -134,9 +145,14 @@ TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
 
 TEST_F(LevelPlayTest, TheStarBoostsTheFishForItsFrameCountThenTheCapReturns) {
     playLevel();
+    frames(1);  // the world turns "BONUS", and the star with it, as it starts
+    takeAwayPowerUps();
     maskTheFish();
     Movement::SPEED = 0.2f;
     GameObject& star = object("star");
+    // The power-ups float around the start: the fish may have passed this one already.
+    star.getComponent<platform::Renderer>()->setEnabled(true);
+    Movement::isQuickMove = false;
     fish().setPosition(star.position() - Vector3(0, 0, 1));
     frames(1);
     ASSERT_TRUE(Movement::isQuickMove);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "SCRIPTING/LevelFixture.h"
+#include "platform/render/Renderer.h"
 #include "scenes/FrontEndFixture.h"
 
 using ::testing::ElementsAre;
@@ -38,6 +39,11 @@ protected:
         ASSERT_EQ(Global::LEVEL_CURRENT(), 0);
     }
     Interface& hud() { return *canvas().Interface; }
+    // The power-ups float near the start; a test of time or health has them taken already.
+    void takeAwayPowerUps() {
+        for (const char* name : {"heart", "clock", "mask", "star"})
+            engine->findByName(name)->getComponent<platform::Renderer>()->setEnabled(false);
+    }
     GameObject& fish() { return *engine->findByName("Player"); }
     Vector3 aheadOfTheFish(float distance) { return fish().position() + fish().forward() * distance; }
     // Frames until the result screen shows (or the limit); place() runs before each.
@@ -95,6 +101,7 @@ TEST_F(LevelThroughScreensTest, PearlsAheadOfTheFishWinTheLevel) {
 
 TEST_F(LevelThroughScreensTest, EnemiesInThePathLoseTheLevelByHealth) {
     playFirstLevelOfChapterOne();
+    takeAwayPowerUps();
     ASSERT_EQ(Global::HEALTH, 4);
     platform::Ref<GameObject> school;
     playUntilTheResult(60 * 30, [&] {
@@ -111,7 +118,11 @@ TEST_F(LevelThroughScreensTest, TheCountdownRunningOutLosesTheLevel) {
     playFirstLevelOfChapterOne();
     ASSERT_EQ(Interface::SECONDS, 30);
     maskTheFish();
-    playUntilTheResult(60 * 40, [] {});
+    takeAwayPowerUps();
+    playUntilTheResult(60 * 40, [] {
+        // Pearls scattered in the path must not end it first.
+        for (auto& pearl : GameObject::findGameObjectsWithTag("Perl")) platform::destroy(pearl);
+    });
     EXPECT_EQ(Interface::SECONDS, 0);
     EXPECT_GT(Global::HEALTH, 0);
     EXPECT_FALSE(victoryShown());
