@@ -68,7 +68,8 @@ bool Game::applyPrefs(std::string& error) {
 
 bool Game::bootStore(std::string& error) {
     engine_ = std::make_unique<platform::Engine>();
-    engine_->console().setEcho(options_.headless);
+    // The debug console goes to standard output, except when that output is a listing.
+    engine_->console().setEcho(!options_.printPrefs);
     return openStore(error) && applyPrefs(error);
 }
 

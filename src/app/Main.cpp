@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 int printPrefs(Game& game) {
+    for (const std::string& line : game.engine().console().takeFrameLines()) std::cerr << line << '\n';
     nlohmann::json all = nlohmann::json::object();
     for (const auto& entry : game.store().entries())
         std::visit([&](const auto& value) { all[entry.key] = value; }, entry.value);
