@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AdOverlay.h"
-#include "app/InputScript.h"
+#include "app/ScriptLoading.h"
 #include "app/UiCollector.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -68,14 +68,7 @@ int runDesktop(Game& game) {
     platform::MasterVolume::restore(engine);
 
     InputScript script;
-    if (!options.inputPath.empty()) {
-        auto loaded = InputScript::load(options.inputPath);
-        if (auto* error = std::get_if<std::string>(&loaded)) {
-            std::cerr << "pearlsea: " << *error << "\n";
-            return 2;
-        }
-        script = std::move(std::get<InputScript>(loaded));
-    }
+    if (!loadInputScript(options.inputPath, script)) return 2;
     platform::RenderFrame frame;
     AdOverlay ad;
     std::vector<double> frameTimes;

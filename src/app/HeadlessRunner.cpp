@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameTrace.h"
-#include "app/InputScript.h"
+#include "app/ScriptLoading.h"
 #include "platform/sdk/analytics/EventJson.h"
 
 namespace app {
@@ -32,14 +32,7 @@ int runHeadless(Game& game) {
         }
     }
     InputScript script;
-    if (!options.inputPath.empty()) {
-        auto loaded = InputScript::load(options.inputPath);
-        if (auto* error = std::get_if<std::string>(&loaded)) {
-            std::cerr << "pearlsea: " << *error << "\n";
-            return 2;
-        }
-        script = std::move(std::get<InputScript>(loaded));
-    }
+    if (!loadInputScript(options.inputPath, script)) return 2;
     std::cout << "pearlsea: headless run, " << options.frames << " frames of " << options.dt << " s\n";
     const auto dt = static_cast<float>(options.dt);
     for (int i = 0; i < options.frames; ++i) {
