@@ -21,13 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void printFrameTimes(std::vector<double> ms) {
+void printFrameTimes(std::vector<double> ms, int mostDrawCalls) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     std::cout << "pearlsea: " << ms.size() << " frames, frame time median " << median << " ms, 95th percentile "
-              << p95 << " ms\n";
+              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame\n";
 }
 
 // Pauses the game when the window goes to the background, resumes it on return.
@@ -72,6 +72,7 @@ int runDesktop(Game& game) {
     platform::RenderFrame frame;
     AdOverlay ad;
     std::vector<double> frameTimes;
+    int mostDrawCalls = 0;
     Clock::time_point last = Clock::now();
     const Clock::time_point started = last;
     for (int done = 0; !screenshot || done < options.frames; ++done) {
@@ -113,6 +114,7 @@ int runDesktop(Game& game) {
         collectUi(engine, window.renderer(), frame);
         ad.draw(frame, wall);
         window.renderer().draw(frame);
+        mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());
         if (screenshot && done + 1 == options.frames) {
             std::string error;
             if (!window.renderer().saveScreenshot(options.screenshotPath, error)) {
@@ -123,7 +125,7 @@ int runDesktop(Game& game) {
         window.swap();
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
-    if (options.fps) printFrameTimes(frameTimes);
+    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls);
     return 0;
 }
 
