@@ -49,6 +49,14 @@ void drawSpeaker(const CanvasItem& item, RenderFrame& frame, bool on) {
     }
 }
 
+// A heart: DejaVu Sans has the glyph, in the image's colour.
+void drawHeart(const CanvasItem& item, RenderFrame& frame) {
+    const auto& r = item.rect;
+    float size = std::min(r.width, r.height) * 1.15f;
+    frame.ui.push_back(platform::uiText("\u2665", r.centerX(), r.centerY() - size * 0.55f, size, item.color,
+                                        platform::UiTextAlign::Center));
+}
+
 // The result pictures carry their words: the scene puts no text on them.
 void drawResultPicture(const CanvasItem& item, RenderFrame& frame, bool won) {
     const auto& r = item.rect;
@@ -61,12 +69,13 @@ void drawResultPicture(const CanvasItem& item, RenderFrame& frame, bool won) {
 void drawRect(const CanvasItem& item, RenderFrame& frame) {
     const auto& r = item.rect;
     if (item.sprite == "lock") return drawLock(item, frame);
+    if (item.sprite == "heart") return drawHeart(item, frame);
     if (item.sprite == "speaker_on" || item.sprite == "speaker_off")
         return drawSpeaker(item, frame, item.sprite == "speaker_on");
     if (item.sprite == "victory" || item.sprite == "defeat") return drawResultPicture(item, frame, item.sprite == "victory");
     float radius = 0;
     if (item.sprite == "button") radius = std::min(r.width, r.height) * 0.2f;
-    else if (item.sprite == "heart" || item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
+    else if (item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
     else if (!item.sprite.empty() && item.sprite != "background") radius = std::min(r.width, r.height) * 0.08f;
     if (item.sprite == "button") {
         // A darker rim under the face reads as something to press.
