@@ -42,6 +42,7 @@ private:
 
     std::function<double()> now_;
     std::map<VoiceId, Voice> voices_;
+    static constexpr std::size_t kPlayedLimit = 20000;
     std::vector<std::string> played_;
     VoiceId next_ = 0;
     float master_ = 1.0f;

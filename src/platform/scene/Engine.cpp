@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/MissingReference.h"
 
@@ -10,22 +11,6 @@ namespace platform {
 namespace {
 
 Engine* currentEngine = nullptr;
-
-// Plays to nowhere until a runner installs a real backend.
-class SilentAudioBackend final : public AudioBackend {
-public:
-    VoiceId play(const AudioClipHandle&, bool, float) override { return ++next_; }
-    void stop(VoiceId) override {}
-    bool isPlaying(VoiceId) const override { return false; }
-    void setVolume(VoiceId, float) override {}
-    void pauseAll(bool) override {}
-    void setMasterVolume(float volume) override { master_ = volume; }
-    float masterVolume() const override { return master_; }
-
-private:
-    VoiceId next_ = 0;
-    float master_ = 1.0f;
-};
 
 constexpr int kMaxFixedStepsPerFrame = 50;
 
@@ -39,7 +24,7 @@ void dropExpired(std::vector<std::weak_ptr<T>>& list) {
 
 Engine::Engine()
     : physics_(std::make_unique<PhysicsWorld>(*this)),
-      audio_(std::make_unique<SilentAudioBackend>()),
+      audio_(std::make_unique<NullAudioBackend>()),
       scenes_(*this),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1, Scene::Kind::Persistent)),
       prefabs_(std::make_unique<Scene>(*this, "Prefabs", -1, Scene::Kind::Prefabs)) {
@@ -68,7 +53,7 @@ Engine& Engine::current() {
 bool Engine::exists() { return currentEngine != nullptr; }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
-    audio_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    audio_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
 Scene& Engine::activeScene() { return loaded_ ? *loaded_ : *persistent_; }
