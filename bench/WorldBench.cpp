@@ -1,11 +1,31 @@
-// Figures for the endless floor: a frame of the level scene without a world shift, and a frame in
-// which the fish has crossed the shift line on both axes (two strips scattered, the destroy passes,
-// the whole world moved back).
+// Figures for the endless floor.
+//
+// The level scene alone: a frame without a world shift, and a frame in which the fish has crossed
+// the shift line on both axes (two strips scattered, the destroy passes, the whole world moved back).
+//
+// The whole game as the headless runner plays it (front end, HUD, level, physics): chapter 1
+// level 1 entered through the screens, then
+//   LevelFrameSteady    D held, so the fish circles and the world never shifts;
+//   LevelFrameStraight  no input, so the fish swims straight and the world shifts every few seconds.
+// They count heap allocations per frame and game seconds per wall second. Run under valgrind's
+// callgrind (scripts/figures-frame) they also dump the instructions of their windows: "steady"
+// and "straight" (whole windows), "shift", "after-shift" and "plain" (single frames).
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "Global.h"
 #include "LevelEnvironment.h"
+#include "app/Game.h"
+#include "app/InputScript.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
@@ -14,11 +34,52 @@
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
+// ---- heap allocations ----------------------------------------------------------------------------
+// Every allocation of the process goes through these (operator new calls malloc), counted and
+// handed to the C library's own allocator. Not with the sanitizers, which bring their own.
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+std::atomic<long> allocations{0};
+}
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* malloc(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+}
+long allocationCount() { return allocations.load(std::memory_order_relaxed); }
+#else
+long allocationCount() { return 0; }
+#endif
+
 namespace {
 
 using platform::Engine;
 using platform::GameObject;
 using platform::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// ---- the level scene alone ------------------------------------------------------------------------
 
 // A level loaded as the game loads it, after its first frame.
 struct Level {
@@ -42,7 +103,7 @@ struct Level {
         engine->scenes().sceneLoaded.add([this](platform::Scene&, platform::LoadSceneMode) { environment->Init(); });
         engine->scenes().loadScene(scenes::kLevelScene);
         fish = GameObject::find("Player");
-        engine->frame(1.0f / 60.0f);
+        engine->frame(kFrame);
     }
     ~Level() {
         engine.reset();
@@ -55,7 +116,7 @@ void LevelFrameWithoutWorldShift(benchmark::State& state) {
     const float height = level.fish->position().y;
     for (auto _ : state) {
         level.fish->setPosition({0, height, 0});
-        level.engine->frame(1.0f / 60.0f);
+        level.engine->frame(kFrame);
     }
     state.counters["objects"] = static_cast<double>(level.engine->activeScene().objects().size());
 }
@@ -66,10 +127,161 @@ void LevelFrameWithWorldShiftOnBothAxes(benchmark::State& state) {
     const float height = level.fish->position().y;
     for (auto _ : state) {
         level.fish->setPosition({36, height, 36});
-        level.engine->frame(1.0f / 60.0f);
+        level.engine->frame(kFrame);
     }
     state.counters["objects"] = static_cast<double>(level.engine->activeScene().objects().size());
 }
 BENCHMARK(LevelFrameWithWorldShiftOnBothAxes);
+
+// ---- the whole game ---------------------------------------------------------------------------------
+
+// The game booted as `pearlsea --headless --seed N --input SCRIPT` boots it, with fresh stores in a
+// folder of its own, and stepped frame by frame as the headless runner steps it.
+class ScriptedGame {
+public:
+    ScriptedGame(const char* script, unsigned seed) : folder_(makeFolder()), game_(options(seed)) {
+        std::string error;
+        if (!game_.boot(error)) throw std::runtime_error(error);
+        game_.engine().console().setEcho(false);
+        script_ = std::get<InputScript>(InputScript::parse(script, "bench"));
+    }
+    ~ScriptedGame() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void step() {
+        platform::Engine& engine = game_.engine();
+        std::string error;
+        script_.applyBefore(static_cast<int>(engine.clock().frameCount()) + 1, engine, error);
+        game_.frame(kFrame);
+        engine.console().takeFrameLines();
+    }
+    void runTo(int frame) {
+        while (static_cast<int>(game_.engine().clock().frameCount()) < frame) step();
+    }
+    int fixedStepsLastFrame() { return game_.engine().fixedStepsLastFrame(); }
+    Vector3 fish() {
+        GameObject* found = game_.engine().findByName("Player");
+        return found ? found->position() : Vector3(0);
+    }
+
+private:
+    static std::string makeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-bench-XXXXXX").string();
+        return mkdtemp(pattern.data()) ? pattern : std::string(".");
+    }
+    app::Options options(unsigned seed) const {
+        app::Options options;
+        options.headless = true;
+        options.seed = seed;
+        options.prefsPath = folder_ + "/p.db";
+        options.analyticsPath = folder_ + "/a.db";
+        return options;
+    }
+
+    std::string folder_;
+    app::Game game_;
+    InputScript script_;
+};
+
+constexpr const char* kEnterLevel = "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n";
+constexpr int kWarmUpTo = 200;  // the level has been playing for about two seconds
+constexpr int kWindow = 600;    // ten seconds of game time, well inside the level's thirty
+constexpr unsigned kSeed = 7;
+
+// The world shift brings the fish back towards the origin: a jump no swim can make in one frame.
+bool shifted(const Vector3& before, const Vector3& after) { return glm::length(after - before) > 5.0f; }
+
+struct Window {
+    int frames = 0;
+    int shifts = 0;
+    long allocations = 0;           // in frames without a shift
+    long mostInOneFrame = 0;        // likewise
+    int framesAllocating = 0;       // likewise
+    double wallSeconds = 0;
+};
+
+Window playWindow(ScriptedGame& game) {
+    Window window;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWindow; ++i) {
+        const Vector3 before = game.fish();
+        const long allocated = allocationCount();
+        game.step();
+        const long count = allocationCount() - allocated;
+        ++window.frames;
+        if (shifted(before, game.fish())) {
+            ++window.shifts;
+            continue;
+        }
+        window.allocations += count;
+        window.mostInOneFrame = std::max(window.mostInOneFrame, count);
+        if (count > 0) ++window.framesAllocating;
+    }
+    window.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return window;
+}
+
+void report(benchmark::State& state, const Window& window) {
+    const double steadyFrames = window.frames - window.shifts;
+    state.counters["frames"] = window.frames;
+    state.counters["shifts"] = window.shifts;
+    state.counters["allocs_per_frame"] = steadyFrames > 0 ? static_cast<double>(window.allocations) / steadyFrames : 0;
+    state.counters["allocs_most"] = static_cast<double>(window.mostInOneFrame);
+    state.counters["frames_allocating"] = window.framesAllocating;
+    state.counters["game_s_per_wall_s"] = window.frames * kFrame / window.wallSeconds;
+}
+
+void LevelFrameSteady(benchmark::State& state) {
+    ScriptedGame game((std::string(kEnterLevel) + "70 key D down\n").c_str(), kSeed);
+    game.runTo(kWarmUpTo);
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        const Window window = playWindow(game);
+        CALLGRIND_DUMP_STATS_AT("steady");
+        report(state, window);
+    }
+}
+BENCHMARK(LevelFrameSteady)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void LevelFrameStraight(benchmark::State& state) {
+    ScriptedGame game(kEnterLevel, kSeed);
+    game.runTo(kWarmUpTo);
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        const Window window = playWindow(game);
+        CALLGRIND_DUMP_STATS_AT("straight");
+        report(state, window);
+
+        // Single frames, each dumped with its kind and its physics steps: the next few shifts, the
+        // frame after each, and a few ordinary frames between them.
+        int shifts = 0, plain = 0;
+        bool after = false;
+        for (int i = 0; i < 1000 && (shifts < 3 || plain < 6); ++i) {
+            const Vector3 before = game.fish();
+            CALLGRIND_ZERO_STATS;
+            game.step();
+            std::string kind;
+            if (shifted(before, game.fish())) {
+                kind = "shift";
+                ++shifts;
+            } else if (after) {
+                kind = "after-shift";
+            } else if (shifts > 0 && plain < 6) {
+                kind = "plain";
+                ++plain;
+            }
+            after = kind == "shift";
+            if (kind.empty()) continue;
+            kind += " steps=" + std::to_string(game.fixedStepsLastFrame());
+            CALLGRIND_DUMP_STATS_AT(kind.c_str());
+        }
+        CALLGRIND_ZERO_STATS;
+    }
+}
+BENCHMARK(LevelFrameStraight)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
