@@ -68,8 +68,10 @@ void buildTiles(platform::Scene& scene) {
         GameObject& tile = scene.createObject(kTiles[t]);
         tile.setTag("plane1");
         tile.setPosition({start[t].x * kTilePitch, kTileHeight, start[t].z * kTilePitch});
-        // The tile's own collider (the ray names the tile by it): a thin slab with its top at the sand.
+        // The tile's own collider (the ray names the tile by it): a thin slab with its top at the sand,
+        // for rays only, so that the decorations standing on it make no contacts with it.
         auto& slab = tile.addComponent<platform::BoxCollider>(Vector3(kTilePitch, 0.2f, kTilePitch), false);
+        slab.raysOnly = true;
         slab.center = {0, kSandLevel - kTileHeight - 0.1f, 0};
         GameObject& look = scene.createObject("sand", &tile);
         look.setLocalPosition({0, kSandLevel - kTileHeight, 0});

@@ -7,7 +7,7 @@
 namespace platform {
 
 Collider::Collider(const Collider& other)
-    : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    : Component(other), isTrigger(other.isTrigger), raysOnly(other.raysOnly), center(other.center) {}
 
 Collider::Collider() = default;
 Collider::~Collider() = default;

@@ -1,6 +1,7 @@
 // Colliders on scene objects: a box or a sphere, solid or a trigger volume, offset by a centre in
 // the object's own space and scaled with it. Enabled colliders of active objects are in the
-// physics world; triggers report enter and stay to the components of both objects.
+// physics world; triggers report enter and stay to the components of both objects. A collider
+// that is there for rays only (raysOnly) answers ray queries and never meets another collider.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
+    bool raysOnly = false;  // set before it is enabled
     Vector3 center{0, 0, 0};
 
     void onEnable() override;

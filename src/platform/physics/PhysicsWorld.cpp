@@ -13,11 +13,12 @@
 namespace platform {
 namespace {
 
-// Collision groups: solids only meet triggers (no dynamics here), triggers meet everything, rays
-// meet what they ask for.
+// Collision groups: solids only meet triggers (no dynamics here), triggers meet everything but
+// ray targets, ray targets meet only rays, rays meet what they ask for.
 constexpr int kSolidGroup = 1;
 constexpr int kTriggerGroup = 2;
 constexpr int kRayGroup = 4;
+constexpr int kRayTargetGroup = 8;
 constexpr float kUnlimitedRay = 100000.0f;
 
 btVector3 toBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -101,9 +102,16 @@ struct PhysicsWorld::World {
     }
 
     void insert(PhysicsBody& body) {
-        bool trigger = body.collider->isTrigger;
-        int group = trigger ? kTriggerGroup : kSolidGroup;
-        int mask = trigger ? (kSolidGroup | kTriggerGroup | kRayGroup) : (kTriggerGroup | kRayGroup);
+        const Collider& collider = *body.collider;
+        int group = kSolidGroup;
+        int mask = kTriggerGroup | kRayGroup;
+        if (collider.raysOnly) {
+            group = kRayTargetGroup;
+            mask = kRayGroup;
+        } else if (collider.isTrigger) {
+            group = kTriggerGroup;
+            mask = kSolidGroup | kTriggerGroup | kRayGroup;
+        }
         world.addCollisionObject(body.object.get(), group, mask);
     }
 
@@ -214,7 +222,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     Vector3 end = origin + direction / norm * length;
     btCollisionWorld::ClosestRayResultCallback result(toBullet(origin), toBullet(end));
     result.m_collisionFilterGroup = kRayGroup;
-    result.m_collisionFilterMask = hitTriggers ? (kSolidGroup | kTriggerGroup) : kSolidGroup;
+    result.m_collisionFilterMask = kRayTargetGroup | kSolidGroup | (hitTriggers ? kTriggerGroup : 0);
     w.world.rayTest(toBullet(origin), toBullet(end), result);
     if (!result.hasHit()) return std::nullopt;
     auto* body = static_cast<PhysicsBody*>(result.m_collisionObject->getUserPointer());

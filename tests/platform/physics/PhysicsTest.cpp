@@ -93,5 +93,23 @@ TEST_F(PhysicsTest, DownwardRayFindsTheFirstColliderWithItsNameAndTag) {
     EXPECT_FALSE(engine->physics().raycast({5000, 10, 0}, {0, -1, 0}));
 }
 
+TEST_F(PhysicsTest, ARaysOnlyColliderAnswersRaysAndMeetsNoTrigger) {
+    GameObject& slab = body("slab", {0, 0, 0}, false);
+    slab.getComponent<SphereCollider>()->setEnabled(false);
+    auto& box = slab.addComponent<BoxCollider>(Vector3(10, 0.2f, 10));
+    box.setEnabled(false);
+    box.raysOnly = true;
+    box.setEnabled(true);
+    body("fish", {0, 0.2f, 0}, true);
+    frames(2);
+    EXPECT_TRUE(contacts().empty());
+    for (bool hitTriggers : {true, false}) {
+        auto hit = engine->physics().raycast({3, 5, 3}, {0, -1, 0}, 0, hitTriggers);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->objectName, "slab");
+        EXPECT_NEAR(hit->point.y, 0.1f, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace pearlsea_test
