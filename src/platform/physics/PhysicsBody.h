@@ -18,6 +18,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for
+    std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
 };
 
 }  // namespace platform

@@ -74,11 +74,19 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
 
 }  // namespace
 
+// Bounding boxes are brought up to date by the bodies that moved (World::followMoved), not all of
+// them before every collision pass.
+class MovedAabbsWorld : public btCollisionWorld {
+public:
+    using btCollisionWorld::btCollisionWorld;
+    void updateAabbs() override {}
+};
+
 struct PhysicsWorld::World {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};
     std::unordered_map<std::uint64_t, PhysicsBody*> bodies;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // sorted, from the last tick
     std::uint64_t nextId = 0;
@@ -99,6 +107,8 @@ struct PhysicsWorld::World {
         transform.setOrigin(toBullet(origin));
         transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
         body.object->setWorldTransform(transform);
+        world.updateSingleAabb(body.object.get());
+        body.followedVersion = object.transformVersion();
     }
 
     void insert(PhysicsBody& body) {
@@ -115,9 +125,10 @@ struct PhysicsWorld::World {
         world.addCollisionObject(body.object.get(), group, mask);
     }
 
-    void followAll() {
-        for (auto& [id, body] : bodies) follow(*body);
-        world.updateAabbs();
+    // Only the bodies whose objects moved since they were last followed.
+    void followMoved() {
+        for (auto& [id, body] : bodies)
+            if (body->collider->gameObject().transformVersion() != body->followedVersion) follow(*body);
     }
 };
 
@@ -177,7 +188,7 @@ void dispatchTrigger(Engine& engine, Collider& self, Collider& other, bool enter
 
 void PhysicsWorld::step() {
     World& w = *world_;
-    w.followAll();
+    w.followMoved();
     w.world.performDiscreteCollisionDetection();
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
@@ -215,7 +226,7 @@ void PhysicsWorld::step() {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
                                                 float maxDistance, bool hitTriggers) {
     World& w = *world_;
-    w.followAll();
+    w.followMoved();
     float length = maxDistance > 0 ? maxDistance : kUnlimitedRay;
     float norm = glm::length(direction);
     if (norm <= 0) return std::nullopt;

@@ -306,6 +306,7 @@ void Engine::destroyNow(GameObject& object) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
+        object.transformChanged();
     }
     object.children_.clear();
     object.scene_->release(object);

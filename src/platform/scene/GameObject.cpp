@@ -43,10 +43,28 @@ void GameObject::propagateActivity(bool wasActive) {
 
 // ---- transform -------------------------------------------------------------------------------
 
+void GameObject::transformChanged() {
+    ++transformVersion_;
+    world_.hasMatrix = world_.hasInverse = world_.hasRotation = false;
+    for (GameObject* child : children_) child->transformChanged();
+}
+
 Matrix4 GameObject::localToWorld() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    if (!world_.hasMatrix) {
+        Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(Matrix4(1.0f), localScale_);
+        world_.localToWorld = parent_ ? parent_->localToWorld() * local : local;
+        world_.hasMatrix = true;
+    }
+    return world_.localToWorld;
+}
+
+const Matrix4& GameObject::worldToLocal() const {
+    if (!world_.hasInverse) {
+        world_.worldToLocal = glm::inverse(localToWorld());
+        world_.hasInverse = true;
+    }
+    return world_.worldToLocal;
 }
 
 Vector3 GameObject::position() const {
@@ -54,16 +72,21 @@ Vector3 GameObject::position() const {
 }
 
 void GameObject::setPosition(const Vector3& world) {
-    localPosition_ =
-        parent_ ? Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = parent_ ? Vector3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    transformChanged();
 }
 
 Quaternion GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!world_.hasRotation) {
+        world_.rotation = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        world_.hasRotation = true;
+    }
+    return world_.rotation;
 }
 
 void GameObject::setRotation(const Quaternion& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    transformChanged();
 }
 
 Vector3 GameObject::lossyScale() const {
@@ -82,6 +105,7 @@ Vector3 GameObject::right() const { return rotation() * Vector3(1, 0, 0); }
 
 void GameObject::rotate(const Vector3& eulerDegrees) {
     localRotation_ = glm::normalize(localRotation_ * quaternionFromEuler(eulerDegrees));
+    transformChanged();
 }
 
 void GameObject::lookAt(const Vector3& target, const Vector3& worldUp) {
@@ -105,6 +129,7 @@ void GameObject::setParent(GameObject* parent, bool worldStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    transformChanged();
     if (parent_) {
         parent_->children_.push_back(this);
         if (&parent_->scene() != scene_) setSceneRecursive(parent_->scene());
@@ -114,6 +139,7 @@ void GameObject::setParent(GameObject* parent, bool worldStays) {
         setRotation(worldRotation);
         Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale);
+        transformChanged();
     }
     propagateActivity(wasActive);
 }

@@ -40,16 +40,25 @@ public:
     Vector3 position() const;
     void setPosition(const Vector3& world);
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& local) { localPosition_ = local; }
+    void setLocalPosition(const Vector3& local) {
+        localPosition_ = local;
+        transformChanged();
+    }
     Quaternion rotation() const;
     void setRotation(const Quaternion& world);
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quaternion& local) { localRotation_ = local; }
+    void setLocalRotation(const Quaternion& local) {
+        localRotation_ = local;
+        transformChanged();
+    }
     Vector3 eulerAngles() const;
     void setEulerAngles(const Vector3& worldDegrees);
     Vector3 localScale() const { return localScale_; }
     Vector3 lossyScale() const;  // the product of the scales up the chain
-    void setLocalScale(const Vector3& scale) { localScale_ = scale; }
+    void setLocalScale(const Vector3& scale) {
+        localScale_ = scale;
+        transformChanged();
+    }
     Vector3 forward() const;
     Vector3 up() const;
     Vector3 right() const;
@@ -58,6 +67,8 @@ public:
     // Turns the object so that its forward direction points at target.
     void lookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
     Matrix4 localToWorld() const;
+    // Changes whenever the world transform may have changed (this object's or a parent's).
+    std::uint64_t transformVersion() const { return transformVersion_; }
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
@@ -104,6 +115,9 @@ private:
     void attachComponent(std::shared_ptr<Component> component);
     void propagateActivity(bool wasActive);
     void setSceneRecursive(Scene& scene);
+    // This object and everything below it moved: the cached world values are stale.
+    void transformChanged();
+    const Matrix4& worldToLocal() const;  // the inverse of localToWorld
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -112,6 +126,15 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    // World values, computed when first asked for after a change (as they were computed uncached).
+    struct WorldCache {
+        bool hasMatrix = false, hasInverse = false, hasRotation = false;
+        Matrix4 localToWorld{1.0f};
+        Matrix4 worldToLocal{1.0f};
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    mutable WorldCache world_;
+    std::uint64_t transformVersion_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;

@@ -93,6 +93,22 @@ TEST_F(PhysicsTest, DownwardRayFindsTheFirstColliderWithItsNameAndTag) {
     EXPECT_FALSE(engine->physics().raycast({5000, 10, 0}, {0, -1, 0}));
 }
 
+TEST_F(PhysicsTest, CollidersFollowTheObjectsAboveThemBetweenRays) {
+    GameObject& holder = scene().createObject("holder");
+    GameObject& box = scene().createObject("box", &holder);
+    box.addComponent<BoxCollider>(Vector3(2, 2, 2));
+    ASSERT_TRUE(engine->physics().raycast({0, 10, 0}, {0, -1, 0}));
+    holder.setPosition({50, 0, 0});
+    EXPECT_FALSE(engine->physics().raycast({0, 10, 0}, {0, -1, 0})) << "the box went with its holder";
+    auto hit = engine->physics().raycast({50, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+    holder.setLocalScale({1, 3, 1});
+    hit = engine->physics().raycast({50, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.0f, 1e-4f) << "and grew with it";
+}
+
 TEST_F(PhysicsTest, ARaysOnlyColliderAnswersRaysAndMeetsNoTrigger) {
     GameObject& slab = body("slab", {0, 0, 0}, false);
     slab.getComponent<SphereCollider>()->setEnabled(false);

@@ -204,5 +204,48 @@ TEST_F(EngineTest, TransformFollowsTheParent) {
     EXPECT_NEAR(child.position().x, 6.0f, 1e-5f) << "unparenting keeps the world position";
 }
 
+// World values are kept between changes: every change above an object must reach it.
+TEST_F(EngineTest, WorldValuesFollowEveryChangeAboveAfterBeingRead) {
+    struct Change {
+        const char* what;
+        void (*apply)(GameObject& top, GameObject& middle, GameObject& other);
+    };
+    const Change changes[] = {
+        {"top moved", [](GameObject& top, GameObject&, GameObject&) { top.setPosition({3, 0, 0}); }},
+        {"top moved locally", [](GameObject& top, GameObject&, GameObject&) { top.setLocalPosition({0, 2, 0}); }},
+        {"top turned", [](GameObject& top, GameObject&, GameObject&) { top.rotate({0, 90, 0}); }},
+        {"top scaled", [](GameObject& top, GameObject&, GameObject&) { top.setLocalScale({2, 2, 2}); }},
+        {"middle turned", [](GameObject&, GameObject& middle, GameObject&) { middle.setEulerAngles({0, 45, 0}); }},
+        {"middle moved under another", [](GameObject&, GameObject& middle, GameObject& other) {
+             middle.setParent(&other, false);
+         }},
+    };
+    for (const Change& change : changes) {
+        GameObject& top = scene().createObject("top");
+        GameObject& middle = scene().createObject("middle", &top);
+        GameObject& other = scene().createObject("other");
+        other.setPosition({0, 0, 7});
+        GameObject& leaf = scene().createObject("leaf", &middle);
+        leaf.setLocalPosition({0, 0, 1});
+        (void)leaf.position(), (void)leaf.rotation(), (void)leaf.localToWorld();
+        const auto before = leaf.transformVersion();
+        change.apply(top, middle, other);
+        const platform::Matrix4 expected = middle.parent()->localToWorld() *
+                                           glm::translate(platform::Matrix4(1.0f), middle.localPosition()) *
+                                           glm::mat4_cast(middle.localRotation()) *
+                                           glm::scale(platform::Matrix4(1.0f), middle.localScale());
+        const platform::Vector3 p = leaf.position();
+        const platform::Vector3 wanted = platform::Vector3(expected * glm::vec4(0, 0, 1, 1));
+        EXPECT_NEAR(glm::length(p - wanted), 0.0f, 1e-5f) << change.what;
+        EXPECT_NEAR(glm::length(leaf.forward() - platform::Vector3(expected * glm::vec4(0, 0, 1, 0)) /
+                                                      glm::length(platform::Vector3(expected[2]))),
+                    0.0f, 1e-5f)
+            << change.what;
+        EXPECT_NE(leaf.transformVersion(), before) << change.what;
+        platform::destroy(top);
+        platform::destroy(other);
+    }
+}
+
 }  // namespace
 }  // namespace pearlsea_test
