@@ -51,9 +51,9 @@ std::string floatText(float value) {
 
 std::string intText(float value) { return std::to_string(static_cast<int>(value)); }
 
-bool bearsTemplateName(const GameObject& object, const char* templateTag) {
-    for (const auto& found : GameObject::findGameObjectsWithTag(templateTag))
-        if (found->name() == object.name()) return true;
+bool isAnyOf(const std::string& name, const std::vector<const std::string*>& names) {
+    for (const std::string* other : names)
+        if (*other == name) return true;
     return false;
 }
 
@@ -188,9 +188,13 @@ void GameSpace3::DestroyBehind(bool alongX) {
     const float lower = alongX ? x1 : z1;
     const float upper = alongX ? x2 : z2;
     for (const DestroyPass& pass : kDestroyPasses) {
+        // A pass neither makes, renames nor destroys templates: their names are read once.
+        engine().findAllWithTag(pass.templateTag, found_);
+        templateNames_.clear();
+        for (const GameObject* found : found_) templateNames_.push_back(&found->name());
         Monster = GameObject::findGameObjectsWithTag(pass.tag);
         for (const auto& object : Monster) {
-            if (bearsTemplateName(*object, pass.templateTag)) continue;
+            if (isAnyOf(object->name(), templateNames_)) continue;
             const Vector3 at = object->position();
             const float c = alongX ? at.x : at.z;
             if (d > 0 && c < upper - 2 * x11) platform::destroy(*object);

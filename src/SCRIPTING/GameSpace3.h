@@ -68,4 +68,8 @@ private:
     void PlaceCopy(Walk walk, const platform::GameObject& obj, float x, float z, float minscale,
                    float maxscale, float dxx);
     std::pair<float, float> Offsets(Walk walk, float r1, float r2) const;
+
+    // Buffers kept between frames.
+    std::vector<platform::GameObject*> found_;
+    std::vector<const std::string*> templateNames_;
 };

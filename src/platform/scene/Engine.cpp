@@ -339,11 +339,16 @@ GameObject* Engine::findByName(std::string_view name) {
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
     std::vector<GameObject*> found;
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return found;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) found.push_back(object);
+    findAllWithTag(tag, found);
     return found;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) {
+    into.clear();
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) into.push_back(object);
 }
 
 GameObject* Engine::findFirstWithTag(std::string_view tag) {

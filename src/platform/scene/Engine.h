@@ -100,6 +100,7 @@ public:
     // Lookups (active objects of live scenes, creation order).
     GameObject* findByName(std::string_view name);
     std::vector<GameObject*> findAllWithTag(std::string_view tag);
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into);  // reuses into
     GameObject* findFirstWithTag(std::string_view tag);
     std::size_t countWithTag(std::string_view tag);
 
