@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/EngineFixture.h"
 
@@ -50,6 +52,36 @@ TEST_F(StoppedLinesTest, AFaultOfEveryFrameIsSaidOnceAndItsRepeatsCountedAtTheSc
     EXPECT_THAT(stopped(), ElementsAre(tum, theme, tum + " (348 more times)",
                                        theme + " (348 more times)", tum))
         << "the level that replaces it says its own fault once again";
+}
+
+TEST_F(StoppedLinesTest, EveryLineNamesWhatWasLookedFor) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::Scene&)> content;  // made before the user looks
+        std::function<void(platform::Scene&)> after;    // done once the user has found it
+        const char* says;
+    };
+    const Case cases[] = {
+        {"never there", [](platform::Scene&) {}, [](platform::Scene&) {},
+         "no active object named 'tum'"},
+        {"destroyed after it was found",
+         [](platform::Scene& s) { s.createObject("tum").addComponent<platform::AudioSource>(); },
+         [](platform::Scene&) { platform::destroy(*GameObject::find("tum")); }, "'tum'"},
+        {"there, without the component", [](platform::Scene& s) { s.createObject("tum"); },
+         [](platform::Scene&) {}, "no AudioSource on 'tum'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.content(scene());
+        scene().createObject("Enemies").addComponent<Player>();
+        c.after(scene());
+        frames(2);
+        ASSERT_EQ(stopped().size(), 1u);
+        EXPECT_THAT(stopped()[0], HasSubstr(c.says));
+        EXPECT_THAT(stopped()[0], ::testing::Not(HasSubstr("missing reference to")));
+    }
 }
 
 }  // namespace
