@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "SCRIPTING/LevelFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FrontEndFixture.h"
 
@@ -30,10 +31,13 @@ protected:
     // Menu -> chapter 1 -> its first level -> the preloader, until the level screen is up.
     void playFirstLevelOfChapterOne() {
         boot();
+        playFirstLevelFromTheMenu();
+    }
+    void playFirstLevelFromTheMenu() {
         tap("PlayButton");
         tap("ChaptersRect", 0);
         tap("LevelsRect", 0);
-        for (int i = 0; i < 200 && engine->scenes().activeScene()->buildIndex() != 1; ++i) frames(1);
+        for (int i = 0; i < 200 && panels() != std::vector<std::string>{"gameInterface"}; ++i) frames(1);
         ASSERT_THAT(panels(), ElementsAre("gameInterface"));
         ASSERT_EQ(Global::CHAPTER_CURRENT(), 1);
         ASSERT_EQ(Global::LEVEL_CURRENT(), 0);
@@ -142,6 +146,35 @@ TEST_F(LevelThroughScreensTest, PauseFreezesTheLevelAndFinishLeavesForTheMenu) {
     EXPECT_THAT(panels(), ElementsAre("menu", "background"));
     EXPECT_TRUE(Global::isPaused) << "the level stays frozen behind the menu";
     EXPECT_FALSE(hud().Pause->gameObject().activeSelf());
+}
+
+TEST_F(LevelThroughScreensTest, ALevelLeftByEscapeWhilePausedStartsTheNextOneRunningWithoutResumeOrFinish) {
+    playFirstLevelOfChapterOne();
+    frames(30);
+    tap("PauseToggle");
+    press(Key::Escape, 1);
+    ASSERT_THAT(panels(), ElementsAre("menu", "background"));
+    playFirstLevelFromTheMenu();
+    EXPECT_FALSE(Global::isPaused);
+    EXPECT_FALSE(engine->findByName("ResumeButton")) << "resume would pause the running level";
+    EXPECT_FALSE(engine->findByName("FinishButton"));
+    tap("PauseToggle");
+    EXPECT_TRUE(Global::isPaused) << "the pause button pauses";
+    EXPECT_TRUE(engine->findByName("ResumeButton"));
+}
+
+TEST_F(LevelThroughScreensTest, ResumeBringsTheLevelsMusicBack) {
+    playFirstLevelOfChapterOne();
+    platform::AudioSource& track = *canvas().music[0];  // level 0 plays the first track
+    frames(30);
+    ASSERT_TRUE(track.isPlaying());
+    tap("PauseToggle");
+    EXPECT_FALSE(track.isPlaying());
+    frames(60);
+    tap("ResumeButton");
+    EXPECT_FALSE(Global::isPaused);
+    EXPECT_TRUE(track.isPlaying());
+    for (std::size_t i = 1; i < canvas().music.size(); ++i) EXPECT_FALSE(canvas().music[i]->isPlaying()) << i;
 }
 
 }  // namespace
