@@ -177,5 +177,44 @@ TEST_F(LevelThroughScreensTest, ResumeBringsTheLevelsMusicBack) {
     for (std::size_t i = 1; i < canvas().music.size(); ++i) EXPECT_FALSE(canvas().music[i]->isPlaying()) << i;
 }
 
+TEST_F(LevelThroughScreensTest, AFingerOnThePauseButtonDoesNotSteerTheFish) {
+    playFirstLevelOfChapterOne();
+    frames(30);
+    const platform::ui::PixelRect button = rectOf(*engine->findByName("PauseToggle"));
+    ASSERT_LT(button.centerX(), 1280.0f / 3) << "the case is a button in the steering third";
+    auto heading = [&] { return fish().forward(); };
+    struct Case {
+        const char* name;
+        float x, y;
+        bool steers;
+    };
+    const Case cases[] = {
+        {"on the pause button", button.centerX(), button.centerY(), false},
+        {"beside it, in the same third", button.centerX(), 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 before = heading();
+        engine->input().touchDown(0, c.x, c.y);
+        engine->input().pointer(c.x, c.y, true);
+        frames(15);  // a quarter of a second held
+        EXPECT_EQ(glm::length(heading() - before) > 0.1f, c.steers);
+        engine->input().touchMove(0, 640, 400);  // a finger that slides off is still the button's
+        frames(5);
+        EXPECT_EQ(glm::length(heading() - before) > 0.1f, c.steers);
+        engine->input().touchUp(0);
+        engine->input().pointer(640, 400, false);
+        frames(1);
+    }
+    EXPECT_FALSE(Global::isPaused) << "a press that slid off clicks nothing";
+    engine->input().touchDown(0, button.centerX(), button.centerY());
+    engine->input().pointer(button.centerX(), button.centerY(), true);
+    frames(1);
+    engine->input().touchUp(0);
+    engine->input().pointer(button.centerX(), button.centerY(), false);
+    frames(1);
+    EXPECT_TRUE(Global::isPaused) << "the button is still pressed by the touch";
+}
+
 }  // namespace
 }  // namespace pearlsea_test
