@@ -18,6 +18,9 @@ void Interface::onStart() {
     ShowHealth();
     SECONDS = Global::TIME_FOR_LEVEL;
     ShowPerlsCount();
+    // A level left by Escape while paused still shows Resume and Finish; pressed in the new,
+    // running level, Resume would pause it.
+    ShowPauseButtons(false);
     Global::isPaused = false;
 }
 
@@ -50,15 +53,20 @@ std::string Interface::TimerText(int seconds) {
 
 void Interface::PauseGame() {
     Global::isPaused = !Global::isPaused;
-    Pause->gameObject().setActive(Global::isPaused);
-    Finish->gameObject().setActive(Global::isPaused);
-    if (Global::isPaused) UI_Canvas::Instance->StopMusic();
+    ShowPauseButtons(Global::isPaused);
+    UI_Canvas::Instance->StopMusic();
+    // Back in the level, its track starts again, as at the level's start.
+    if (!Global::isPaused) UI_Canvas::Instance->PlayMusic();
 }
 
 void Interface::FinishGame() {
-    Pause->gameObject().setActive(false);
-    Finish->gameObject().setActive(false);
+    ShowPauseButtons(false);
     UI_Canvas::Instance->ShowMenu();
+}
+
+void Interface::ShowPauseButtons(bool shown) {
+    Pause->gameObject().setActive(shown);
+    Finish->gameObject().setActive(shown);
 }
 
 void Interface::ShowHealth() {

@@ -35,4 +35,5 @@ public:
 
 private:
     bool isLevelOver() const;
+    void ShowPauseButtons(bool shown);  // Resume (the Pause field) and Finish
 };

@@ -30,8 +30,9 @@ Movement::Controls Movement::readControls() const {
     const int width = input.screenWidth();
     const float leftThird = static_cast<float>(width / 3);
     const float rightThird = static_cast<float>((2 * width) / 3);
-    if (!input.touches().empty()) {
-        const float x = input.touches().front().x;  // only the first finger steers
+    // Only the first finger steers; one that pressed a button is the button's.
+    if (const platform::Touch* touch = input.firstUnclaimedTouch()) {
+        const float x = touch->x;
         if (x < leftThird) controls.turn -= kTurn;
         if (x > rightThird) controls.turn += kTurn;
         if (x > leftThird && x < rightThird) controls.brake = true;

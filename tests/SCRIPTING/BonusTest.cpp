@@ -180,5 +180,16 @@ TEST_F(BonusTest, AMissingPowerUpIsReportedAndStopsTheTick) {
                 ::testing::ElementsAre("SCENE: Bonus.update on 'Bonus2' stopped: no active object named 'clock'"));
 }
 
+TEST_F(BonusTest, ABonusSoundDestroyedAfterItWasFoundIsNamedInTheLine) {
+    platform::destroy(object("bonussnd"));
+    frames(1);
+    fishAt("heart");
+    Global::HEALTH = 2;
+    frames(1);
+    EXPECT_EQ(Global::HEALTH, 5) << "the heart is taken before the sound";
+    EXPECT_THAT(stoppedLines("Bonus.update"),
+                ::testing::ElementsAre("SCENE: Bonus.update on 'Bonus' stopped: the object named 'bonussnd' was destroyed"));
+}
+
 }  // namespace
 }  // namespace pearlsea_test

@@ -159,6 +159,18 @@ TEST_F(EnemyTest, WithoutTumAndSfxOnTheHitStopsAtTheSoundAfterTheEnemyIsGone) {
     EXPECT_THAT(stoppedLines("Enemy.fixedUpdate on 'Enemies'"), ::testing::SizeIs(1));
 }
 
+TEST_F(EnemyTest, ATumDestroyedAfterTheSchoolFoundItIsNamedInTheLine) {
+    manager();
+    platform::destroy(object("tum"));
+    frames(1);
+    enemy({1, 0, 0});
+    frames(1);
+    EXPECT_EQ(Global::HEALTH, 4);
+    EXPECT_THAT(stoppedLines("Enemy.fixedUpdate on 'Enemies'"),
+                ::testing::ElementsAre(
+                    "SCENE: Enemy.fixedUpdate on 'Enemies' stopped: the object named 'tum' was destroyed"));
+}
+
 class EnemyMovementTest : public EnemyTest {
 protected:
     void SetUp() override {

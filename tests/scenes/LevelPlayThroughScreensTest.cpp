@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "SCRIPTING/LevelFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FrontEndFixture.h"
 
@@ -30,10 +31,13 @@ protected:
     // Menu -> chapter 1 -> its first level -> the preloader, until the level screen is up.
     void playFirstLevelOfChapterOne() {
         boot();
+        playFirstLevelFromTheMenu();
+    }
+    void playFirstLevelFromTheMenu() {
         tap("PlayButton");
         tap("ChaptersRect", 0);
         tap("LevelsRect", 0);
-        for (int i = 0; i < 200 && engine->scenes().activeScene()->buildIndex() != 1; ++i) frames(1);
+        for (int i = 0; i < 200 && panels() != std::vector<std::string>{"gameInterface"}; ++i) frames(1);
         ASSERT_THAT(panels(), ElementsAre("gameInterface"));
         ASSERT_EQ(Global::CHAPTER_CURRENT(), 1);
         ASSERT_EQ(Global::LEVEL_CURRENT(), 0);
@@ -142,6 +146,74 @@ TEST_F(LevelThroughScreensTest, PauseFreezesTheLevelAndFinishLeavesForTheMenu) {
     EXPECT_THAT(panels(), ElementsAre("menu", "background"));
     EXPECT_TRUE(Global::isPaused) << "the level stays frozen behind the menu";
     EXPECT_FALSE(hud().Pause->gameObject().activeSelf());
+}
+
+TEST_F(LevelThroughScreensTest, ALevelLeftByEscapeWhilePausedStartsTheNextOneRunningWithoutResumeOrFinish) {
+    playFirstLevelOfChapterOne();
+    frames(30);
+    tap("PauseToggle");
+    press(Key::Escape, 1);
+    ASSERT_THAT(panels(), ElementsAre("menu", "background"));
+    playFirstLevelFromTheMenu();
+    EXPECT_FALSE(Global::isPaused);
+    EXPECT_FALSE(engine->findByName("ResumeButton")) << "resume would pause the running level";
+    EXPECT_FALSE(engine->findByName("FinishButton"));
+    tap("PauseToggle");
+    EXPECT_TRUE(Global::isPaused) << "the pause button pauses";
+    EXPECT_TRUE(engine->findByName("ResumeButton"));
+}
+
+TEST_F(LevelThroughScreensTest, ResumeBringsTheLevelsMusicBack) {
+    playFirstLevelOfChapterOne();
+    platform::AudioSource& track = *canvas().music[0];  // level 0 plays the first track
+    frames(30);
+    ASSERT_TRUE(track.isPlaying());
+    tap("PauseToggle");
+    EXPECT_FALSE(track.isPlaying());
+    frames(60);
+    tap("ResumeButton");
+    EXPECT_FALSE(Global::isPaused);
+    EXPECT_TRUE(track.isPlaying());
+    for (std::size_t i = 1; i < canvas().music.size(); ++i) EXPECT_FALSE(canvas().music[i]->isPlaying()) << i;
+}
+
+TEST_F(LevelThroughScreensTest, AFingerOnThePauseButtonDoesNotSteerTheFish) {
+    playFirstLevelOfChapterOne();
+    frames(30);
+    const platform::ui::PixelRect button = rectOf(*engine->findByName("PauseToggle"));
+    ASSERT_LT(button.centerX(), 1280.0f / 3) << "the case is a button in the steering third";
+    auto heading = [&] { return fish().forward(); };
+    struct Case {
+        const char* name;
+        float x, y;
+        bool steers;
+    };
+    const Case cases[] = {
+        {"on the pause button", button.centerX(), button.centerY(), false},
+        {"beside it, in the same third", button.centerX(), 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 before = heading();
+        engine->input().touchDown(0, c.x, c.y);
+        engine->input().pointer(c.x, c.y, true);
+        frames(15);  // a quarter of a second held
+        EXPECT_EQ(glm::length(heading() - before) > 0.1f, c.steers);
+        engine->input().touchMove(0, 640, 400);  // a finger that slides off is still the button's
+        frames(5);
+        EXPECT_EQ(glm::length(heading() - before) > 0.1f, c.steers);
+        engine->input().touchUp(0);
+        engine->input().pointer(640, 400, false);
+        frames(1);
+    }
+    EXPECT_FALSE(Global::isPaused) << "a press that slid off clicks nothing";
+    engine->input().touchDown(0, button.centerX(), button.centerY());
+    engine->input().pointer(button.centerX(), button.centerY(), true);
+    frames(1);
+    engine->input().touchUp(0);
+    engine->input().pointer(button.centerX(), button.centerY(), false);
+    frames(1);
+    EXPECT_TRUE(Global::isPaused) << "the button is still pressed by the touch";
 }
 
 }  // namespace

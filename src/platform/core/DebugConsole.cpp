@@ -4,19 +4,88 @@
 #include <cstdio>
 
 namespace platform {
+namespace {
+
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
+}
+
+std::string marker(std::size_t leftOut) {
+    return "... (" + std::to_string(leftOut) + " more characters) ...";
+}
+
+}  // namespace
+
+std::string DebugConsole::shortened(std::string_view line) {
+    if (line.size() <= kMaxLineLength) return std::string(line);
+    // The marker's own length depends on the count; the widest count there can be is assumed.
+    const std::size_t room = kMaxLineLength - marker(line.size()).size();
+    std::size_t headEnd = room * 3 / 4;
+    std::size_t tailStart = line.size() - (room - headEnd);
+    // Never split a character: a cut inside one moves to its start (head) or past it (tail).
+    while (headEnd > 0 && continuationByte(line[headEnd])) --headEnd;
+    while (tailStart < line.size() && continuationByte(line[tailStart])) ++tailStart;
+    const std::string_view head = line.substr(0, headEnd);
+    const std::string_view tail = line.substr(tailStart);
+    return std::string(head) + marker(characters(line.substr(headEnd, tailStart - headEnd))) +
+           std::string(tail);
+}
 
 void DebugConsole::log(const std::string& line) {
+    write(shortened(line));
+}
+
+void DebugConsole::logError(const std::string& line) {
+    log(line);
+}
+
+void DebugConsole::write(std::string line) {
     if (echo_) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
     if (frameLines_.size() < kHistoryLimit) frameLines_.push_back(line);
-    history_.push_back(line);
+    history_.push_back(std::move(line));
     if (history_.size() > kHistoryLimit) history_.pop_front();
 }
 
-void DebugConsole::logError(const std::string& line) { log(line); }
+void DebugConsole::logRepeating(const std::string& line, double now) {
+    std::string cut = shortened(line);
+    auto found = repeatingIndex_.find(cut);
+    if (found == repeatingIndex_.end()) {
+        if (repeating_.size() < kRepeatingLimit) {
+            repeatingIndex_.emplace(cut, repeating_.size());
+            repeating_.push_back({cut, 0, now});
+        }
+        write(std::move(cut));
+        return;
+    }
+    Repeating& repeating = repeating_[found->second];
+    ++repeating.repeats;
+    if (now - repeating.writtenAt >= kRepeatInterval) {
+        writeRepeats(repeating);
+        repeating.writtenAt = now;
+    }
+}
+
+void DebugConsole::writeRepeats(Repeating& repeating) {
+    if (repeating.repeats == 0) return;
+    write(repeating.line + " (" + std::to_string(repeating.repeats) +
+          (repeating.repeats == 1 ? " more time)" : " more times)"));
+    repeating.repeats = 0;
+}
+
+void DebugConsole::flushRepeats() {
+    for (Repeating& repeating : repeating_) writeRepeats(repeating);
+    repeating_.clear();
+    repeatingIndex_.clear();
+}
 
 std::vector<std::string> DebugConsole::takeFrameLines() {
     std::vector<std::string> lines;

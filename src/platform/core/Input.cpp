@@ -7,6 +7,7 @@ namespace platform {
 void Input::beginFrame() {
     pressed_.clear();
     pointer_.clear();
+    for (Touch& t : touches_) t.began = false;
 }
 
 void Input::setKey(Key key, bool down) {
@@ -19,7 +20,17 @@ void Input::setKey(Key key, bool down) {
 
 void Input::touchDown(int id, float x, float y) {
     touchUp(id);
-    touches_.push_back({id, x, y});
+    touches_.push_back({id, x, y, x, y, true, false});
+}
+
+const Touch* Input::firstUnclaimedTouch() const {
+    auto found = std::find_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.claimed; });
+    return found != touches_.end() ? &*found : nullptr;
+}
+
+void Input::claimTouch(int id) {
+    for (Touch& t : touches_)
+        if (t.id == id) t.claimed = true;
 }
 
 void Input::touchMove(int id, float x, float y) {

@@ -14,6 +14,10 @@ struct Touch {
     int id = 0;
     float x = 0;  // pixels from the left
     float y = 0;  // pixels from the top
+    float startX = 0;  // where it began
+    float startY = 0;
+    bool began = false;    // since the last frame
+    bool claimed = false;  // began on a UI button: it is the button's for its whole life
 };
 
 // A press or release of the pointer (mouse button or first finger), for UI hit-testing.
@@ -28,6 +32,9 @@ public:
     bool key(Key key) const { return held_.count(key) != 0; }
     bool keyDown(Key key) const { return pressed_.count(key) != 0; }   // pressed in this frame
     const std::vector<Touch>& touches() const { return touches_; }
+    // The first touch the UI has not claimed (the one that may steer), or null.
+    const Touch* firstUnclaimedTouch() const;
+    void claimTouch(int id);
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     int screenWidth() const { return width_; }

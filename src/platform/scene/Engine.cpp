@@ -42,6 +42,7 @@ Engine::~Engine() {
     loaded_.reset();
     persistent_.reset();
     prefabs_.reset();
+    console_.flushRepeats();
     currentEngine = nullptr;
 }
 
@@ -66,7 +67,10 @@ std::vector<Scene*> Engine::liveScenes() {
 
 void Engine::reportStopped(const std::string& type, const char* callback, const std::string& objectName,
                            const std::string& why) {
-    console_.log("SCENE: " + type + "." + callback + " on '" + objectName + "' stopped: " + why);
+    // A fault of a callback that runs every frame would say the same every frame: said once,
+    // then counted (see DebugConsole::logRepeating).
+    console_.logRepeating("SCENE: " + type + "." + callback + " on '" + objectName + "' stopped: " + why,
+                          clock_.preciseTime());
 }
 
 // ---- creation, enable, start -------------------------------------------------------------------
@@ -371,6 +375,7 @@ std::size_t Engine::countWithTag(std::string_view tag) {
 // ---- scenes ------------------------------------------------------------------------------------
 
 void Engine::activateScene(const SceneManager::Definition& definition) {
+    console_.flushRepeats();  // the faults of the scene that ends are counted now
     // The old scene goes first, so that the new scene's creation callbacks find only its own
     // objects and the ones kept alive.
     if (loaded_) {

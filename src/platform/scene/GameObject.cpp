@@ -175,8 +175,14 @@ void GameObject::attachComponent(std::shared_ptr<Component> component) {
 // ---- lookups and lifetime --------------------------------------------------------------------
 
 Ref<GameObject> GameObject::find(std::string_view name) {
-    if (GameObject* found = Engine::current().findByName(name)) return found->ref();
+    if (GameObject* found = Engine::current().findByName(name)) return found->foundRef();
     return Ref<GameObject>::missing("no active object named '" + std::string(name) + "'");
+}
+
+Ref<GameObject> GameObject::foundRef() {
+    if (!goneMessage_)
+        goneMessage_ = std::make_shared<const std::string>("the object named '" + name_ + "' was destroyed");
+    return Ref<GameObject>(shared_from_this(), goneMessage_);
 }
 
 Ref<GameObject> GameObject::findWithTag(std::string_view tag) {

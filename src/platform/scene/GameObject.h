@@ -26,7 +26,10 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        goneMessage_.reset();
+    }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -118,6 +121,7 @@ private:
     // This object and everything below it moved: the cached world values are stale.
     void transformChanged();
     const Matrix4& worldToLocal() const;  // the inverse of localToWorld
+    Ref<GameObject> foundRef();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -140,6 +144,8 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
     Scene* scene_;
     std::uint64_t serial_;
+    // What a reference found by name says once the object is gone; made on the first find.
+    std::shared_ptr<const std::string> goneMessage_;
 };
 
 // Copies of a template (a scene object or a prefab): the whole hierarchy with every component and
@@ -179,7 +185,7 @@ template <class T>
 Ref<T> GameObject::componentRef() const {
     for (const auto& c : components_)
         if (auto typed = std::dynamic_pointer_cast<T>(c)) return Ref<T>(typed);
-    return Ref<T>();
+    return Ref<T>::missing("no " + detail::readableTypeName(typeid(T)) + " on '" + name_ + "'");
 }
 
 template <class T>

@@ -50,6 +50,10 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    // A reference that says, once its target is gone, what was looked for (shared, so that
+    // copies cost no allocation).
+    Ref(const std::shared_ptr<T>& target, std::shared_ptr<const std::string> whenGone)
+        : target_(target), what_(std::move(whenGone)) {}
     // An empty reference that says what was looked for, for the message when it is used.
     static Ref missing(std::string what) {
         Ref ref;

@@ -49,6 +49,20 @@ Button* Canvas::buttonAt(float x, float y) const {
                     x, y);
 }
 
+void Canvas::onEnable() {
+    engine().frameStarted.add(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
+}
+
+void Canvas::onDisable() {
+    engine().frameStarted.remove(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
+}
+
+void Canvas::claimTouchesOnButtons() {
+    Input& input = engine().input();
+    for (const Touch& touch : input.touches())
+        if (touch.began && !touch.claimed && buttonAt(touch.startX, touch.startY)) input.claimTouch(touch.id);
+}
+
 void Canvas::update() {
     // A click may change the screen, so every event is hit-tested against a fresh layout.
     for (const PointerEvent& event : engine().input().pointerEvents()) {

@@ -26,8 +26,14 @@ class Canvas : public ComponentOf<Canvas> {
     static Button* buttonAt(const std::vector<LaidOutObject>& layout, float x, float y);
 
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
 
   private:
+    // A touch that begins on a button is the button's: it steers nothing, also once it slides
+    // off. Done as the frame starts, before the physics ticks read the touches.
+    void claimTouchesOnButtons();
+
     Ref<Button> pressed_;
 };
 
