@@ -31,6 +31,11 @@ StoreError::Kind kindOf(int code) {
         case SQLITE_CANTOPEN: return StoreError::Kind::cannotOpen;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT: return StoreError::Kind::corrupt;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM: return StoreError::Kind::passing;
         default: return StoreError::Kind::notWritable;
     }
 }
