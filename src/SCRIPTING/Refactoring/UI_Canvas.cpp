@@ -136,16 +136,21 @@ void UI_Canvas::ShowResult() {
 void UI_Canvas::RecordWin() {
     std::vector<int> counts = Global::RepairProgress();
     const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
-    const platform::Preferences::Transaction together(platform::PlayerPrefs::store());
-    // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its progress
-    // is kept.
-    if (static_cast<int>(counts.size()) <= chapter) counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
-    int& count = counts[static_cast<std::size_t>(chapter)];
-    count = OneMore(count);
-    Global::AvailLevel(counts);
-    Global::LEVEL_CURRENT(OneMore(Global::LEVEL_CURRENT()));
-    Log("Show result increase level " + std::to_string(Global::LEVEL_CURRENT()));
-    if (count == kLevelsPerChapter) CompleteChapter(chapter);
+    const int nextLevel = OneMore(Global::LEVEL_CURRENT());
+    {
+        const platform::Preferences::Transaction together(platform::PlayerPrefs::store());
+        // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its
+        // progress is kept.
+        if (static_cast<int>(counts.size()) <= chapter)
+            counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
+        int& count = counts[static_cast<std::size_t>(chapter)];
+        count = OneMore(count);
+        Global::AvailLevel(counts);
+        Global::LEVEL_CURRENT(nextLevel);
+        if (count == kLevelsPerChapter) CompleteChapter(chapter);
+    }
+    // Said once the win is in the store.
+    Log("Show result increase level " + std::to_string(nextLevel));
 }
 
 // Level 1 of the next chapter; the last chapter has none, and ends the run of chapters instead.
