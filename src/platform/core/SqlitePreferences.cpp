@@ -251,10 +251,12 @@ SqlitePreferences::SqlitePreferences(std::unique_ptr<Connection> connection, std
     : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)) {}
 
 SqlitePreferences::~SqlitePreferences() {
+    // Whoever receives the lines may be gone already: the last word goes to standard error.
+    log_ = nullptr;
     depth_ = 0;
     if (!held_.empty() && !writeHeld()) {
-        report("PREFS: " + std::to_string(held_.size()) + " value(s) could not be written to " + path_ +
-               " before the end and are lost");
+        std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
+                     held_.size(), path_.c_str());
     }
 }
 
