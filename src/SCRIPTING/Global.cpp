@@ -1,5 +1,6 @@
 #include "Global.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -48,8 +49,9 @@ bool keepUnreadable(const std::string& text, const std::string& why) {
 int Global::AvailChapters() { return PlayerPrefs::getInt("AvailChapters"); }
 void Global::AvailChapters(int value) { PlayerPrefs::setInt("AvailChapters", value); }
 
-std::vector<int> Global::AvailLevel() {
-    const std::string text = PlayerPrefs::getString("AvailLevel");
+std::vector<int> Global::AvailLevel() { return LevelsFromText(PlayerPrefs::getString("AvailLevel")); }
+
+std::vector<int> Global::LevelsFromText(const std::string& text) {
     if (!text.empty()) {
         const auto stored = platform::fromJson<AvaliableLevels>(text);
         if (stored) return stored.value->levels;
@@ -94,6 +96,67 @@ void Global::FIRST_START() {
     Month(platform::LocalDateTime::now().month());
     SFX(true);
     PlayerPrefs::setInt("FIRSTSTART", 1);
+}
+
+namespace {
+
+std::string listText(const std::vector<int>& counts) {
+    std::string text;
+    for (std::size_t i = 0; i < counts.size() && i < 8; ++i) text += (i ? ", " : "") + std::to_string(counts[i]);
+    if (counts.size() > 8) text += ", ...";
+    return text;
+}
+
+// Fills a short list up to the chapters with the first-run counts and raises negative counts to 0.
+bool repairCounts(std::vector<int>& counts) {
+    const std::vector<int> fresh = defaultLevels();
+    bool repaired = false;
+    for (std::size_t i = counts.size(); i < fresh.size(); ++i) {
+        counts.push_back(fresh[i]);
+        repaired = true;
+    }
+    for (int& count : counts) {
+        if (count < 0) {
+            count = 0;
+            repaired = true;
+        }
+    }
+    return repaired;
+}
+
+}  // namespace
+
+std::vector<int> Global::RepairProgress() {
+    const std::string text = PlayerPrefs::getString("AvailLevel");
+    const bool stored = !text.empty();
+    std::vector<int> counts = stored ? LevelsFromText(text) : defaultLevels();
+    std::vector<int> before = counts;
+    if (stored && repairCounts(counts)) {
+        AvailLevel(counts);
+        report("AvailLevel: the counts [" + listText(before) + "] left a chapter unplayable; repaired to [" +
+               listText(counts) + "]");
+    }
+
+    const int chapter = CHAPTER_CURRENT();
+    if (chapter < 0 || chapter > kChapters) {
+        const int bounded = chapter < 0 ? 0 : kChapters;
+        CHAPTER_CURRENT(bounded);
+        report("CHAPTER_CURRENT " + std::to_string(chapter) + " is not one of the game's chapters; repaired to " +
+               std::to_string(bounded));
+    }
+
+    // Chapter c (1 to 4) at 20 or more opens chapter button c, the button of chapter c + 1.
+    const int open = AvailChapters();
+    int wanted = std::max(open, 0);
+    for (int c = 1; c < kChapters && c < static_cast<int>(counts.size()); ++c)
+        if (counts[static_cast<std::size_t>(c)] >= kLevelsPerChapter) wanted = std::max(wanted, c);
+    if (wanted != open) {
+        AvailChapters(wanted);
+        report("AvailChapters " + std::to_string(open) + " left " +
+               (open < 0 ? std::string("even chapter 1 locked") : "a completed chapter's next chapter locked") +
+               "; repaired to " + std::to_string(wanted));
+    }
+    return counts;
 }
 
 void Global::RELOAD() {

@@ -42,7 +42,19 @@ public:
     static void FIRST_START();
     static void RELOAD();
 
+    // The chapters a player is offered (1 to 5; chapter 0 is the one of the fixed level table) and
+    // the levels of a chapter.
+    static constexpr int kChapters = 5;
+    static constexpr int kLevelsPerChapter = 20;
+    // Reads the stored progress once and mends what the game cannot play with: a list shorter than
+    // the chapters or with negative counts, negative open chapters, a chapter past the ones the
+    // game has, a chapter left at 20 or more with the next one still locked. Each repair is stored
+    // and said in one line. Returns the open-level counts.
+    static std::vector<int> RepairProgress();
+
 private:
+    // A read of "AvailLevel" given its stored text (the default when empty).
+    static std::vector<int> LevelsFromText(const std::string& text);
     static void MUSIC(bool value);
     static void SFX(bool value);
 };

@@ -48,6 +48,9 @@ bool Game::openStore(std::string& error) {
         store_ = std::make_unique<platform::MemoryPreferences>();
     }
     platform::PlayerPrefs::install(store_.get());
+    // Values a locked or read-only store could not take yet are tried again every frame.
+    platform::Preferences* store = store_.get();
+    engine_->frameStarted.add([store] { store->writeHeld(); });
     (void)error;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,17 +11,35 @@
 #include "app/Game.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
+#include "platform/core/SqlitePreferences.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
 
 namespace app {
 namespace {
 
-int printPrefs(Game& game) {
-    for (const std::string& line : game.engine().console().takeFrameLines()) std::cerr << line << '\n';
+// Reads only: a missing or unreadable store is an error, and nothing on disk changes. --pref
+// values show as the game would see them, without being written.
+int printPrefs(const Options& options, const Game& game) {
+    std::string why;
+    const auto entries = platform::SqlitePreferences::readOnly(game.preferencesPath(), why);
+    if (!entries) {
+        std::cerr << "pearlsea: cannot print the preferences: " << why << "\n";
+        return 1;
+    }
     nlohmann::json all = nlohmann::json::object();
-    for (const auto& entry : game.store().entries())
+    for (const auto& entry : *entries)
         std::visit([&](const auto& value) { all[entry.key] = value; }, entry.value);
+    for (const auto& [key, value] : options.prefs) {
+        int number = 0;
+        const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), number);
+        const bool isInteger = failed == std::errc() && end == value.data() + value.size() && !value.empty();
+        if (isInteger) {
+            all[key] = number;
+        } else {
+            all[key] = value;
+        }
+    }
     std::cout << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return 0;
 }
@@ -49,13 +68,7 @@ int runMain(int argc, char** argv) {
     Game game(options);
     std::string error;
     if (options.printAnalytics) return printAnalytics(game);
-    if (options.printPrefs) {
-        if (!game.bootStore(error)) {
-            std::cerr << "pearlsea: " << error << "\n";
-            return 1;
-        }
-        return printPrefs(game);
-    }
+    if (options.printPrefs) return printPrefs(options, game);
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;

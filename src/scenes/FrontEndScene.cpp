@@ -205,6 +205,9 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
                              .self<platform::ui::Image>();
     controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
                              .self<platform::ui::Image>();
+    GameObject& note = scene.createObject("ResultNote", &result);
+    place(note, {0.5f, 0.5f}, {0, 55}, {1000, 50});
+    controller.resultNote = label(note, "", 34).self<platform::ui::Text>();
     auto& next = button(scene, "NextButton", result, {0.5f, 0.5f}, {0, -20}, "Next");
     bindClick(next, controller, &UI_Canvas::Next);
     auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -20}, "Repeat");

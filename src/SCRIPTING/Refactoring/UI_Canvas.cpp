@@ -1,23 +1,32 @@
 #include "Refactoring/UI_Canvas.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Advertising/AdsManager.h"
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
 #include "Levels.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/scene/Engine.h"
 
 namespace {
 
-constexpr int kLevelsPerChapter = 20;
+constexpr int kLevelsPerChapter = Global::kLevelsPerChapter;
 constexpr float kWinKeyPause = 0.5f;  // seconds of game time between two wins by the N key
 constexpr const char* kLevelScene = "episode_1_2";
+constexpr const char* kChaptersEndedNote = "All five chapters done! Pick any chapter to play it again.";
 
 // The open-level count of a chapter; a chapter with no entry in the list has none open yet.
-int OpenLevelCount(int chapter) {
-    const std::vector<int> counts = Global::AvailLevel();
+int OpenLevelCount(const std::vector<int>& counts, int chapter) {
     return chapter >= 0 && chapter < static_cast<int>(counts.size())
                ? counts[static_cast<std::size_t>(chapter)]
                : 0;
+}
+
+// Stored numbers may sit at the integer limit: they stop there instead of wrapping round.
+int OneMore(int value) {
+    return value == std::numeric_limits<int>::max() ? value : value + 1;
 }
 
 }  // namespace
@@ -51,6 +60,7 @@ void UI_Canvas::start() {
     chaptersList.clear();
     levelsList.clear();
     Global::FIRST_START();
+    Global::RepairProgress();
     ShowMenu();
 }
 
@@ -99,6 +109,8 @@ void UI_Canvas::ShowResult() {
     StopMusic();
     PlayMusic();
     if (Global::PERLS >= Levels::TARGET) Global::isWin = true;
+    chaptersEnded = false;
+    if (resultNote) resultNote->text.clear();
     if (Global::isWin) {
         LogEvent("LEVEL_ENDED_WIN_" + LevelNumbers());
         nextBtn->gameObject().setActive(true);
@@ -120,28 +132,37 @@ void UI_Canvas::ShowResult() {
 }
 
 // Every win opens one more level of the chapter; the win that brings the count to exactly 20
-// completes the chapter and moves on to level 1 of the next one.
+// completes the chapter. The values of one win reach the store together.
 void UI_Canvas::RecordWin() {
-    const int chapter = Global::CHAPTER_CURRENT();
-    std::vector<int> counts = Global::AvailLevel();
-    if (chapter >= 0) {
-        // A chapter past the end of the list (chapter 5 of the five-entry default) gets its entry
-        // now, so that its progress is kept.
+    std::vector<int> counts = Global::RepairProgress();
+    const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
+    const int nextLevel = OneMore(Global::LEVEL_CURRENT());
+    {
+        const platform::Preferences::Transaction together(platform::PlayerPrefs::store());
+        // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its
+        // progress is kept.
         if (static_cast<int>(counts.size()) <= chapter)
             counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
-        counts[static_cast<std::size_t>(chapter)] += 1;
+        int& count = counts[static_cast<std::size_t>(chapter)];
+        count = OneMore(count);
         Global::AvailLevel(counts);
-    } else {
-        Log("UI_Canvas: CHAPTER_CURRENT " + std::to_string(chapter) +
-            " has no level count; the win is not counted");
+        Global::LEVEL_CURRENT(nextLevel);
+        if (count == kLevelsPerChapter) CompleteChapter(chapter);
     }
-    Global::LEVEL_CURRENT(Global::LEVEL_CURRENT() + 1);
-    Log("Show result increase level " + std::to_string(Global::LEVEL_CURRENT()));
-    if (chapter >= 0 && OpenLevelCount(chapter) == kLevelsPerChapter) {
-        Global::LEVEL_CURRENT(1);
-        Global::CHAPTER_CURRENT(Global::CHAPTER_CURRENT() + 1);
-        Global::AvailChapters(Global::AvailChapters() + 1);
+    // Said once the win is in the store.
+    Log("Show result increase level " + std::to_string(nextLevel));
+}
+
+// Level 1 of the next chapter; the last chapter has none, and ends the run of chapters instead.
+void UI_Canvas::CompleteChapter(int chapter) {
+    Global::LEVEL_CURRENT(1);
+    if (chapter >= Global::kChapters) {
+        chaptersEnded = true;
+        if (resultNote) resultNote->text = kChaptersEndedNote;
+        return;
     }
+    Global::CHAPTER_CURRENT(chapter + 1);
+    Global::AvailChapters(OneMore(Global::AvailChapters()));
 }
 
 void UI_Canvas::SceneManagerOnsceneLoaded(platform::Scene& scene, platform::LoadSceneMode) {
@@ -162,6 +183,10 @@ void UI_Canvas::Quit() {
 }
 
 void UI_Canvas::Next() {
+    if (chaptersEnded) {
+        ShowChapters();
+        return;
+    }
     LevelBtnPressed(Global::LEVEL_CURRENT());
 }
 
@@ -213,28 +238,33 @@ void UI_Canvas::ShowPreloader() {
     startRoutine(LoadLevel());
 }
 
+// The stored counts are read once per list; the list shows the chapters the game has, however
+// long the stored list is.
 void UI_Canvas::OpenChapters() {
     ClearChapters();
-    Log("Global.AvailLevel.Count " + std::to_string(Global::AvailLevel().size()));
-    for (int num = 0; num < static_cast<int>(Global::AvailLevel().size()); ++num) {
+    const std::vector<int> counts = Global::RepairProgress();
+    Log("Global.AvailLevel.Count " + std::to_string(counts.size()));
+    const int shown = std::min(static_cast<int>(counts.size()), Global::kChapters);
+    const int open = Global::AvailChapters();
+    for (int num = 0; num < shown; ++num) {
         platform::Ref<platform::GameObject> made =
             platform::instantiate(chaptersPref->gameObject(), *chaptersRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         chaptersList.push_back(button);  // listed first, so that a failed Init still gets cleared
-        button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num,
-                     num > Global::AvailChapters());
+        button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num, num > open);
     }
 }
 
 void UI_Canvas::OpenLevels() {
     ClearLevels();
+    const std::vector<int> counts = Global::RepairProgress();
+    const int count = OpenLevelCount(counts, Global::CHAPTER_CURRENT());
     for (int num = 0; num < kLevelsPerChapter; ++num) {
         platform::Ref<platform::GameObject> made =
             platform::instantiate(levelsPref->gameObject(), *levelsRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         levelsList.push_back(button);
-        button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num,
-                     num > OpenLevelCount(Global::CHAPTER_CURRENT()));
+        button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num, num > count);
     }
 }
 
@@ -257,8 +287,9 @@ void UI_Canvas::ChaptersBtnPressed(int num) {
 
 void UI_Canvas::LevelBtnPressed(int num) {
     InterstitialCheck();
-    // Past level 20 without a chapter completion, any level button goes on to the next chapter.
-    if (Global::LEVEL_CURRENT() > kLevelsPerChapter) {
+    // Past level 20 without a chapter completion, any level button goes on to the next chapter;
+    // the last chapter has no next one.
+    if (Global::LEVEL_CURRENT() > kLevelsPerChapter && Global::CHAPTER_CURRENT() < Global::kChapters) {
         Global::CHAPTER_CURRENT(Global::CHAPTER_CURRENT() + 1);
         num = 1;
     }

@@ -38,6 +38,8 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
     std::vector<platform::Ref<UI_Chapters>> levelsList;
     platform::Ref<platform::ui::Image> youLose;
     platform::Ref<platform::ui::Image> victory;
+    // A line under the result picture; says when the last chapter is completed. May be left unset.
+    platform::Ref<platform::ui::Text> resultNote;
     platform::Ref<platform::ui::Slider> fill;
     platform::Ref<platform::ui::Text> fillTxt;
     platform::Ref<platform::AudioSource> click;
@@ -74,6 +76,9 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
 
     void InterstitialCheck();
     void RecordWin();
+    void CompleteChapter(int chapter);
+
+    bool chaptersEnded = false;  // the result shown completed the last chapter: Next goes to the list
     static void LogEvent(const std::string& name, const std::string& param = "",
                          const std::string& value = "");
     static std::string LevelNumbers();

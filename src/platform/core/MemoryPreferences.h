@@ -24,6 +24,9 @@ public:
     bool deleteKey(std::string_view key) override;  // true also when the key was absent
     bool deleteAll() override;
     std::vector<Entry> entries() const override;
+    // Every write is already in memory: a transaction has nothing to hold back.
+    bool beginTransaction() override { return true; }
+    bool commitTransaction() override { return true; }
 
 private:
     using Value = std::variant<int, float, std::string>;

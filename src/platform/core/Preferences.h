@@ -1,6 +1,8 @@
 // The preferences store: typed values under text keys, kept between runs. Absent keys read as the
-// fallback (0 for integers, empty for texts). A write returns false when the store could not keep
-// it (and says why on the console); a value read back is always one that was written.
+// fallback (0 for integers, empty for texts). A write returns true once the value is in the store;
+// false when the store could not take it yet (it says why on the console, and a store that can
+// keeps the value in memory and writes it later). A value read back is always the last written.
+// Writes between beginTransaction and commitTransaction reach the store together or not at all.
 #pragma once
 
 #include <string>
@@ -31,6 +33,24 @@ public:
     virtual bool deleteAll() = 0;
     // Every stored value, by key.
     virtual std::vector<Entry> entries() const = 0;
+
+    // Nested scopes count: only the outermost commit writes.
+    virtual bool beginTransaction() = 0;
+    virtual bool commitTransaction() = 0;
+    // Writes what could not be written before, if the store now takes it; true when nothing waits.
+    virtual bool writeHeld() { return true; }
+
+    // A transaction for the length of a scope; leaving it commits, also when unwinding.
+    class Transaction {
+    public:
+        explicit Transaction(Preferences& store) : store_(store) { store_.beginTransaction(); }
+        ~Transaction() { store_.commitTransaction(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Preferences& store_;
+    };
 };
 
 }  // namespace platform

@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "platform/core/DirectorySync.h"
 #include "platform/core/LocalDateTime.h"
+#include "platform/core/ReadingCopy.h"
 
 namespace platform {
 namespace {
@@ -38,6 +41,8 @@ constexpr const char* kUpsert =
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+// The one wait a locked store may cost; once a write was refused, later attempts do not wait.
+constexpr int kShortWaitMs = 100;
 
 // A use of a prepared statement: resets it and drops its bindings when the use ends.
 class StatementUse {
@@ -68,8 +73,14 @@ std::string_view columnText(sqlite3_stmt* statement, int index) {
 
 struct Store {
     Db db;
-    Statement select, upsert, remove, removeAll;
+    Statement select, upsert, remove, removeAll, begin, commit, rollback;
 };
+
+// Steps a statement that gives no rows, and makes it ready for the next use.
+int stepOnce(sqlite3_stmt* statement) {
+    const StatementUse use(statement);
+    return sqlite3_step(statement);
+}
 
 enum class Failure { CannotOpen, Unreadable };
 
@@ -114,7 +125,7 @@ Attempt tryOpen(const std::string& path) {
     Db db(raw);
     if (opened != SQLITE_OK) return failed(db.get(), opened);
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), 5000);
+    sqlite3_busy_timeout(db.get(), kShortWaitMs);
     // Closing must not fold a journal into a file that turns out to be unreadable.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -138,7 +149,8 @@ Attempt tryOpen(const std::string& path) {
     Store store;
     const std::pair<Statement*, const char*> statements[] = {
         {&store.select, kSelect}, {&store.upsert, kUpsert}, {&store.remove, kDelete},
-        {&store.removeAll, kDeleteAll}};
+        {&store.removeAll, kDeleteAll}, {&store.begin, "BEGIN IMMEDIATE"}, {&store.commit, "COMMIT"},
+        {&store.rollback, "ROLLBACK"}};
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* prepared = nullptr;
         const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
@@ -186,6 +198,8 @@ std::optional<std::string> moveAside(const std::string& path, std::string& why) 
             return std::nullopt;
         }
     }
+    // The renames, and the fresh store made next, are only durable with the folder synced.
+    syncDirectory(fs::path(path).parent_path());
     return aside;
 }
 
@@ -206,9 +220,8 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
     };
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error) say("PREFS: cannot create " + file.parent_path().string() + ": " + error.message());
+        std::string why;
+        if (!createDirectoriesSynced(file.parent_path(), why)) say("PREFS: " + why);
     }
 
     Attempt attempt = tryOpen(path);
@@ -229,14 +242,127 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         return nullptr;
     }
     auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store)});
-    return std::unique_ptr<SqlitePreferences>(
-        new SqlitePreferences(std::move(connection), path, std::move(log)));
+    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(connection), path, std::move(log)));
+    if (sqlite3_db_readonly(store->db_->store.db.get(), "main") == 1) store->noteReadOnly();
+    return store;
 }
 
 SqlitePreferences::SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log)
     : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)) {}
 
-SqlitePreferences::~SqlitePreferences() = default;
+SqlitePreferences::~SqlitePreferences() {
+    // Whoever receives the lines may be gone already: the last word goes to standard error.
+    log_ = nullptr;
+    depth_ = 0;
+    if (!held_.empty() && !writeHeld()) {
+        std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
+                     held_.size(), path_.c_str());
+    }
+}
+
+void SqlitePreferences::noteReadOnly() {
+    holding_ = true;
+    report("PREFS: " + path_ + " is read-only: changes are kept in memory for this run only");
+}
+
+void SqlitePreferences::noteHolding(const std::string& why) {
+    if (holding_) return;
+    holding_ = true;
+    report("PREFS: " + path_ + " cannot take writes now (" + why +
+           "); keeping the values in memory and writing them once it can");
+}
+
+const SqlitePreferences::Held* SqlitePreferences::held(std::string_view key) const {
+    const auto found = held_.find(key);
+    return found == held_.end() ? nullptr : &found->second;
+}
+
+template <class T>
+T SqlitePreferences::heldOr(const Held& value, T fallback) const {
+    if (!value) return fallback;
+    const T* typed = std::get_if<T>(&*value);
+    return typed ? *typed : fallback;
+}
+
+bool SqlitePreferences::hold(std::string_view key, Held value) {
+    const auto found = held_.find(key);
+    if (found == held_.end()) {
+        held_.emplace(std::string(key), std::move(value));
+    } else {
+        found->second = std::move(value);
+    }
+    // Inside a transaction the value waits for the commit; the store has not refused it.
+    return depth_ > 0 || writeHeld();
+}
+
+bool SqlitePreferences::writeOne(const std::string& key, const Held& value) {
+    if (!value) {
+        sqlite3_stmt* statement = db_->store.remove.get();
+        const StatementUse use(statement);
+        int code = bindText(statement, 1, key);
+        if (code == SQLITE_OK) code = sqlite3_step(statement);
+        return code == SQLITE_DONE;
+    }
+    sqlite3_stmt* statement = db_->store.upsert.get();
+    const StatementUse use(statement);
+    const Kind kind = std::holds_alternative<int>(*value)     ? Kind::Int
+                      : std::holds_alternative<float>(*value) ? Kind::Float
+                                                               : Kind::Text;
+    int code = bindText(statement, 1, key);
+    if (code == SQLITE_OK) code = bindText(statement, 2, kindName(static_cast<int>(kind)));
+    if (code == SQLITE_OK) {
+        if (const int* number = std::get_if<int>(&*value)) {
+            code = sqlite3_bind_int64(statement, 3, *number);
+        } else if (const float* real = std::get_if<float>(&*value)) {
+            // SQLite keeps a NaN as NULL.
+            code = std::isnan(*real) ? sqlite3_bind_null(statement, 3)
+                                     : sqlite3_bind_double(statement, 3, static_cast<double>(*real));
+        } else {
+            code = bindText(statement, 3, std::get<std::string>(*value));
+        }
+    }
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    return code == SQLITE_DONE;
+}
+
+bool SqlitePreferences::writeHeld() {
+    if (held_.empty()) return true;
+    if (depth_ > 0) return false;
+    sqlite3* db = db_->store.db.get();
+    sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
+    bool written = stepOnce(db_->store.begin.get()) == SQLITE_DONE;
+    for (auto value = held_.begin(); written && value != held_.end(); ++value)
+        written = writeOne(value->first, value->second);
+    if (written) written = stepOnce(db_->store.commit.get()) == SQLITE_DONE;
+    if (!written) {
+        const std::string why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) stepOnce(db_->store.rollback.get());
+        noteHolding(why);
+        return false;
+    }
+    // A later mismatch on these keys is news again.
+    for (const auto& [key, value] : held_) {
+        if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end())
+            mismatchReported_.erase(found);
+    }
+    if (holding_) {
+        report("PREFS: " + path_ + " takes writes again; wrote the " + std::to_string(held_.size()) +
+               " value(s) kept in memory");
+        holding_ = false;
+    }
+    held_.clear();
+    return true;
+}
+
+bool SqlitePreferences::beginTransaction() {
+    ++depth_;
+    return true;
+}
+
+bool SqlitePreferences::commitTransaction() {
+    if (depth_ > 0) --depth_;
+    return depth_ > 0 || writeHeld();
+}
 
 void SqlitePreferences::report(const std::string& line) const {
     if (log_) log_(line);
@@ -272,27 +398,8 @@ bool SqlitePreferences::lookup(std::string_view key, Kind wanted, Read&& read) c
     return true;
 }
 
-template <class Bind>
-bool SqlitePreferences::write(std::string_view key, Kind kind, Bind&& bind) {
-    sqlite3_stmt* statement = db_->store.upsert.get();
-    const StatementUse use(statement);
-    int code = bindText(statement, 1, key);
-    if (code == SQLITE_OK) code = bindText(statement, 2, kindName(static_cast<int>(kind)));
-    if (code == SQLITE_OK) code = bind(statement);
-    if (code == SQLITE_OK) code = sqlite3_step(statement);
-    if (code != SQLITE_DONE) {
-        report("PREFS: could not write \"" + std::string(key) + "\": " +
-               sqlite3_errmsg(db_->store.db.get()));
-        return false;
-    }
-    // A later mismatch on this key is news again.
-    if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end()) {
-        mismatchReported_.erase(found);
-    }
-    return true;
-}
-
 int SqlitePreferences::getInt(std::string_view key, int fallback) const {
+    if (const Held* value = held(key)) return heldOr(*value, fallback);
     int result = fallback;
     lookup(key, Kind::Int, [&result](sqlite3_stmt* statement) {
         if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER) return false;
@@ -307,6 +414,7 @@ int SqlitePreferences::getInt(std::string_view key, int fallback) const {
 }
 
 float SqlitePreferences::getFloat(std::string_view key, float fallback) const {
+    if (const Held* value = held(key)) return heldOr(*value, fallback);
     float result = fallback;
     lookup(key, Kind::Float, [&result](sqlite3_stmt* statement) {
         const int type = sqlite3_column_type(statement, 1);
@@ -325,6 +433,7 @@ float SqlitePreferences::getFloat(std::string_view key, float fallback) const {
 }
 
 std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) const {
+    if (const Held* value = held(key)) return heldOr(*value, std::string(fallback));
     std::string result(fallback);
     lookup(key, Kind::Text, [&result](sqlite3_stmt* statement) {
         if (sqlite3_column_type(statement, 1) != SQLITE_TEXT) return false;
@@ -334,24 +443,16 @@ std::string SqlitePreferences::getString(std::string_view key, std::string_view 
     return result;
 }
 
-bool SqlitePreferences::setInt(std::string_view key, int value) {
-    return write(key, Kind::Int,
-                 [value](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 3, value); });
-}
+bool SqlitePreferences::setInt(std::string_view key, int value) { return hold(key, Value(value)); }
 
-bool SqlitePreferences::setFloat(std::string_view key, float value) {
-    return write(key, Kind::Float, [value](sqlite3_stmt* statement) {
-        return std::isnan(value) ? sqlite3_bind_null(statement, 3)
-                                 : sqlite3_bind_double(statement, 3, static_cast<double>(value));
-    });
-}
+bool SqlitePreferences::setFloat(std::string_view key, float value) { return hold(key, Value(value)); }
 
 bool SqlitePreferences::setString(std::string_view key, std::string_view value) {
-    return write(key, Kind::Text,
-                 [value](sqlite3_stmt* statement) { return bindText(statement, 3, value); });
+    return hold(key, Value(std::string(value)));
 }
 
 bool SqlitePreferences::hasKey(std::string_view key) const {
+    if (const Held* value = held(key)) return value->has_value();
     sqlite3_stmt* statement = db_->store.select.get();
     const StatementUse use(statement);
     int code = bindText(statement, 1, key);
@@ -362,20 +463,10 @@ bool SqlitePreferences::hasKey(std::string_view key) const {
     return code == SQLITE_ROW;
 }
 
-bool SqlitePreferences::deleteKey(std::string_view key) {
-    sqlite3_stmt* statement = db_->store.remove.get();
-    const StatementUse use(statement);
-    int code = bindText(statement, 1, key);
-    if (code == SQLITE_OK) code = sqlite3_step(statement);
-    if (code != SQLITE_DONE) {
-        report("PREFS: could not delete \"" + std::string(key) + "\": " +
-               sqlite3_errmsg(db_->store.db.get()));
-        return false;
-    }
-    return true;
-}
+bool SqlitePreferences::deleteKey(std::string_view key) { return hold(key, std::nullopt); }
 
 bool SqlitePreferences::deleteAll() {
+    held_.clear();
     sqlite3_stmt* statement = db_->store.removeAll.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_DONE) {
@@ -427,7 +518,26 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
             all.push_back({key, std::string(columnText(raw, 2))});
     }
     if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+    if (held_.empty()) return all;
+    std::erase_if(all, [this](const Entry& entry) { return held(entry.key) != nullptr; });
+    for (const auto& [key, value] : held_)
+        if (value) all.push_back({key, *value});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return all;
+}
+
+std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path,
+                                                                             std::string& why) {
+    const auto copy = ReadingCopy::make(path, why);
+    if (!copy) return std::nullopt;
+    Attempt attempt = tryOpen(copy->path());
+    if (!attempt.store) {
+        why = path + " is not a readable preferences store (" + attempt.why + ")";
+        return std::nullopt;
+    }
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store)});
+    const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
+    return store.entries();
 }
 
 }  // namespace platform

@@ -279,6 +279,29 @@ TEST_F(IronSourceAdsTest, AnImpressionWithRevenueIsReportedAsAdImpression) {
     }
 }
 
+TEST_F(IronSourceAdsTest, AnImpressionBeforeAnalyticsIsReadyWaitsForIt) {
+    RunSettings settings;
+    settings.ads.impressionRevenue = 0.5;
+    startRun(settings);
+    HookRecorder heard;
+    IronSourceAds& ads = initialised(heard);
+    {
+        ImpressionLog impressions(*network);
+        ads.RequestInterstitial();
+        playFor(1.5);
+        ads.ShowInterstitial();
+        playFor(0.5);
+        ASSERT_TRUE(sdktest::waitUntil([&] { return !impressions.all().empty(); }));
+    }
+    settleImpressions();
+    EXPECT_THAT(received(), IsEmpty());
+    analytics->setCollectionEnabled(true);  // the provider's check has passed
+    const std::vector<Sent> sent = received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().name, "ad_impression");
+    EXPECT_EQ(sent.front().params.back(), Parameter(std::string(platform::analytics::params::value), 0.5));
+}
+
 TEST_F(IronSourceAdsTest, ImpressionsFromTheNetworkThreadMixWithMainThreadEvents) {
     startRun();
     analytics->setCollectionEnabled(true);

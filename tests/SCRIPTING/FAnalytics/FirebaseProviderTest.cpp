@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "FAnalytics/FirebaseProvider.h"
@@ -75,6 +76,17 @@ TEST_F(FirebaseProviderTest, AFailedCheckMarksTheDeviceAndLaterRunsDoNotStartAtA
     EXPECT_EQ(next.dependencyStatus, DependencyStatus::unavailableOther);
     EXPECT_THAT(console(), IsEmpty());
     EXPECT_EQ(readyReports, 0);
+}
+
+TEST_F(FirebaseProviderTest, ACorruptEventStoreIsRepairedAndMarksNothing) {
+    { std::ofstream(dir.file("analytics.db"), std::ios::binary) << std::string(4096, 'x'); }
+    startRun();
+    listen();
+    FirebaseProvider& firebase = provider();
+    firebase.Init();
+    ASSERT_TRUE(pumpUntil([&] { return firebase.firebaseInitialized; }));
+    EXPECT_EQ(readyReports, 1);
+    EXPECT_FALSE(prefs.hasKey(kFailMark));
 }
 
 TEST_F(FirebaseProviderTest, ACheckThatBreaksDownLeavesNoMarkAndNoReport) {

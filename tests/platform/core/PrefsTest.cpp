@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +343,223 @@ TEST_F(SqlitePrefs, AWriteThatReturnedSurvivesAKilledProcess) {
     EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[3,1,0,0,0]}");
     EXPECT_EQ(store->getFloat("volume"), 0.75f);
     EXPECT_TRUE(asideFiles().empty());
+}
+
+// --- A store that cannot take writes ----------------------------------------------------------
+
+// Another process's hold on the store's write lock, for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { release(); }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    bool held() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+// What another reader of the file sees.
+std::optional<int> storedInt(const fs::path& file, const std::string& key) {
+    auto reader = SqlitePreferences::open(file.string(), nullptr);
+    if (!reader || !reader->hasKey(key)) return std::nullopt;
+    return reader->getInt(key);
+}
+
+std::size_t linesWith(const std::vector<std::string>& log, const std::string& part) {
+    std::size_t found = 0;
+    for (const std::string& line : log) found += line.find(part) != std::string::npos;
+    return found;
+}
+
+TEST_F(SqlitePrefs, WritesALockedStoreRefusesAreHeldAndWrittenWhenItTakesThem) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("LEVEL_CURRENT", 3));
+    WriteLock other(file);
+    ASSERT_TRUE(other.held());
+
+    EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 4));
+    EXPECT_FALSE(store->setString("AvailLevel", "{\"levels\":[1,4,0,0,0]}"));
+    EXPECT_FALSE(store->deleteKey("ads"));
+    // The game goes on with what it wrote.
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+    EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,4,0,0,0]}");
+    EXPECT_EQ(store->heldCount(), 3u);
+    EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+    EXPECT_FALSE(store->writeHeld());  // still locked: tried again, no more lines
+    EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+
+    other.release();
+    EXPECT_TRUE(store->writeHeld());
+    EXPECT_EQ(store->heldCount(), 0u);
+    EXPECT_EQ(linesWith(log, "takes writes again"), 1u);
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 4);
+    auto reader = SqlitePreferences::open(file.string(), nullptr);
+    EXPECT_EQ(reader->getString("AvailLevel"), "{\"levels\":[1,4,0,0,0]}");
+}
+
+TEST_F(SqlitePrefs, HeldWritesGoWithTheNextWriteTheStoreTakes) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    {
+        WriteLock other(file);
+        EXPECT_FALSE(store->setInt("a", 1));
+    }
+    EXPECT_TRUE(store->setInt("b", 2));
+    EXPECT_EQ(storedInt(file, "a"), 1);
+    EXPECT_EQ(storedInt(file, "b"), 2);
+}
+
+TEST_F(SqlitePrefs, HeldWritesAreWrittenWhenTheStoreCloses) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        {
+            WriteLock other(file);
+            EXPECT_FALSE(store->setInt("a", 7));
+        }
+    }
+    EXPECT_EQ(storedInt(file, "a"), 7);
+}
+
+TEST_F(SqlitePrefs, ATransactionReachesTheFileAtItsCommitOnly) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    {
+        const Preferences::Transaction outer(*store);
+        store->setString("AvailLevel", "{\"levels\":[1,20,0,0,0]}");
+        {
+            const Preferences::Transaction inner(*store);
+            store->setInt("LEVEL_CURRENT", 1);
+            store->setInt("CHAPTER_CURRENT", 2);
+        }
+        store->setInt("AvailChapters", 1);
+        EXPECT_EQ(store->getInt("CHAPTER_CURRENT"), 2);  // read back at once
+        EXPECT_EQ(storedInt(file, "CHAPTER_CURRENT"), std::nullopt);
+        EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), std::nullopt);
+    }
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 1);
+    EXPECT_EQ(storedInt(file, "CHAPTER_CURRENT"), 2);
+    EXPECT_EQ(storedInt(file, "AvailChapters"), 1);
+}
+
+TEST_F(SqlitePrefs, AKilledProcessLeavesATransactionWhollyOutOrWhollyIn) {
+    ASSERT_TRUE(open());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SqlitePreferences::open(file.string(), nullptr);
+        store->setInt("done", 1);
+        store->beginTransaction();
+        store->setInt("LEVEL_CURRENT", 1);
+        store->setInt("CHAPTER_CURRENT", 2);
+        kill(getpid(), SIGKILL);  // before the commit
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(storedInt(file, "done"), 1);
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), std::nullopt);
+    EXPECT_EQ(storedInt(file, "CHAPTER_CURRENT"), std::nullopt);
+}
+
+// Runs `body` in a child process that cannot write the store (an unprivileged user when the tests
+// run as root, who may write any file); the child's exit code is the number of failed checks.
+int asReader(const fs::path& folder, const fs::path& file, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (chown(folder.c_str(), nobody, nobody) != 0 || chown(file.c_str(), 0, 0) != 0 ||
+                setgid(nobody) != 0 || setuid(nobody) != 0) {
+                _exit(100);
+            }
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST_F(SqlitePrefs, AReadOnlyStoreIsFoundAtStartAndTheRunKeepsItsValuesInMemory) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        store->setInt("LEVEL_CURRENT", 5);
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int failed = asReader(dir.path(), file, [this] {
+        std::vector<std::string> lines;
+        auto store = SqlitePreferences::open(file.string(), [&lines](const std::string& line) { lines.push_back(line); });
+        if (!store) return 50;
+        int failures = 0;
+        failures += linesWith(lines, "read-only") != 1;
+        failures += store->getInt("LEVEL_CURRENT") != 5;
+        failures += store->setInt("LEVEL_CURRENT", 6);  // not in the file
+        failures += store->getInt("LEVEL_CURRENT") != 6;
+        failures += lines.size() != 1;  // no line per write
+        return failures;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 5);
+}
+
+// --- Reading a store without changing it ------------------------------------------------------
+
+// Every path under the folder, with each file's size.
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        all.push_back(entry.path().string() +
+                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+TEST_F(SqlitePrefs, AReadOnlyListingChangesNothingOnDisk) {
+    {
+        auto store = open();
+        store->setInt("LEVEL_CURRENT", 5);
+        store->setString("NoAdsDateTime", "x");
+    }
+    const auto before = listing(dir.path());
+    std::string why;
+    const auto entries = SqlitePreferences::readOnly(file.string(), why);
+    ASSERT_TRUE(entries) << why;
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ(entries->at(0).key, "LEVEL_CURRENT");
+    EXPECT_EQ(std::get<int>(entries->at(0).value), 5);
+    EXPECT_EQ(listing(dir.path()), before);
+
+    struct Case {
+        const char* why;
+        fs::path path;
+        const char* message;
+    };
+    writeFile(dir.path() / "garbage.db", "not a database at all, not even close to one....");
+    const Case cases[] = {
+        {"missing", dir.path() / "none" / "prefs.db", "there is no store"},
+        {"corrupt", dir.path() / "garbage.db", "is not a readable preferences store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto untouched = listing(dir.path());
+        EXPECT_FALSE(SqlitePreferences::readOnly(c.path.string(), why));
+        EXPECT_THAT(why, HasSubstr(c.message));
+        EXPECT_EQ(listing(dir.path()), untouched);
+    }
 }
 
 // --- Where the file lives -------------------------------------------------------------------

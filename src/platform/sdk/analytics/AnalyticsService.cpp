@@ -1,8 +1,11 @@
 #include "platform/sdk/analytics/AnalyticsService.h"
 
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
+#include "platform/core/DirectorySync.h"
 #include "platform/sdk/analytics/LocalDateTime.h"
 
 namespace platform::analytics {
@@ -13,7 +16,8 @@ DependencyStatus statusFor(StoreError::Kind kind) {
     switch (kind) {
         case StoreError::Kind::cannotOpen: return DependencyStatus::unavailableStoreNotOpened;
         case StoreError::Kind::corrupt: return DependencyStatus::unavailableStoreCorrupt;
-        case StoreError::Kind::notWritable: return DependencyStatus::unavailableStoreNotWritable;
+        case StoreError::Kind::notWritable:
+        case StoreError::Kind::passing: return DependencyStatus::unavailableStoreNotWritable;
     }
     return DependencyStatus::unavailableOther;
 }
@@ -53,12 +57,51 @@ DependencyResult AnalyticsService::runCheck() {
     }
     std::lock_guard lock(mutex_);
     StoreError error;
-    if (!openStoreLocked(error) || !store_->probeWrite(localDateTimeNow(), error)) {
-        store_.reset();
+    bool usable = storeTakesWritesLocked(error);
+    if (!usable && error.kind == StoreError::Kind::corrupt && moveAsideLocked(error))
+        usable = storeTakesWritesLocked(error);
+    if (!usable) {
+        // A disk that says no for now is no verdict on the device: the next start tries again.
+        if (error.kind == StoreError::Kind::passing) throw std::runtime_error(error.message);
         return {statusFor(error.kind), false, error.message};
     }
     storeFailureReported_ = false;
     return {DependencyStatus::available, false, {}};
+}
+
+bool AnalyticsService::storeTakesWritesLocked(StoreError& error) {
+    if (openStoreLocked(error) && store_->probeWrite(localDateTimeNow(), error)) return true;
+    store_.reset();
+    return false;
+}
+
+// The unreadable file (and its journal files) go to "<path>.corrupt-YYYYMMDD-HHMMSS" for a person
+// to look at; the fresh store is made in its place.
+bool AnalyticsService::moveAsideLocked(StoreError& error) {
+    namespace fs = std::filesystem;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = storePath_ + ".corrupt-" + stamp;
+    std::string aside = base;
+    std::error_code failed;
+    for (int n = 2; fs::exists(aside, failed) || fs::exists(aside + "-wal", failed); ++n)
+        aside = base + "-" + std::to_string(n);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string from = storePath_ + suffix;
+        if (!fs::exists(from, failed)) continue;
+        fs::rename(from, aside + suffix, failed);
+        if (failed) {
+            error.message += "; it cannot be moved aside: " + failed.message();
+            return false;
+        }
+    }
+    syncDirectory(fs::path(storePath_).parent_path());
+    report("ANALYTICS: the event store " + storePath_ + " could not be read (" + error.message +
+           "); moved it to " + aside + " and started a fresh one");
+    return true;
 }
 
 bool AnalyticsService::openStoreLocked(StoreError& error) {
@@ -66,11 +109,30 @@ bool AnalyticsService::openStoreLocked(StoreError& error) {
     return store_ != nullptr;
 }
 
-void AnalyticsService::logEvent(std::string_view name, std::vector<Parameter> params) {
-    if (!collecting_) return;
+void AnalyticsService::setCollectionEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
+    collecting_ = enabled;
+    if (!enabled) return;
+    everCollected_ = true;
+    std::deque<Event> waited;
+    waited.swap(waiting_);
+    for (Event& event : waited) collectLocked(std::move(event));
+}
+
+void AnalyticsService::logEvent(std::string_view name, std::vector<Parameter> params) {
+    std::lock_guard lock(mutex_);
+    if (!collecting_ && everCollected_) return;
     // The time is taken under the lock, so stored order and times agree.
     Event event{localDateTimeNow(), std::string(name), std::move(params)};
+    if (!collecting_) {
+        waiting_.push_back(std::move(event));
+        if (waiting_.size() > kWaitingLimit) waiting_.pop_front();
+        return;
+    }
+    collectLocked(std::move(event));
+}
+
+void AnalyticsService::collectLocked(Event event) {
     StoreError error;
     const bool stored = openStoreLocked(error) && store_->append(event, error);
     if (!stored && !storeFailureReported_) {

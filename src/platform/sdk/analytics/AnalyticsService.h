@@ -3,8 +3,11 @@
 //
 // - checkDependencies() runs on a worker thread and proves the event store can be opened and
 //   written; its callback is posted to the main-thread queue, so it runs when the engine drains it.
+//   A store that is no database is moved aside and a fresh one started (one line); a disk that
+//   says no for now (busy, full, I/O) breaks the check down without a verdict.
 // - logEvent() is safe from any thread (the ad network's impression thread calls it). Events
-//   logged while collection is off are dropped at once: neither stored nor received.
+//   logged before collection is first enabled wait (up to a bound) and are collected, in order,
+//   when it is; events logged after collection was turned off are dropped.
 // - takeReceived() hands over the events collected since the last call (the runner's trace).
 //
 // The queue must outlive the service. Destruction waits for running checks; callbacks already
@@ -47,7 +50,7 @@ public:
     void setCheckMode(CheckMode mode) { checkMode_ = mode; }
     void checkDependencies(DependencyCallback onDone);
 
-    void setCollectionEnabled(bool enabled) { collecting_ = enabled; }
+    void setCollectionEnabled(bool enabled);
     bool isCollectionEnabled() const { return collecting_; }
 
     void logEvent(std::string_view name, std::vector<Parameter> params);
@@ -57,9 +60,13 @@ public:
 
 private:
     static constexpr std::size_t kReceivedLimit = 20000;  // a runner that never takes keeps memory flat
+    static constexpr std::size_t kWaitingLimit = 1000;    // events before collection starts
 
     DependencyResult runCheck();
     bool openStoreLocked(StoreError& error);
+    bool storeTakesWritesLocked(StoreError& error);
+    bool moveAsideLocked(StoreError& error);
+    void collectLocked(Event event);
     void report(const std::string& line);
 
     const std::string storePath_;
@@ -72,6 +79,8 @@ private:
     std::unique_ptr<EventStore> store_;
     bool storeFailureReported_ = false;
     std::deque<Event> received_;
+    bool everCollected_ = false;
+    std::deque<Event> waiting_;  // logged before collection was first enabled
 
     std::mutex checksMutex_;
     std::vector<std::thread> checks_;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/core/ReadingCopy.h"
+
 namespace platform::analytics {
 
 namespace {
@@ -29,6 +31,11 @@ StoreError::Kind kindOf(int code) {
         case SQLITE_CANTOPEN: return StoreError::Kind::cannotOpen;
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT: return StoreError::Kind::corrupt;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM: return StoreError::Kind::passing;
         default: return StoreError::Kind::notWritable;
     }
 }
@@ -163,8 +170,11 @@ bool EventStore::probeWrite(const std::string& when, StoreError& error) {
 
 StoreContents readStore(const std::string& path) {
     StoreContents contents;
+    // Read from a copy: SQLite leaves journal files even beside a store it only reads.
+    const auto copy = ReadingCopy::make(path, contents.error);
+    if (!copy) return contents;
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int opened = sqlite3_open_v2(copy->path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
     if (opened != SQLITE_OK) {
         contents.error = "cannot open the event store " + path + ": " +

@@ -16,7 +16,8 @@ struct sqlite3_stmt;
 namespace platform::analytics {
 
 struct StoreError {
-    enum class Kind { cannotOpen, notWritable, corrupt };
+    // `passing`: the disk said no for now (busy, full, an I/O error); another try may work.
+    enum class Kind { cannotOpen, notWritable, corrupt, passing };
     Kind kind = Kind::cannotOpen;
     std::string message;
 };

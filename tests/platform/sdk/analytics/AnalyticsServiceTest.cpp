@@ -12,6 +12,8 @@
 #include <regex>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include "platform/sdk/TestSupport.h"
 #include "platform/sdk/analytics/EventStore.h"
 
@@ -170,7 +172,6 @@ TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
         {"its folder does not exist", dir.file("missing/events.db"), DependencyStatus::unavailableStoreNotOpened},
         {"its folder is a plain file", dir.file("plain_file/events.db"), DependencyStatus::unavailableStoreNotOpened},
         {"the path is a folder", dir.file("a_folder"), DependencyStatus::unavailableStoreNotOpened},
-        {"the file is not an event store", dir.file("garbage.db"), DependencyStatus::unavailableStoreCorrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -197,7 +198,7 @@ TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
     }
 }
 
-TEST(AnalyticsService, EventsWhileCollectionIsOffAreNeitherStoredNorReceived) {
+TEST(AnalyticsService, EventsBeforeCollectionStartsWaitForItAndEventsAfterItStopsAreDropped) {
     ScratchDir dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
@@ -210,11 +211,64 @@ TEST(AnalyticsService, EventsWhileCollectionIsOffAreNeitherStoredNorReceived) {
     service.setCollectionEnabled(false);
     service.logEvent("after", {});
 
-    EXPECT_EQ(withoutTimes(service.takeReceived()), (std::vector<Event>{{"", "during", {{"n", 1}}}}));
+    const std::vector<Event> expected{{"", "before", {}}, {"", "during", {{"n", 1}}}};
+    EXPECT_EQ(withoutTimes(service.takeReceived()), expected);
     EXPECT_TRUE(service.takeReceived().empty()) << "taken events must not be handed out twice";
     const StoreContents stored = readStore(dir.file("events.db"));
     ASSERT_TRUE(stored.ok()) << stored.error;
-    EXPECT_EQ(withoutTimes(stored.events), (std::vector<Event>{{"", "during", {{"n", 1}}}}));
+    EXPECT_EQ(withoutTimes(stored.events), expected);
+}
+
+// The files in the folder whose names start with `prefix`.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
+    ScratchDir dir;
+    const std::string garbage(4096, '\x5a');
+    { std::ofstream(dir.file("events.db"), std::ios::binary) << garbage; }
+    MainThreadQueue queue;
+    std::vector<std::string> lines;
+    AnalyticsService service(dir.file("events.db"), queue, [&](const std::string& line) { lines.push_back(line); });
+    std::optional<DependencyResult> verdict;
+    service.checkDependencies([&](const DependencyResult& result) { verdict = result; });
+    ASSERT_TRUE(waitUntil([&] {
+        queue.drain();
+        return verdict.has_value();
+    }));
+    EXPECT_EQ(verdict->status, DependencyStatus::available) << verdict->error;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("moved it to"), std::string::npos) << lines[0];
+    const auto aside = filesStartingWith(dir.file(""), "events.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileBytes(dir.file(aside[0])), garbage);
+    service.setCollectionEnabled(true);
+    service.logEvent("kept", {});
+    EXPECT_EQ(readStore(dir.file("events.db")).events.size(), 1u);
+}
+
+TEST(AnalyticsService, ABusyStoreBreaksTheCheckDownInsteadOfFailingIt) {
+    ScratchDir dir;
+    StoreError ignored;
+    ASSERT_TRUE(EventStore::open(dir.file("events.db"), ignored));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("events.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    MainThreadQueue queue;
+    AnalyticsService service(dir.file("events.db"), queue);
+    const CheckOutcome outcome = checkAndDrain(service, queue);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(outcome.result.faulted) << dependencyStatusName(outcome.result.status);
+    EXPECT_NE(outcome.result.error.find("locked"), std::string::npos) << outcome.result.error;
+    // Once the store is free again, the next check passes.
+    EXPECT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
 }
 
 TEST(AnalyticsService, DestroyingTheServiceWithAVerdictStillQueuedIsSafe) {

@@ -1,0 +1,37 @@
+#include "platform/core/DirectorySync.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform {
+
+bool syncDirectory(const std::filesystem::path& folder) {
+    const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool createDirectoriesSynced(const std::filesystem::path& folder, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> missing;
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if (!fs::create_directory(*made, error) && error) {
+            why = "cannot create " + made->string() + ": " + error.message();
+            return false;
+        }
+        syncDirectory(made->parent_path());
+    }
+    return true;
+}
+
+}  // namespace platform

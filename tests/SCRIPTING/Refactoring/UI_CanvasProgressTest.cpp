@@ -1,0 +1,253 @@
+// Stored progress the game did not write itself (huge, negative, past the chapters the game has,
+// half-recorded wins) on the real front-end scene: the lists stay bounded and playable, a win
+// records sane values in one transaction, and chapter 5 ends the run of chapters.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "scenes/FrontEndFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace pearlsea_test {
+namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+// A store that counts reads of one key and records where transactions begin and end.
+class WatchedPrefs final : public platform::Preferences {
+public:
+    explicit WatchedPrefs(platform::Preferences& inner) : inner_(inner) {}
+    int getInt(std::string_view key, int fallback) const override { return inner_.getInt(key, fallback); }
+    float getFloat(std::string_view key, float fallback) const override {
+        return inner_.getFloat(key, fallback);
+    }
+    std::string getString(std::string_view key, std::string_view fallback) const override {
+        if (key == "AvailLevel") ++availLevelReads;
+        return inner_.getString(key, fallback);
+    }
+    bool setInt(std::string_view key, int value) override {
+        note(key);
+        return inner_.setInt(key, value);
+    }
+    bool setFloat(std::string_view key, float value) override {
+        note(key);
+        return inner_.setFloat(key, value);
+    }
+    bool setString(std::string_view key, std::string_view value) override {
+        note(key);
+        return inner_.setString(key, value);
+    }
+    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
+    bool deleteKey(std::string_view key) override { return inner_.deleteKey(key); }
+    bool deleteAll() override { return inner_.deleteAll(); }
+    std::vector<Entry> entries() const override { return inner_.entries(); }
+    bool beginTransaction() override {
+        journal.push_back("begin");
+        return inner_.beginTransaction();
+    }
+    bool commitTransaction() override {
+        journal.push_back("commit");
+        return inner_.commitTransaction();
+    }
+
+    mutable int availLevelReads = 0;
+    std::vector<std::string> journal;  // "begin", "commit" and the keys written, in order
+
+private:
+    void note(std::string_view key) { journal.emplace_back(key); }
+    platform::Preferences& inner_;
+};
+
+std::string listOf(std::size_t entries) {
+    std::string text = "{\"levels\":[1";
+    for (std::size_t i = 1; i < entries; ++i) text += ",0";
+    return text + "]}";
+}
+
+std::size_t linesWith(platform::Engine& engine, const std::string& part) {
+    std::size_t found = 0;
+    for (const std::string& line : engine.console().history())
+        if (line.find(part) != std::string::npos) ++found;
+    return found;
+}
+
+void win() {
+    Global::isWin = true;
+    UI_Canvas::Instance->ShowResult();
+}
+
+TEST_F(FrontEndTest, AListIsBuiltFromOneReadOfTheStoredCounts) {
+    boot();
+    WatchedPrefs watched(prefs);
+    platform::PlayerPrefs::install(&watched);
+    canvas().ShowChapters();
+    EXPECT_EQ(watched.availLevelReads, 1);
+    watched.availLevelReads = 0;
+    Global::CHAPTER_CURRENT(1);
+    canvas().ShowLevels();
+    EXPECT_EQ(watched.availLevelReads, 1);
+    platform::PlayerPrefs::install(&prefs);
+}
+
+TEST_F(FrontEndTest, AHugeStoredListShowsTheFiveChaptersAndKeepsItsText) {
+    boot();
+    const std::string huge = listOf(200000);
+    prefs.setString("AvailLevel", huge);
+    canvas().ShowChapters();
+    EXPECT_EQ(canvas().chaptersList.size(), 5u);
+    EXPECT_EQ(logged("Global.AvailLevel.Count 200000"), 1u);
+    EXPECT_EQ(prefs.getString("AvailLevel"), huge);
+}
+
+struct ExtremeWin {
+    const char* why;
+    int chapter, level;
+    std::vector<int> counts;
+    int availChapters;
+    std::vector<int> countsAfter;
+    int levelAfter, chapterAfter, availChaptersAfter;
+    const char* repairLine;  // part of the one line that says what was repaired; "" for none
+};
+
+void PrintTo(const ExtremeWin& c, std::ostream* out) { *out << c.why; }
+
+class ExtremeWinTest : public FrontEndTest, public ::testing::WithParamInterface<ExtremeWin> {};
+
+TEST_P(ExtremeWinTest, RecordsBoundedValues) {
+    const ExtremeWin& c = GetParam();
+    boot();
+    Global::CHAPTER_CURRENT(c.chapter);
+    Global::LEVEL_CURRENT(c.level);
+    Global::AvailLevel(c.counts);
+    Global::AvailChapters(c.availChapters);
+    engine->console().clearHistory();
+    win();
+    EXPECT_EQ(Global::AvailLevel(), c.countsAfter);
+    EXPECT_EQ(Global::LEVEL_CURRENT(), c.levelAfter);
+    EXPECT_EQ(Global::CHAPTER_CURRENT(), c.chapterAfter);
+    EXPECT_EQ(Global::AvailChapters(), c.availChaptersAfter);
+    if (*c.repairLine) {
+        EXPECT_EQ(linesWith(*engine, c.repairLine), 1u);
+    }
+    // A second win repairs nothing more.
+    engine->console().clearHistory();
+    win();
+    EXPECT_EQ(linesWith(*engine, "repaired"), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    StoredExtremes, ExtremeWinTest,
+    ::testing::Values(
+        //         why                                      ch          lvl      counts             avCh  counts after                   lvl      ch avCh  repair line
+        ExtremeWin{"AChapterAtTheIntegerLimitIsBoundToFive", kIntMax,   3,       {1, 0, 0, 0, 0},    0,   {1, 0, 0, 0, 0, 1},            4,       5, 0,   "CHAPTER_CURRENT 2147483647"},
+        ExtremeWin{"Chapter9999StoresNoLongList",            9999,      3,       {1, 0, 0, 0, 0},    0,   {1, 0, 0, 0, 0, 1},            4,       5, 0,   "CHAPTER_CURRENT 9999"},
+        ExtremeWin{"ANegativeChapterIsBoundToChapterZero",   -7,        3,       {1, 0, 0, 0, 0},    0,   {2, 0, 0, 0, 0},               4,       0, 0,   "CHAPTER_CURRENT -7"},
+        ExtremeWin{"ACountAtTheLimitSaturates",              2,         3,       {1, 20, kIntMax, 0, 0}, 2, {1, 20, kIntMax, 0, 0},      4,       2, 2,   ""},
+        ExtremeWin{"ALevelAtTheLimitSaturates",              2,         kIntMax, {1, 20, 3, 0, 0},   1,   {1, 20, 4, 0, 0},              kIntMax, 2, 1,   ""},
+        ExtremeWin{"AChaptersCountAtTheLimitSaturates",      1,         19,      {1, 19, 0, 0, 0},   kIntMax, {1, 20, 0, 0, 0},          1,       2, kIntMax, ""}),
+    [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
+
+TEST_F(FrontEndTest, AnEmptyListOrNegativeChaptersStillLeaveChapterOnePlayable) {
+    struct Case {
+        const char* why;
+        const char* list;
+        int availChapters;
+        const char* storedList;
+        int storedChapters;
+        const char* repairLine;
+    };
+    const Case cases[] = {
+        {"an empty list", R"({"levels":[]})", 0, R"({"levels":[1,0,0,0,0]})", 0, "AvailLevel: the counts"},
+        {"negative open chapters", R"({"levels":[1,0,0,0,0]})", -5, R"({"levels":[1,0,0,0,0]})", 0,
+         "AvailChapters -5"},
+        {"a negative count", R"({"levels":[1,-2147483646,0,0,0]})", 0, R"({"levels":[1,0,0,0,0]})", 0,
+         "AvailLevel: the counts"},
+    };
+    boot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        prefs.setString("AvailLevel", c.list);
+        Global::AvailChapters(c.availChapters);
+        engine->console().clearHistory();
+        canvas().ShowChapters();
+        frames(1);
+        ASSERT_EQ(canvas().chaptersList.size(), 5u);
+        EXPECT_THAT(locks("ChaptersRect"), ElementsAre("open", "locked", "locked", "locked", "locked"));
+        EXPECT_EQ(prefs.getString("AvailLevel"), c.storedList);
+        EXPECT_EQ(Global::AvailChapters(), c.storedChapters);
+        EXPECT_EQ(linesWith(*engine, "repaired"), 1u);
+        EXPECT_EQ(linesWith(*engine, c.repairLine), 1u);
+        tap("ChaptersRect", 0);
+        EXPECT_EQ(locks("LevelsRect").front(), "open");
+    }
+}
+
+TEST_F(FrontEndTest, CompletingChapterFiveEndsTheRunOfChapters) {
+    boot();
+    Global::CHAPTER_CURRENT(5);
+    Global::LEVEL_CURRENT(19);
+    Global::AvailLevel({1, 20, 20, 20, 20, 19});
+    Global::AvailChapters(4);
+    win();
+    EXPECT_EQ(Global::AvailLevel(), (std::vector<int>{1, 20, 20, 20, 20, 20}));
+    EXPECT_EQ(Global::CHAPTER_CURRENT(), 5);
+    EXPECT_EQ(Global::AvailChapters(), 4);
+    ASSERT_TRUE(canvas().resultNote);
+    EXPECT_THAT(canvas().resultNote->text, HasSubstr("five chapters"));
+
+    tap("NextButton");
+    EXPECT_THAT(panels(), ElementsAre("chapters", "background"));
+    EXPECT_EQ(canvas().chaptersList.size(), 5u);
+    EXPECT_THAT(locks("ChaptersRect"), ElementsAre("open", "open", "open", "open", "open"));
+
+    // Further wins in chapter 5, and a level pressed past level 20, stay in chapter 5.
+    Global::LEVEL_CURRENT(21);
+    canvas().ShowLevels();
+    tap("LevelsRect", 3);
+    EXPECT_EQ(Global::CHAPTER_CURRENT(), 5);
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 3);
+    win();
+    EXPECT_EQ(Global::CHAPTER_CURRENT(), 5);
+    EXPECT_TRUE(canvas().resultNote->text.empty());
+    canvas().ShowChapters();
+    EXPECT_EQ(canvas().chaptersList.size(), 5u);
+}
+
+TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
+    boot();
+    WatchedPrefs watched(prefs);
+    platform::PlayerPrefs::install(&watched);
+    Global::CHAPTER_CURRENT(1);
+    Global::LEVEL_CURRENT(19);
+    Global::AvailLevel({1, 19, 0, 0, 0});
+    watched.journal.clear();
+    win();
+    platform::PlayerPrefs::install(&prefs);
+    ASSERT_FALSE(watched.journal.empty());
+    EXPECT_EQ(watched.journal.front(), "begin");
+    EXPECT_EQ(watched.journal.back(), "commit");
+    std::vector<std::string> written(watched.journal.begin() + 1, watched.journal.end() - 1);
+    EXPECT_THAT(written, ElementsAre("AvailLevel", "LEVEL_CURRENT", "LEVEL_CURRENT", "CHAPTER_CURRENT",
+                                     "AvailChapters"));
+}
+
+TEST_F(FrontEndTest, AChapterLeftAtTwentyWithTheNextLockedIsOpenedAtStart) {
+    prefs.setString("AvailLevel", R"({"levels":[1,20,20,3,0]})");
+    prefs.setInt("AvailChapters", 0);
+    boot();
+    EXPECT_EQ(Global::AvailChapters(), 2);
+    EXPECT_EQ(linesWith(*engine, "repaired"), 1u);
+    EXPECT_EQ(linesWith(*engine, "AvailChapters 0"), 1u);
+    canvas().ShowChapters();
+    EXPECT_THAT(locks("ChaptersRect"), ElementsAre("open", "open", "open", "locked", "locked"));
+}
+
+}  // namespace
+}  // namespace pearlsea_test

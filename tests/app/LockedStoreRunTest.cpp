@@ -1,0 +1,63 @@
+// A game run whose preferences store another process holds locked: the run goes on, says so once,
+// and what it wrote meanwhile reaches the file on the first frame after the lock is gone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "Global.h"
+#include "app/Game.h"
+#include "app/RunTool.h"
+#include "platform/core/SqlitePreferences.h"
+
+namespace pearlsea_test {
+namespace {
+
+std::size_t linesWith(platform::Engine& engine, const std::string& part) {
+    std::size_t found = 0;
+    for (const std::string& line : engine.console().history()) found += line.find(part) != std::string::npos;
+    return found;
+}
+
+TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
+    TempDir dir;
+    const std::string path = dir.file("p.db");
+    app::Options options;
+    options.headless = true;
+    options.prefsPath = path;
+    options.analyticsPath = dir.file("a.db");
+    app::Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.boot(error)) << error;
+    game.engine().console().setEcho(false);
+    game.frame(1.0f / 60.0f);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Global::LEVEL_CURRENT(6);
+    Global::CHAPTER_CURRENT(2);
+    for (int i = 0; i < 5; ++i) game.frame(1.0f / 60.0f);
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 6);
+    EXPECT_EQ(linesWith(game.engine(), "cannot take writes now"), 1u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    game.frame(1.0f / 60.0f);
+    EXPECT_EQ(linesWith(game.engine(), "takes writes again"), 1u);
+    std::string why;
+    const auto stored = platform::SqlitePreferences::readOnly(path, why);
+    ASSERT_TRUE(stored) << why;
+    int level = 0, chapter = 0;
+    for (const auto& entry : *stored) {
+        if (entry.key == "LEVEL_CURRENT") level = std::get<int>(entry.value);
+        if (entry.key == "CHAPTER_CURRENT") chapter = std::get<int>(entry.value);
+    }
+    EXPECT_EQ(level, 6);
+    EXPECT_EQ(chapter, 2);
+}
+
+}  // namespace
+}  // namespace pearlsea_test
