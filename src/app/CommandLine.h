@@ -32,6 +32,11 @@ struct Options {
     int height = 720;
     bool gles = false;
     bool fps = false;
+    bool autoplay = false;      // a built-in player takes the controls
+    int autoplayLevels = 0;     // results after which the autoplayer quits (0: never)
+    std::string resultsPath;    // one JSON line per level played
+    std::string recordPath;     // the session, to replay exactly
+    std::string replayPath;
 };
 
 struct ParseError {
