@@ -21,6 +21,17 @@ float wrap(float degrees) {
     return degrees;
 }
 
+// Weights found by playing many levels: near pearls first, schools given a wide berth, the clock
+// sought once most of the time is gone.
+constexpr float kNearness = 15.0f;     // distance at which a pickup's pull falls to a third
+constexpr float kSchoolFear = 4.0f;
+constexpr float kInsideTurn = 0.3f;    // pull left to a pickup inside the turning circle
+constexpr float kAimWidth = 4.0f;      // half the width of the heading band that reaches a pickup
+constexpr float kStarWorth = 0.7f;
+constexpr float kClockWorth = 5.0f;
+constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
+constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
+
 float lobe(float off, float width) { return std::exp(-0.5f * (off / width) * (off / width)); }
 
 // A point the fish cannot reach without braking: inside the circle it turns on towards that side.
@@ -86,6 +97,8 @@ void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
         aiming_ = false;
         nothingSeen_ = 0;
         fullTime_ = 0;
+        secondsLeft_ = 0;
+        clockTaken_ = false;
     }
     screen_ = screen;
     screenSince_ = frame;
@@ -151,7 +164,9 @@ void Autoplayer::readHud(platform::Engine& engine) {
     healthShown_ = icons;
     if (platform::GameObject* timer = engine.findByName("Timer"))
         if (const auto* label = timer->getComponent<platform::ui::Text>()) {
-            secondsLeft_ = numberAfterColon(label->text);
+            const int seconds = numberAfterColon(label->text);
+            if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up
+            secondsLeft_ = seconds;
             fullTime_ = std::max(fullTime_, secondsLeft_);
         }
 }
@@ -162,9 +177,9 @@ float Autoplayer::worth(const Sighting& seen) const {
     switch (seen.kind) {
         case Sighting::Kind::Pearl: return 1.0f;
         case Sighting::Kind::Heart: return healthShown_ <= 2 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
-        case Sighting::Kind::Clock: return timeUsed > 0.5f ? 2.0f * timeUsed : 0.1f;
+        case Sighting::Kind::Clock: return timeUsed > kClockFrom ? kClockWorth * timeUsed : 0.1f;
         case Sighting::Kind::Mask: return 0.5f;
-        case Sighting::Kind::Star: return 0.7f;
+        case Sighting::Kind::Star: return kStarWorth;
         case Sighting::Kind::Enemy: return 0.0f;
     }
     return 0.0f;
@@ -176,6 +191,15 @@ Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
     readHud(engine);
     const platform::Vector3 forward = view_.fishForward();
     const float yaw = std::atan2(forward.x, forward.z) * kDegrees;
+
+    // Late in a level the clock, which floats near the start, is worth a look round for.
+    const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
+    const bool clockInSight = std::any_of(view_.sightings().begin(), view_.sightings().end(),
+                                          [](const Sighting& seen) { return seen.kind == Sighting::Kind::Clock; });
+    if (!clockTaken_ && timeUsed > kClockSearch && !clockInSight) {
+        steer.right = true;
+        return steer;
+    }
 
     // Every heading from the fish's is weighed: what is worth having near it, less the schools
     // near it, less a little for the turn it takes.
@@ -191,12 +215,12 @@ Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
         for (const Sighting& seen : view_.sightings()) {
             const float off = wrap(heading - seen.bearing);
             if (seen.kind == Sighting::Kind::Enemy) {
-                if (seen.distance < 60.0f) score -= 4.0f * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
+                if (seen.distance < 60.0f) score -= kSchoolFear * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
                 continue;
             }
-            float pull = worth(seen) * std::exp(-seen.distance / 30.0f) *
-                         lobe(off, std::max(6.0f, std::atan2(4.0f, seen.distance) * kDegrees));
-            if (pull > 0.0f && insideTurn(seen)) pull *= 0.3f;
+            float pull = worth(seen) * std::exp(-seen.distance / kNearness) *
+                         lobe(off, std::max(6.0f, std::atan2(kAimWidth, seen.distance) * kDegrees));
+            if (pull > 0.0f && insideTurn(seen)) pull *= kInsideTurn;
             score += pull;
             if (pull > targetPull) {
                 targetPull = pull;

@@ -73,6 +73,7 @@ private:
     int healthShown_ = 5;
     int secondsLeft_ = 0;
     int fullTime_ = 0;         // the timer as the level began
+    bool clockTaken_ = false;  // the timer has gone back up in this level
 };
 
 }  // namespace app
