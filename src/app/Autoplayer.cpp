@@ -31,6 +31,7 @@ constexpr float kStarWorth = 0.7f;
 constexpr float kClockWorth = 5.0f;
 constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
 constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
+constexpr int kClockSearchTime = 20;   // in levels of at least this many seconds
 
 float lobe(float off, float width) { return std::exp(-0.5f * (off / width) * (off / width)); }
 
@@ -55,8 +56,9 @@ int numberAfterColon(const std::string& text) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(int levels, int chapter, int level, std::uint32_t seed)
+Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed)
     : levels_(levels),
+      sweep_(sweep),
       chapterButton_(std::clamp(chapter - 1, 0, 4)),
       levelButton_(std::clamp(level, 0, 19)),
       random_(seed) {}
@@ -92,7 +94,13 @@ void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
         hold(platform::Key::D, false, frame, out);
         hold(platform::Key::S, false, frame, out);
     }
-    if (screen == Screen::Result) ++results_;
+    if (screen == Screen::Result) {
+        ++results_;
+        if (sweep_ && ++levelButton_ > 19) {
+            levelButton_ = 0;
+            chapterButton_ = (chapterButton_ + 1) % 5;
+        }
+    }
     if (screen == Screen::Level) {
         aiming_ = false;
         nothingSeen_ = 0;
@@ -112,7 +120,7 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
         case Screen::Chapters: click(engine, frame, "ChaptersRect", chapterButton_, out); break;
         case Screen::Levels: click(engine, frame, "LevelsRect", levelButton_, out); break;
         case Screen::Result:
-            if (done)
+            if (done || sweep_)
                 click(engine, frame, "ResultMenu", -1, out);
             else if (shown(engine, "NextButton"))
                 click(engine, frame, "NextButton", -1, out);
@@ -162,6 +170,13 @@ void Autoplayer::readHud(platform::Engine& engine) {
     for (int i = 1; i <= 5; ++i)
         if (shown(engine, "Health" + std::to_string(i))) ++icons;
     healthShown_ = icons;
+    if (platform::GameObject* perls = engine.findByName("Perls"))
+        if (const auto* label = perls->getComponent<platform::ui::Text>()) {
+            const auto slash = label->text.find('/');
+            if (slash != std::string::npos)
+                pearlsNeeded_ = numberAfterColon(":" + label->text.substr(slash + 1)) -
+                                numberAfterColon(":" + label->text.substr(0, slash));
+        }
     if (platform::GameObject* timer = engine.findByName("Timer"))
         if (const auto* label = timer->getComponent<platform::ui::Text>()) {
             const int seconds = numberAfterColon(label->text);
@@ -196,7 +211,10 @@ Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
     const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
     const bool clockInSight = std::any_of(view_.sightings().begin(), view_.sightings().end(),
                                           [](const Sighting& seen) { return seen.kind == Sighting::Kind::Clock; });
-    if (!clockTaken_ && timeUsed > kClockSearch && !clockInSight) {
+    const auto pearlsInSight = std::count_if(view_.sightings().begin(), view_.sightings().end(),
+                                             [](const Sighting& seen) { return seen.kind == Sighting::Kind::Pearl; });
+    if (!clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed > kClockSearch && !clockInSight &&
+        pearlsNeeded_ > pearlsInSight) {
         steer.right = true;
         return steer;
     }

@@ -2,7 +2,8 @@
 // same clicks a script makes), picks the chapter and level the store says the player is at, and
 // in a level steers with the keys A, D and S only: towards the pearls it sees, around the enemy
 // schools it sees, over the power-ups that lie on its way or that it needs. After a result it
-// goes on with Next or Repeat; after a set number of results it leaves through the menu's Quit.
+// goes on with Next or Repeat (or, sweeping, with the next level button); after a set number of
+// results it leaves through the menu's Quit.
 //
 // It sees what a player sees (PlayerView and the HUD's labels), never moves an object or writes
 // game state, never holds the win key N, and draws no number from the game's shared generator:
@@ -28,8 +29,9 @@ public:
     using Command = InputScript::Command;
 
     // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
-    // lists (chapter from 1).
-    Autoplayer(int levels, int chapter, int level, std::uint32_t seed);
+    // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
+    // the next level button, won or lost, instead of Next or Repeat.
+    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed);
 
     // The player's input for this frame, to be applied as a script's commands are.
     std::vector<Command> decide(platform::Engine& engine, int frame);
@@ -55,6 +57,7 @@ private:
     void hold(platform::Key key, bool down, int frame, std::vector<Command>& out);
 
     int levels_;
+    bool sweep_;
     int chapterButton_;
     int levelButton_;
     std::mt19937 random_;  // its own: the game's shared generator stays untouched
@@ -74,6 +77,7 @@ private:
     int secondsLeft_ = 0;
     int fullTime_ = 0;         // the timer as the level began
     bool clockTaken_ = false;  // the timer has gone back up in this level
+    int pearlsNeeded_ = 0;     // as the HUD's count says
 };
 
 }  // namespace app

@@ -93,6 +93,7 @@ struct Parser {
             {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
             {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
             {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
+            {"--autoplay-sweep", &options.autoplaySweep},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
         if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, 100000000);
@@ -165,6 +166,7 @@ std::string usage() {
            "  --autoplay              a built-in player plays the chapter and level of the store\n"
            "                          (--pref CHAPTER_CURRENT=C --pref LEVEL_CURRENT=L)\n"
            "  --autoplay-levels N     the autoplayer quits after N level results\n"
+           "  --autoplay-sweep        after each result it plays the next level button, won or lost\n"
            "  --results FILE          one JSON line per level played: parameters and outcome\n"
            "  --record FILE           write the session (seed, store, frame times, input) to FILE\n"
            "  --replay FILE           play a recorded session again, frame for frame\n";

@@ -146,7 +146,8 @@ bool RunSession::start(Game& game, std::string& error) {
     }
     if (options.autoplay)
         autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
-                                                   Global::LEVEL_CURRENT(), options.seed.value_or(0));
+                                                   Global::LEVEL_CURRENT(), options.autoplaySweep,
+                                                   options.seed.value_or(0));
     if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
         error = "cannot write the results file " + options.resultsPath;
         return false;
