@@ -92,7 +92,8 @@ struct Parser {
             {"--headless", &options.headless},     {"--print-prefs", &options.printPrefs},
             {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
             {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
-            {"--fps", &options.fps},
+            {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
+            {"--autoplay-sweep", &options.autoplaySweep},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
         if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, 100000000);
@@ -113,6 +114,10 @@ struct Parser {
         if (a == "--ads-show") return readDouble(a, options.adsShow, 0.0, 3600.0);
         if (a == "--screenshot") return readText(a, options.screenshotPath);
         if (a == "--size") return readSize(a);
+        if (a == "--autoplay-levels") return readInt(a, options.autoplayLevels, 0, 1000000);
+        if (a == "--results") return readText(a, options.resultsPath);
+        if (a == "--record") return readText(a, options.recordPath);
+        if (a == "--replay") return readText(a, options.replayPath);
         return fail("unknown argument '" + a + "'");
     }
 };
@@ -123,8 +128,15 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
     Parser parser{args, 0, Options{}, std::nullopt};
     for (; parser.index < args.size(); ++parser.index)
         if (!parser.one()) return *parser.error;
-    if (parser.options.headless && !parser.options.screenshotPath.empty())
+    const Options& o = parser.options;
+    if (o.headless && !o.screenshotPath.empty())
         return ParseError{"--screenshot renders in a window and cannot be combined with --headless"};
+    if (!o.replayPath.empty() && (o.autoplay || !o.inputPath.empty() || !o.recordPath.empty() || o.seed ||
+                                  !o.prefs.empty()))
+        return ParseError{"--replay brings its own seed, preferences and input: it cannot be combined with "
+                          "--autoplay, --input, --record, --seed or --pref"};
+    if (o.autoplay && !o.inputPath.empty())
+        return ParseError{"--autoplay and --input both want the controls: give one of them"};
     return parser.options;
 }
 
@@ -150,7 +162,14 @@ std::string usage() {
            "  --screenshot FILE       render N frames in a window, save the last as PNG, exit\n"
            "  --size WxH              window size (default 1280x720)\n"
            "  --gles                  use an OpenGL ES 3.0 context\n"
-           "  --fps                   print frame-time figures at exit\n";
+           "  --fps                   print frame-time figures at exit\n"
+           "  --autoplay              a built-in player plays the chapter and level of the store\n"
+           "                          (--pref CHAPTER_CURRENT=C --pref LEVEL_CURRENT=L)\n"
+           "  --autoplay-levels N     the autoplayer quits after N level results\n"
+           "  --autoplay-sweep        after each result it plays the next level button, won or lost\n"
+           "  --results FILE          one JSON line per level played: parameters and outcome\n"
+           "  --record FILE           write the session (seed, store, frame times, input) to FILE\n"
+           "  --replay FILE           play a recorded session again, frame for frame\n";
 }
 
 }  // namespace app

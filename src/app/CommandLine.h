@@ -32,6 +32,12 @@ struct Options {
     int height = 720;
     bool gles = false;
     bool fps = false;
+    bool autoplay = false;      // a built-in player takes the controls
+    int autoplayLevels = 0;     // results after which the autoplayer quits (0: never)
+    bool autoplaySweep = false; // after each result the next level button, won or lost
+    std::string resultsPath;    // one JSON line per level played
+    std::string recordPath;     // the session, to replay exactly
+    std::string replayPath;
 };
 
 struct ParseError {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/AdOverlay.h"
-#include "app/ScriptLoading.h"
 #include "app/UiCollector.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -30,18 +29,9 @@ void printFrameTimes(std::vector<double> ms, int mostDrawCalls) {
               << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame\n";
 }
 
-// Pauses the game when the window goes to the background, resumes it on return.
-void setBackground(Game& game, bool background) {
-    platform::Engine& engine = game.engine();
-    if (engine.application().isPaused() == background) return;
-    engine.audio().pauseAll(background);
-    game.ads().onPause(background);
-    engine.application().setPaused(background);
-}
-
 }  // namespace
 
-int runDesktop(Game& game) {
+int runDesktop(Game& game, RunSession& session) {
     const Options& options = game.options();
     platform::Engine& engine = game.engine();
     const bool screenshot = !options.screenshotPath.empty();
@@ -67,8 +57,6 @@ int runDesktop(Game& game) {
         engine.setAudioBackend(std::make_unique<platform::SdlMixerAudioBackend>(log));
     platform::MasterVolume::restore(engine);
 
-    InputScript script;
-    if (!loadInputScript(options.inputPath, script)) return 2;
     platform::RenderFrame frame;
     AdOverlay ad;
     std::vector<double> frameTimes;
@@ -79,8 +67,9 @@ int runDesktop(Game& game) {
         platform::Input& input = engine.input();
         platform::WindowEvents events = window.pollEvents(input);
         if (events.quit) break;
-        if (events.wentToBackground) setBackground(game, true);
-        if (events.cameToForeground) setBackground(game, false);
+        // The game pauses in the background and resumes on return.
+        if (events.wentToBackground) session.setBackground(game, true);
+        if (events.cameToForeground) session.setBackground(game, false);
         Clock::time_point now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -94,18 +83,21 @@ int runDesktop(Game& game) {
         ad.begin(game.ads().isShowingAd(), wall);
         if (game.ads().isShowingAd()) {
             // The ad has the screen: the game waits behind it and gets no input.
-            if (ad.closePressed(input)) game.ads().closeAd();
+            if (ad.closePressed(input) || session.closesAd(game)) {
+                game.ads().closeAd();
+                session.adClosed(game);
+            }
             input.beginFrame();
         } else {
             std::string error;
-            const int frameNumber = static_cast<int>(engine.clock().frameCount()) + 1;
-            if (script.applyBefore(frameNumber, engine, error) != 0) {
+            if (session.beforeFrame(game, error) != 0) {
                 std::cerr << "pearlsea: " << error << "\n";
                 return InputScript::kClickFailed;
             }
             float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
-            game.frame(dt);
-            if (engine.application().quitRequested()) break;
+            game.frame(session.frameTime(game, dt));
+            session.afterFrame(game);
+            if (engine.application().quitRequested() || session.finished(game)) break;
         }
         frame.width = window.width();
         frame.height = window.height();

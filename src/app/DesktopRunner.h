@@ -3,10 +3,11 @@
 #pragma once
 
 #include "app/Game.h"
+#include "app/RunSession.h"
 
 namespace app {
 
 // Returns the process exit code.
-int runDesktop(Game& game);
+int runDesktop(Game& game, RunSession& session);
 
 }  // namespace app

@@ -56,6 +56,13 @@ bool readUpDown(const std::string& word, bool& down) {
     return false;
 }
 
+// Shortest text that reads back to the same float.
+std::string exact(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
 std::vector<std::string> wordsOf(std::string_view line) {
     std::vector<std::string> words;
     std::istringstream in{std::string(line.substr(0, line.find('#')))};
@@ -152,37 +159,120 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
             return "the child index must be a whole number from 0 on, not '" + words[3] + "'";
         return std::vector<Command>{command};
     }
-    return "unknown command '" + verb + "' (key, touch, tap or click)";
+    if (verb == "finger") {
+        if (arguments != 4) return std::string("expected: FRAME finger ID X Y down|move|up");
+        if (!readInt(words[2], command.id) || command.id < 0)
+            return "the finger id must be a whole number from 0 on, not '" + words[2] + "'";
+        if (!readFloat(words[3], command.x) || !readFloat(words[4], command.y))
+            return "the position must be two numbers of pixels, not '" + words[3] + " " + words[4] +
+                   "'";
+        const std::string& move = words[5];
+        if (move != "down" && move != "move" && move != "up")
+            return "expected down, move or up, not '" + move + "'";
+        command.kind = Command::Kind::Finger;
+        command.move = move == "down" ? Command::Move::Down
+                       : move == "up" ? Command::Move::Up
+                                      : Command::Move::Moved;
+        return std::vector<Command>{command};
+    }
+    if (verb == "pointer") {
+        if (arguments != 3) return std::string("expected: FRAME pointer X Y down|up");
+        if (!readFloat(words[2], command.x) || !readFloat(words[3], command.y))
+            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] +
+                   "'";
+        if (!readUpDown(words[4], command.down))
+            return "expected down or up, not '" + words[4] + "'";
+        command.kind = Command::Kind::Pointer;
+        return std::vector<Command>{command};
+    }
+    if (verb == "size") {
+        int width = 0;
+        int height = 0;
+        if (arguments != 2 || !readInt(words[2], width) || !readInt(words[3], height) || width < 1 ||
+            height < 1)
+            return std::string("expected: FRAME size WIDTH HEIGHT, whole numbers of pixels");
+        command.kind = Command::Kind::Size;
+        command.x = static_cast<float>(width);
+        command.y = static_cast<float>(height);
+        return std::vector<Command>{command};
+    }
+    return "unknown command '" + verb + "' (key, touch, tap, click, finger, pointer or size)";
 }
 
-int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& error) {
-    platform::Input& input = engine.input();
+std::string InputScript::Command::text() const {
+    std::string line = std::to_string(frame) + " ";
+    switch (kind) {
+        case Kind::Key: return line + "key " + keyName(key) + (down ? " down" : " up");
+        case Kind::Touch:
+            return line + "touch " + exact(x) + " " + exact(y) + (down ? " down" : " up");
+        case Kind::Click:
+            return line + "click " + name + (index >= 0 ? " " + std::to_string(index) : "");
+        case Kind::Finger:
+            return line + "finger " + std::to_string(id) + " " + exact(x) + " " + exact(y) +
+                   (move == Move::Down ? " down" : move == Move::Up ? " up" : " move");
+        case Kind::Pointer:
+            return line + "pointer " + exact(x) + " " + exact(y) + (down ? " down" : " up");
+        case Kind::Size:
+            return line + "size " + std::to_string(static_cast<int>(x)) + " " +
+                   std::to_string(static_cast<int>(y));
+    }
+    return line;
+}
+
+const char* InputScript::keyName(platform::Key key) {
+    for (const auto& [name, value] : kKeys)
+        if (value == key) return name;
+    return "?";
+}
+
+int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& error, const Applied& applied) {
     auto at =
         std::lower_bound(commands_.begin(), commands_.end(), frame,
                          [](const Command& command, int wanted) { return command.frame < wanted; });
     for (; at != commands_.end() && at->frame == frame; ++at) {
-        const Command& command = *at;
-        switch (command.kind) {
-            case Command::Kind::Key:
-                input.setKey(command.key, command.down);
-                break;
-            case Command::Kind::Touch:
-                if (command.down)
-                    input.touchDown(0, command.x, command.y);
-                else
-                    input.touchUp(0);
-                input.pointer(command.x, command.y, command.down);
-                break;
-            case Command::Kind::Click:
-                if (int code = click(command, engine, error); code != 0) return code;
-                break;
-        }
+        if (int code = apply(*at, engine, error, origin_); code != 0) return code;
+        if (applied) applied(*at);
     }
     return 0;
 }
 
-int InputScript::click(const Command& command, platform::Engine& engine, std::string& error) const {
-    const std::string where = origin_ + ":" + std::to_string(command.line) + ": frame " +
+int InputScript::apply(const Command& command, platform::Engine& engine, std::string& error,
+                       const std::string& origin) {
+    platform::Input& input = engine.input();
+    switch (command.kind) {
+        case Command::Kind::Key:
+            input.setKey(command.key, command.down);
+            break;
+        case Command::Kind::Touch:
+            if (command.down)
+                input.touchDown(0, command.x, command.y);
+            else
+                input.touchUp(0);
+            input.pointer(command.x, command.y, command.down);
+            break;
+        case Command::Kind::Click:
+            return click(command, engine, error, origin);
+        case Command::Kind::Finger:
+            if (command.move == Command::Move::Down)
+                input.touchDown(command.id, command.x, command.y);
+            else if (command.move == Command::Move::Up)
+                input.touchUp(command.id);
+            else
+                input.touchMove(command.id, command.x, command.y);
+            break;
+        case Command::Kind::Pointer:
+            input.pointer(command.x, command.y, command.down);
+            break;
+        case Command::Kind::Size:
+            input.setScreenSize(static_cast<int>(command.x), static_cast<int>(command.y));
+            break;
+    }
+    return 0;
+}
+
+int InputScript::click(const Command& command, platform::Engine& engine, std::string& error,
+                       const std::string& origin) {
+    const std::string where = origin + ":" + std::to_string(command.line) + ": frame " +
                               std::to_string(command.frame) + ": click " + command.name +
                               (command.index >= 0 ? " " + std::to_string(command.index) : "") +
                               ": ";

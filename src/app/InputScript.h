@@ -6,9 +6,14 @@
 //   FRAME tap X Y              a touch down on FRAME and up on FRAME + 1
 //   FRAME click NAME [INDEX]   invokes the active button on the object NAME (or on its child
 //                              INDEX), as a tap on it would
+// and, for recorded sessions, what a window gives besides:
+//   FRAME finger ID X Y down|move|up   one touch of several, without a pointer event
+//   FRAME pointer X Y down|up          a pointer press or release alone (a mouse click)
+//   FRAME size W H                     the screen size in pixels
 // Commands of a frame apply, in the order written, before that frame runs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,32 +34,46 @@ class InputScript {
                                                         const std::string& origin);
 
     // Applies the commands of frame to the engine's input (and clicks its buttons). 0, or 3 with
-    // error set when a click finds no active button to press.
-    int applyBefore(int frame, platform::Engine& engine, std::string& error);
+    // error set when a click finds no active button to press. applied, if given, hears of each.
+    struct Command;
+    using Applied = std::function<void(const Command&)>;
+    int applyBefore(int frame, platform::Engine& engine, std::string& error, const Applied& applied = {});
 
     // The last frame that has a command (0 for an empty script).
     int lastFrame() const;
 
     static constexpr int kClickFailed = 3;
 
-  private:
     struct Command {
-        enum class Kind { Key, Touch, Click };
+        enum class Kind { Key, Touch, Click, Finger, Pointer, Size };
+        enum class Move { Down, Up, Moved };
         Kind kind = Kind::Key;
         int frame = 0;
         int line = 0;
         platform::Key key = platform::Key::A;
         bool down = false;
-        float x = 0;
-        float y = 0;
+        Move move = Move::Down;  // fingers
+        int id = 0;              // fingers
+        float x = 0;             // touches and pointers; the width for a size
+        float y = 0;             // the height for a size
         std::string name;
         int index = -1;  // -1: the object itself
+
+        // The command as a script line, numbers written so that they read back exactly.
+        std::string text() const;
     };
+    // One command applied as a script applies it; origin names the source in error texts.
+    static int apply(const Command& command, platform::Engine& engine, std::string& error,
+                     const std::string& origin);
+    static const char* keyName(platform::Key key);
+
+  private:
 
     // The commands of one line (a tap gives two), or what is wrong with it.
     static std::variant<std::vector<Command>, std::string> parseLine(
         const std::vector<std::string>& words);
-    int click(const Command& command, platform::Engine& engine, std::string& error) const;
+    static int click(const Command& command, platform::Engine& engine, std::string& error,
+                     const std::string& origin);
 
     std::string origin_;
     std::vector<Command> commands_;  // by frame, in the order written

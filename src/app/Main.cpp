@@ -12,6 +12,7 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "platform/core/SqlitePreferences.h"
+#include "app/RunSession.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
 
@@ -65,15 +66,24 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     Options options = std::get<Options>(parsed);
-    Game game(options);
     std::string error;
+    RunSession session;  // outlives the game: a recording ends after the last frame
+    if (!session.prepare(options, error)) {
+        std::cerr << "pearlsea: " << error << "\n";
+        return 2;
+    }
+    Game game(options);
     if (options.printAnalytics) return printAnalytics(game);
     if (options.printPrefs) return printPrefs(options, game);
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
     }
-    return options.headless ? runHeadless(game) : runDesktop(game);
+    if (!session.start(game, error)) {
+        std::cerr << "pearlsea: " << error << "\n";
+        return 2;
+    }
+    return options.headless ? runHeadless(game, session) : runDesktop(game, session);
 }
 
 }  // namespace app

@@ -1,0 +1,275 @@
+#include "app/Autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace app {
+namespace {
+
+constexpr int kThinkFrames = 12;     // a look at a new screen before pressing on it
+constexpr int kRetryFrames = 120;    // a press that changed nothing is tried again
+constexpr float kTurnRadius = 5.8f;  // the fish's circle at cruising speed, full turn
+constexpr float kDeadBand = 3.0f;    // degrees off the aim that need no turn
+constexpr float kDegrees = 57.29578f;
+
+float wrap(float degrees) {
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees < -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
+// Weights found by playing many levels: near pearls first, schools given a wide berth, the clock
+// sought once most of the time is gone.
+constexpr float kNearness = 15.0f;     // distance at which a pickup's pull falls to a third
+constexpr float kSchoolFear = 4.0f;
+constexpr float kInsideTurn = 0.3f;    // pull left to a pickup inside the turning circle
+constexpr float kAimWidth = 4.0f;      // half the width of the heading band that reaches a pickup
+constexpr float kStarWorth = 0.7f;
+constexpr float kClockWorth = 5.0f;
+constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
+constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
+constexpr int kClockSearchTime = 20;   // in levels of at least this many seconds
+
+float lobe(float off, float width) { return std::exp(-0.5f * (off / width) * (off / width)); }
+
+// A point the fish cannot reach without braking: inside the circle it turns on towards that side.
+bool insideTurn(const Sighting& seen) {
+    const float side = std::sin(seen.bearing / kDegrees) * seen.distance;
+    const float ahead = std::cos(seen.bearing / kDegrees) * seen.distance;
+    const float fromCentre = std::hypot(std::fabs(side) - kTurnRadius, ahead);
+    return fromCentre < kTurnRadius * 0.9f;
+}
+
+bool shown(platform::Engine& engine, const std::string& name) { return engine.findByName(name) != nullptr; }
+
+int numberAfterColon(const std::string& text) {
+    const auto colon = text.find(':');
+    const std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
+    int value = 0;
+    for (char c : digits)
+        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    return value;
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed)
+    : levels_(levels),
+      sweep_(sweep),
+      chapterButton_(std::clamp(chapter - 1, 0, 4)),
+      levelButton_(std::clamp(level, 0, 19)),
+      random_(seed) {}
+
+Autoplayer::Screen Autoplayer::screenOf(platform::Engine& engine) const {
+    if (shown(engine, "result")) return Screen::Result;
+    if (shown(engine, "gameInterface")) return Screen::Level;
+    if (shown(engine, "preloader")) return Screen::Preloader;
+    if (shown(engine, "levels")) return Screen::Levels;
+    if (shown(engine, "chapters")) return Screen::Chapters;
+    if (shown(engine, "menu")) return Screen::Menu;
+    return Screen::None;
+}
+
+std::vector<Autoplayer::Command> Autoplayer::decide(platform::Engine& engine, int frame) {
+    std::vector<Command> out;
+    const Screen screen = screenOf(engine);
+    if (screen != screen_) onScreen(screen, frame, out);
+    if (screen == Screen::Level) {
+        const Steer wanted = steer(engine);
+        hold(platform::Key::A, wanted.left, frame, out);
+        hold(platform::Key::D, wanted.right, frame, out);
+        hold(platform::Key::S, wanted.brake, frame, out);
+    } else {
+        pressScreens(engine, screen, frame, out);
+    }
+    return out;
+}
+
+void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
+    if (screen_ == Screen::Level) {
+        hold(platform::Key::A, false, frame, out);
+        hold(platform::Key::D, false, frame, out);
+        hold(platform::Key::S, false, frame, out);
+    }
+    if (screen == Screen::Result) {
+        ++results_;
+        if (sweep_ && ++levelButton_ > 19) {
+            levelButton_ = 0;
+            chapterButton_ = (chapterButton_ + 1) % 5;
+        }
+    }
+    if (screen == Screen::Level) {
+        aiming_ = false;
+        nothingSeen_ = 0;
+        fullTime_ = 0;
+        secondsLeft_ = 0;
+        clockTaken_ = false;
+    }
+    screen_ = screen;
+    screenSince_ = frame;
+}
+
+void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out) {
+    if (frame - screenSince_ < kThinkFrames || frame - lastClick_ < kRetryFrames) return;
+    const bool done = levels_ > 0 && results_ >= levels_;
+    switch (screen) {
+        case Screen::Menu: click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out); break;
+        case Screen::Chapters: click(engine, frame, "ChaptersRect", chapterButton_, out); break;
+        case Screen::Levels: click(engine, frame, "LevelsRect", levelButton_, out); break;
+        case Screen::Result:
+            if (done || sweep_)
+                click(engine, frame, "ResultMenu", -1, out);
+            else if (shown(engine, "NextButton"))
+                click(engine, frame, "NextButton", -1, out);
+            else
+                click(engine, frame, "RepeatButton", -1, out);
+            break;
+        default: break;  // the preloader and a level need no press
+    }
+}
+
+// Only what is on screen is pressed, so a click never fails for want of its button.
+void Autoplayer::click(platform::Engine& engine, int frame, const std::string& name, int index,
+                       std::vector<Command>& out) {
+    const platform::GameObject* target = engine.findByName(name);
+    if (!target) return;
+    if (index >= 0) {
+        if (static_cast<std::size_t>(index) >= target->childCount()) return;
+        target = &target->child(static_cast<std::size_t>(index));
+        if (!target->activeInHierarchy()) return;
+    }
+    const auto* button = target->getComponent<platform::ui::Button>();
+    if (!button || !button->enabled() || !button->interactable) return;
+    Command command;
+    command.kind = Command::Kind::Click;
+    command.frame = frame;
+    command.name = name;
+    command.index = index;
+    out.push_back(command);
+    lastClick_ = frame;
+}
+
+void Autoplayer::hold(platform::Key key, bool down, int frame, std::vector<Command>& out) {
+    const int slot = key == platform::Key::A ? 0 : key == platform::Key::D ? 1 : 2;
+    if (held_[slot] == down) return;
+    held_[slot] = down;
+    Command command;
+    command.kind = Command::Kind::Key;
+    command.frame = frame;
+    command.key = key;
+    command.down = down;
+    out.push_back(command);
+}
+
+// The HUD as the player reads it: the health icons shown and the timer's text.
+void Autoplayer::readHud(platform::Engine& engine) {
+    int icons = 0;
+    for (int i = 1; i <= 5; ++i)
+        if (shown(engine, "Health" + std::to_string(i))) ++icons;
+    healthShown_ = icons;
+    if (platform::GameObject* perls = engine.findByName("Perls"))
+        if (const auto* label = perls->getComponent<platform::ui::Text>()) {
+            const auto slash = label->text.find('/');
+            if (slash != std::string::npos)
+                pearlsNeeded_ = numberAfterColon(":" + label->text.substr(slash + 1)) -
+                                numberAfterColon(":" + label->text.substr(0, slash));
+        }
+    if (platform::GameObject* timer = engine.findByName("Timer"))
+        if (const auto* label = timer->getComponent<platform::ui::Text>()) {
+            const int seconds = numberAfterColon(label->text);
+            if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up
+            secondsLeft_ = seconds;
+            fullTime_ = std::max(fullTime_, secondsLeft_);
+        }
+}
+
+// How much a sighting draws the fish; enemies push it away instead.
+float Autoplayer::worth(const Sighting& seen) const {
+    const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
+    switch (seen.kind) {
+        case Sighting::Kind::Pearl: return 1.0f;
+        case Sighting::Kind::Heart: return healthShown_ <= 2 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
+        case Sighting::Kind::Clock: return timeUsed > kClockFrom ? kClockWorth * timeUsed : 0.1f;
+        case Sighting::Kind::Mask: return 0.5f;
+        case Sighting::Kind::Star: return kStarWorth;
+        case Sighting::Kind::Enemy: return 0.0f;
+    }
+    return 0.0f;
+}
+
+Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
+    Steer steer;
+    if (!view_.look(engine)) return steer;
+    readHud(engine);
+    const platform::Vector3 forward = view_.fishForward();
+    const float yaw = std::atan2(forward.x, forward.z) * kDegrees;
+
+    // Late in a level the clock, which floats near the start, is worth a look round for.
+    const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
+    const bool clockInSight = std::any_of(view_.sightings().begin(), view_.sightings().end(),
+                                          [](const Sighting& seen) { return seen.kind == Sighting::Kind::Clock; });
+    const auto pearlsInSight = std::count_if(view_.sightings().begin(), view_.sightings().end(),
+                                             [](const Sighting& seen) { return seen.kind == Sighting::Kind::Pearl; });
+    if (!clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed > kClockSearch && !clockInSight &&
+        pearlsNeeded_ > pearlsInSight) {
+        steer.right = true;
+        return steer;
+    }
+
+    // Every heading from the fish's is weighed: what is worth having near it, less the schools
+    // near it, less a little for the turn it takes.
+    float bestScore = 0.0f;
+    float bestHeading = 0.0f;
+    const Sighting* bestTarget = nullptr;
+    for (int step = -36; step < 36; ++step) {
+        const float heading = static_cast<float>(step) * 5.0f;
+        float score = -0.002f * std::fabs(heading);
+        if (aiming_ && std::fabs(wrap(aimYaw_ - yaw - heading)) < 10.0f) score += 0.03f;
+        const Sighting* target = nullptr;
+        float targetPull = 0.0f;
+        for (const Sighting& seen : view_.sightings()) {
+            const float off = wrap(heading - seen.bearing);
+            if (seen.kind == Sighting::Kind::Enemy) {
+                if (seen.distance < 60.0f) score -= kSchoolFear * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
+                continue;
+            }
+            float pull = worth(seen) * std::exp(-seen.distance / kNearness) *
+                         lobe(off, std::max(6.0f, std::atan2(kAimWidth, seen.distance) * kDegrees));
+            if (pull > 0.0f && insideTurn(seen)) pull *= kInsideTurn;
+            score += pull;
+            if (pull > targetPull) {
+                targetPull = pull;
+                target = &seen;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestHeading = heading;
+            bestTarget = target;
+        }
+    }
+
+    if (bestScore < 0.01f) {
+        // Nothing worth having in sight: swim on, and after a while turn to look around.
+        aiming_ = false;
+        if (++nothingSeen_ > 90) {
+            if (nothingSeen_ == 91) wanderTurn_ = (random_() & 1u) ? 1 : -1;
+            steer.right = wanderTurn_ > 0;
+            steer.left = wanderTurn_ < 0;
+        }
+        return steer;
+    }
+    nothingSeen_ = 0;
+    aiming_ = true;
+    aimYaw_ = yaw + bestHeading;
+    steer.right = bestHeading > kDeadBand;
+    steer.left = bestHeading < -kDeadBand;
+    // A pearl inside the turning circle is only reached on a tighter, slower turn.
+    steer.brake = bestTarget && insideTurn(*bestTarget) && std::fabs(bestTarget->bearing) > 30.0f;
+    return steer;
+}
+
+}  // namespace app

@@ -1,0 +1,261 @@
+#include "app/RunSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "Global.h"
+#include "app/Autoplayer.h"
+#include "app/GameTrace.h"
+#include "app/ScriptLoading.h"
+#include "platform/audio/MasterVolume.h"
+#include "platform/core/LocalDateTime.h"
+#include "platform/core/SqlitePreferences.h"
+#include "platform/sdk/analytics/EventJson.h"
+
+namespace app {
+namespace {
+
+// A window's frames held up by an ad before the autoplayer closes it: the close button comes
+// after three seconds.
+constexpr int kAdFramesBeforeClose = 240;
+
+nlohmann::json tracedEvents(const std::vector<platform::analytics::Event>& events) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& event : events) list.push_back(nlohmann::json::parse(platform::analytics::eventJsonLine(event)));
+    return list;
+}
+
+std::string makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-replay-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// The store as a recording found it, written into a fresh store for the replay.
+bool writeStore(const std::string& path, const std::vector<platform::Preferences::Entry>& entries,
+                std::string& error) {
+    auto store = platform::SqlitePreferences::open(path, [](const std::string&) {});
+    if (!store) {
+        error = "cannot make the replay's preferences store at " + path;
+        return false;
+    }
+    for (const auto& entry : entries) {
+        const bool written = std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>)
+                    return store->setInt(entry.key, value);
+                else if constexpr (std::is_same_v<T, float>)
+                    return store->setFloat(entry.key, value);
+                else
+                    return store->setString(entry.key, value);
+            },
+            entry.value);
+        if (!written) {
+            error = "cannot write the preference '" + entry.key + "' for the replay";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+RunSession::RunSession() = default;
+
+RunSession::~RunSession() {
+    recorder_.finish(framesRun_);
+    if (!tempDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDir_, ignored);
+    }
+}
+
+bool RunSession::prepare(Options& options, std::string& error) {
+    window_ = !options.headless;
+    if (!options.replayPath.empty()) {
+        auto loaded = SessionFile::load(options.replayPath);
+        if (auto* problem = std::get_if<std::string>(&loaded)) {
+            error = *problem;
+            return false;
+        }
+        replay_ = std::move(std::get<SessionFile>(loaded));
+        setup_ = replay_->setup();
+        if (replay_->frames() < 1) {
+            error = options.replayPath + ": the session has no frames";
+            return false;
+        }
+        options.seed = setup_.seed;
+        options.adsFill = setup_.adsFill;
+        options.adsDelay = setup_.adsDelay;
+        // A window's ad stays until it is closed; the recorded close does it here too.
+        options.adsShow = setup_.window ? 0.0 : setup_.adsShow;
+        options.adsOff = setup_.adsOff;
+        options.analyticsFail = setup_.analyticsFail;
+        options.frames = replay_->frames();
+        options.framesGiven = true;
+        // The replay plays on a store of its own, so the player's progress is never touched.
+        tempDir_ = makeTempDir();
+        if (tempDir_.empty()) {
+            error = "cannot make a folder for the replay's stores";
+            return false;
+        }
+        options.prefsPath = tempDir_ + "/prefs.db";
+        options.analyticsPath = tempDir_ + "/analytics.db";
+        return writeStore(options.prefsPath, setup_.store, error);
+    }
+    if (!options.recordPath.empty()) {
+        if (!options.seed) options.seed = std::random_device{}() & 0x7fffffffu;
+        // The store as the run will find it: what is kept, with --pref written over it.
+        Game probe(options);
+        if (!probe.bootStore(error)) return false;
+        (void)probe.engine().console().takeFrameLines();
+        setup_.store = probe.store().entries();
+        setup_.window = window_;
+        setup_.seed = *options.seed;
+        setup_.date = platform::LocalDateTime::systemNow().toText();
+        setup_.adsFill = options.adsFill;
+        setup_.adsDelay = options.adsDelay;
+        setup_.adsShow = options.adsShow;
+        setup_.adsOff = options.adsOff;
+        setup_.analyticsFail = options.analyticsFail;
+        recordPath_ = options.recordPath;
+    }
+    return true;
+}
+
+bool RunSession::start(Game& game, std::string& error) {
+    const Options& options = game.options();
+    if (replay_ || !recordPath_.empty()) {
+        // The device clock starts where the recording's did and follows game time, in the window
+        // too, so that every date the game reads comes again in the replay.
+        const auto begun = platform::LocalDateTime::parse(setup_.date);
+        const platform::LocalDateTime start = begun ? *begun : platform::LocalDateTime::systemNow();
+        platform::Engine* engine = &game.engine();
+        platform::LocalDateTime::setNowSource(
+            [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
+    }
+    if (!recordPath_.empty() && !recorder_.open(recordPath_, setup_, error)) return false;
+    if (!loadInputScript(options.inputPath, script_)) {
+        error = "the input script cannot be used";
+        return false;
+    }
+    if (options.autoplay)
+        autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
+                                                   Global::LEVEL_CURRENT(), options.autoplaySweep,
+                                                   options.seed.value_or(0));
+    if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
+        error = "cannot write the results file " + options.resultsPath;
+        return false;
+    }
+    if (!options.tracePath.empty()) {
+        trace_ = std::make_unique<std::ofstream>(options.tracePath, std::ios::out | std::ios::trunc);
+        if (!*trace_) {
+            error = "cannot write the trace file " + options.tracePath;
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunSession::nextFrame(Game& game) const { return static_cast<int>(game.engine().clock().frameCount()) + 1; }
+
+void RunSession::applyEvents(Game& game, int frame, bool stopAfterAdClose) {
+    if (!replay_) return;
+    const auto& events = replay_->events();
+    while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
+        const SessionFile::Event& event = events[nextEvent_++];
+        switch (event.kind) {
+            case SessionFile::Event::Kind::FrameTime: replayFrameTime_ = event.seconds; break;
+            case SessionFile::Event::Kind::Background: setBackground(game, event.on); break;
+            case SessionFile::Event::Kind::AdClosed:
+                game.ads().closeAd();
+                if (stopAfterAdClose) return;
+                break;
+        }
+    }
+}
+
+int RunSession::beforeFrame(Game& game, std::string& error) {
+    adFrames_ = 0;
+    const int frame = nextFrame(game);
+    applyEvents(game, frame, false);
+    // While an ad has the screen, taps and keys go to it, not to the game.
+    if (game.ads().isShowingAd()) return 0;
+    platform::Engine& engine = game.engine();
+    auto noteClick = [this](const InputScript::Command& command) {
+        if (command.kind == InputScript::Command::Kind::Click) recorder_.click(command);
+    };
+    if (int code = script_.applyBefore(frame, engine, error, noteClick); code != 0) return code;
+    if (int code = autoplay(game, frame, error); code != 0) return code;
+    if (replay_) {
+        if (int code = replay_->input().applyBefore(frame, engine, error); code != 0) return code;
+        // The window mutes on M before the frame; a replay of a window session does the same.
+        if (setup_.window && window_ == false && engine.input().keyDown(platform::Key::M))
+            platform::MasterVolume::toggle(engine);
+    }
+    recorder_.input(frame, engine.input());
+    return 0;
+}
+
+int RunSession::autoplay(Game& game, int frame, std::string& error) {
+    if (!autoplayer_) return 0;
+    for (const InputScript::Command& command : autoplayer_->decide(game.engine(), frame)) {
+        if (int code = InputScript::apply(command, game.engine(), error, "autoplay"); code != 0) return code;
+        if (command.kind == InputScript::Command::Kind::Click) recorder_.click(command);
+    }
+    return 0;
+}
+
+float RunSession::frameTime(Game& game, float seconds) {
+    const float used = replay_ ? replayFrameTime_ : seconds;
+    recorder_.frameTime(nextFrame(game), used);
+    return used;
+}
+
+void RunSession::afterFrame(Game& game) {
+    platform::Engine& engine = game.engine();
+    framesRun_ = static_cast<int>(engine.clock().frameCount());
+    results_.afterFrame(engine);
+    std::vector<std::string> lines = engine.console().takeFrameLines();
+    if (!trace_) return;
+    nlohmann::json frame = {{"frame", engine.clock().frameCount()}, {"time", engine.clock().time()}, {"log", lines}};
+    traceGame(engine, frame);
+    frame["events"] = tracedEvents(game.analytics().takeReceived());
+    *trace_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+bool RunSession::finished(Game& game) const {
+    return replay_ && static_cast<int>(game.engine().clock().frameCount()) >= replay_->frames();
+}
+
+void RunSession::setBackground(Game& game, bool background) {
+    platform::Engine& engine = game.engine();
+    if (engine.application().isPaused() == background) return;
+    recorder_.background(nextFrame(game), background);
+    engine.audio().pauseAll(background);
+    game.ads().onPause(background);
+    engine.application().setPaused(background);
+}
+
+bool RunSession::closesAd(Game& game) {
+    if (replay_) {
+        const auto& events = replay_->events();
+        const int frame = nextFrame(game);
+        for (std::size_t i = nextEvent_; i < events.size() && events[i].frame <= frame; ++i)
+            if (events[i].kind == SessionFile::Event::Kind::AdClosed) {
+                applyEvents(game, frame, true);  // what came before the close, and the close
+                return false;                    // closed already
+            }
+        return false;
+    }
+    return autoplayer_ && ++adFrames_ >= kAdFramesBeforeClose;
+}
+
+void RunSession::adClosed(Game& game) { recorder_.adClosed(nextFrame(game)); }
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// Writes a session file (--record FILE) as the run goes, a frame at a time, so a run cut short
+// still replays up to where it stopped. What the game reads of the input is taken as it stands
+// right before each frame (keys held and pressed, touches, pointer presses, screen size) and
+// written as the commands that rebuild it; clicks are written as they are made.
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "app/SessionFile.h"
+#include "platform/core/Input.h"
+
+namespace app {
+
+class SessionRecorder {
+public:
+    bool open(const std::string& path, const SessionSetup& setup, std::string& error);
+    bool isOpen() const { return out_.is_open(); }
+
+    void frameTime(int frame, float seconds);
+    void adClosed(int frame);
+    void background(int frame, bool on);
+    void click(const InputScript::Command& command);
+    // The input as the coming frame will read it.
+    void input(int frame, const platform::Input& input);
+    void finish(int frames);
+
+private:
+    void line(const std::string& text);
+    void keys(int frame, const platform::Input& input);
+    void touches(int frame, const platform::Input& input);
+
+    std::ofstream out_;
+    std::optional<float> frameTime_;
+    std::vector<bool> held_;
+    std::vector<platform::Touch> touches_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace app
