@@ -52,12 +52,14 @@ void Interface::PauseGame() {
     Global::isPaused = !Global::isPaused;
     Pause->gameObject().setActive(Global::isPaused);
     Finish->gameObject().setActive(Global::isPaused);
+    if (pausedShade) pausedShade->setActive(Global::isPaused);
     if (Global::isPaused) UI_Canvas::Instance->StopMusic();
 }
 
 void Interface::FinishGame() {
     Pause->gameObject().setActive(false);
     Finish->gameObject().setActive(false);
+    if (pausedShade) pausedShade->setActive(false);
     UI_Canvas::Instance->ShowMenu();
 }
 
@@ -68,6 +70,9 @@ void Interface::ShowHealth() {
         while (healths[first].get() != healths[i].get()) ++first;
         healths[i]->setActive(static_cast<int>(first) < Global::HEALTH);
     }
+    if (!healthNumber) return;
+    const int beyond = Global::HEALTH - static_cast<int>(healths.size());
+    healthNumber->text = beyond > 0 ? "+" + std::to_string(beyond) : std::string();
 }
 
 void Interface::DAMAGE() {

@@ -1,5 +1,7 @@
 #include "Refactoring/UI_Canvas.h"
 
+#include <algorithm>
+
 #include "Advertising/AdsManager.h"
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
@@ -18,6 +20,13 @@ int OpenLevelCount(int chapter) {
     return chapter >= 0 && chapter < static_cast<int>(counts.size())
                ? counts[static_cast<std::size_t>(chapter)]
                : 0;
+}
+
+// Display only: a list button's face says whether it is done, the one to play now, or locked.
+void ShowListState(UI_Chapters& button, int num, int openCount) {
+    platform::ui::Image* face = button.getComponent<platform::ui::Image>();
+    if (face) face->sprite = num < openCount ? "list_done" : num == openCount ? "list_current" : "list_locked";
+    if (num > openCount && button.numberLabel) button.numberLabel->color.a = 0.45f;
 }
 
 }  // namespace
@@ -117,6 +126,21 @@ void UI_Canvas::ShowResult() {
     }
     youLose->setEnabled(!Global::isWin);
     victory->setEnabled(Global::isWin);
+    ShowResultDetails();
+}
+
+// What the player reads under the picture: why the level ended, and the three counters.
+void UI_Canvas::ShowResultDetails() {
+    if (resultReason)
+        resultReason->text = Global::PERLS >= Global::TARGET ? "Target reached!"
+                             : Global::isWin                 ? "Level skipped"
+                             : Global::HEALTH <= 0           ? "Out of health!"
+                             : ::Interface::SECONDS <= 0     ? "Time is up!"
+                                                             : "Level left";
+    if (resultPerls)
+        resultPerls->text = "Pearls " + std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
+    if (resultTime) resultTime->text = "Time " + ::Interface::TimerText(std::max(0, ::Interface::SECONDS));
+    if (resultHealth) resultHealth->text = "Health " + std::to_string(std::max(0, Global::HEALTH));
 }
 
 // Every win opens one more level of the chapter; the win that brings the count to exactly 20
@@ -223,6 +247,7 @@ void UI_Canvas::OpenChapters() {
         chaptersList.push_back(button);  // listed first, so that a failed Init still gets cleared
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num,
                      num > Global::AvailChapters());
+        ShowListState(*button, num, Global::AvailChapters());
     }
 }
 
@@ -235,6 +260,7 @@ void UI_Canvas::OpenLevels() {
         levelsList.push_back(button);
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num,
                      num > OpenLevelCount(Global::CHAPTER_CURRENT()));
+        ShowListState(*button, num, OpenLevelCount(Global::CHAPTER_CURRENT()));
     }
 }
 

@@ -27,6 +27,9 @@ class Canvas : public ComponentOf<Canvas> {
 
     void update() override;
 
+    // The button held down now (pressed and not yet released), or null: drawn pressed in.
+    const Button* pressedButton() const { return pressed_.get(); }
+
   private:
     Ref<Button> pressed_;
 };
