@@ -139,7 +139,7 @@ void UI_Canvas::ShowResultDetails() {
                                                              : "Level left";
     if (resultPerls)
         resultPerls->text = "Pearls " + std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
-    if (resultTime) resultTime->text = "Time " + ::Interface::TimerText(std::max(0, ::Interface::SECONDS));
+    if (resultTime) resultTime->text = "Time left " + ::Interface::TimerText(std::max(0, ::Interface::SECONDS));
     if (resultHealth) resultHealth->text = "Health " + std::to_string(std::max(0, Global::HEALTH));
 }
 

@@ -179,7 +179,7 @@ void UiFeedback::drawOverlay(std::vector<platform::UiItem>& out, float time, int
     }
     const float sinceHit = (time - hud_.hit) / kHitFlash;
     if (sinceHit >= 0 && sinceHit < 1)
-        out.push_back(platform::uiImage(0, 0, w, h, UiTextures::edgeGlow(), {0.95f, 0.08f, 0.06f, 0.9f * (1 - sinceHit)}));
+        out.push_back(platform::uiImage(0, 0, w, h, UiTextures::edgeGlow(), {0.95f, 0.08f, 0.06f, 0.8f * (1 - sinceHit)}));
 }
 
 }  // namespace content::ui

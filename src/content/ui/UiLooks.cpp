@@ -83,7 +83,7 @@ void heart(const CanvasItem& item, Items& out) {
 // The result pictures carry their words: the scene puts no text on them.
 void resultPicture(const CanvasItem& item, Items& out, bool won) {
     const PixelRect& r = item.rect;
-    const Color4 fill = (won ? Color4{0.95f, 0.75f, 0.2f, 1} : Color4{0.35f, 0.4f, 0.55f, 1}) * item.color;
+    const Color4 fill = (won ? Color4{0.95f, 0.75f, 0.2f, 1} : Color4{0.75f, 0.45f, 0.5f, 1}) * item.color;
     raised(r, fill, r.height * 0.2f, out, 0.18f);
     const float size = r.height * 0.42f;
     UiLooks::text(won ? "You win!" : "You lose", r.centerX(), r.centerY() - size * 0.55f, size, {1, 1, 1, item.color.a},
@@ -164,7 +164,7 @@ void image(const CanvasItem& item, float time, Items& out) {
     if (look == "background") {
         // The sea itself is drawn behind; this only deepens the corners so that words stand out.
         out.push_back(platform::uiImage(r.x, r.y, r.width, r.height, UiTextures::edgeGlow(),
-                                        {0.01f, 0.1f, 0.22f, 0.4f}));
+                                        {0.01f, 0.1f, 0.22f, 0.55f}));
         return;
     }
     plain(item, out);

@@ -38,8 +38,8 @@ float smooth(float edge0, float edge1, float x) {
 const platform::ImageHandle& UiTextures::edgeGlow() {
     static const platform::ImageHandle image = whitePicture("edge glow", [](float u, float v) {
         // Distance to the nearest edge, rounded off in the corners.
-        const float dx = std::max(0.0f, std::abs(u - 0.5f) * 2 - 0.35f) / 0.65f;
-        const float dy = std::max(0.0f, std::abs(v - 0.5f) * 2 - 0.35f) / 0.65f;
+        const float dx = std::max(0.0f, std::abs(u - 0.5f) * 2 - 0.5f) / 0.5f;
+        const float dy = std::max(0.0f, std::abs(v - 0.5f) * 2 - 0.5f) / 0.5f;
         return smooth(0.0f, 1.0f, std::sqrt(dx * dx + dy * dy));
     });
     return image;
