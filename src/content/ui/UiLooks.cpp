@@ -29,6 +29,21 @@ PixelRect square(const PixelRect& r) {
     return {r.x + (r.width - s) / 2, r.y + (r.height - s) / 2, s, s};
 }
 
+// Everything but the full-screen pictures is drawn untextured, so that a whole screen of buttons
+// and words goes in one or two draw calls (a texture change starts a new one).
+
+// A shine over the upper part of a face: two pale bands, the upper one doubled, read as a gradient.
+void shineBand(const PixelRect& r, float alpha, float radius, Items& out) {
+    rect(r, {1, 1, 1, alpha * 0.5f}, radius, out);
+    rect({r.x + r.width * 0.02f, r.y, r.width * 0.96f, r.height * 0.5f}, {1, 1, 1, alpha * 0.5f}, radius * 0.8f, out);
+}
+
+// A soft round glow: concentric discs, brightest in the middle.
+void halo(float cx, float cy, float r, Color4 color, Items& out) {
+    for (float f : {1.0f, 0.88f, 0.76f, 0.65f, 0.55f, 0.46f})
+        out.push_back(platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
+}
+
 // A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half.
 void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f) {
     const float drop = r.height * 0.07f;
@@ -36,9 +51,8 @@ void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shi
     rect({r.x, r.y + drop, r.width, r.height}, shade(face, 0.55f), radius, out);
     rect(r, face, radius, out);
     if (shine > 0)
-        out.push_back(platform::uiImage(r.x + r.width * 0.05f, r.y + r.height * 0.06f, r.width * 0.9f,
-                                        r.height * 0.5f, UiTextures::topShine(), {1, 1, 1, shine * face.a},
-                                        radius * 0.8f));
+        shineBand({r.x + r.width * 0.05f, r.y + r.height * 0.06f, r.width * 0.9f, r.height * 0.5f}, shine * face.a,
+                  radius * 0.8f, out);
 }
 
 void glyph(const char* text, float cx, float cy, float size, Color4 color, Items& out, float outline = 0) {
@@ -62,7 +76,8 @@ void lock(const CanvasItem& item, Items& out) {
 void speaker(const CanvasItem& item, Items& out, bool on) {
     const PixelRect q = square(item.rect);
     const float s = q.width, x = q.x, y = q.y;
-    raised(q, item.color, s * 0.5f, out);
+    raised(q, item.color, s * 0.5f, out, 0);
+    out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.06f, s * 0.6f, s * 0.36f, {1, 1, 1, 0.16f * item.color.a}, s * 0.18f));
     const Color4 white{1, 1, 1, item.color.a};
     out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.38f, s * 0.16f, s * 0.24f, white));
     out.push_back(platform::uiRect(x + s * 0.34f, y + s * 0.26f, s * 0.14f, s * 0.48f, white, s * 0.03f));
@@ -105,9 +120,8 @@ void listButton(const CanvasItem& item, float time, Items& out) {
     }
     if (item.sprite == "list_current") {
         const float breath = 0.5f + 0.5f * std::sin(time * 4.0f);
-        const float grow = r.width * (0.35f + 0.1f * breath);
-        out.push_back(platform::uiImage(r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow,
-                                        UiTextures::softSpot(), withAlpha(kGold, (0.35f + 0.25f * breath) * item.color.a)));
+        halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath), withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a),
+             out);
         raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out);
         return;
     }
@@ -125,9 +139,8 @@ void slider(const CanvasItem& item, Items& out) {
         return;
     }
     rect(r, item.color, radius, out);
-    out.push_back(platform::uiImage(r.x + radius * 0.5f, r.y + r.height * 0.1f, std::max(0.0f, r.width - radius),
-                                    r.height * 0.45f, UiTextures::topShine(), {1, 1, 1, 0.45f * item.color.a},
-                                    radius * 0.45f));
+    shineBand({r.x + radius * 0.5f, r.y + r.height * 0.1f, std::max(0.0f, r.width - radius), r.height * 0.45f},
+              0.45f * item.color.a, radius * 0.45f, out);
 }
 
 // A card that panels put their words on: dark, translucent, with a thin pale rim.
@@ -199,8 +212,7 @@ void UiLooks::text(const std::string& words, float x, float y, float pixelSize, 
 }
 
 void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
-    out.push_back(platform::uiImage(x - r * 1.7f, y - r * 1.7f, r * 3.4f, r * 3.4f, UiTextures::softSpot(),
-                                    {1.0f, 0.95f, 0.85f, 0.45f * alpha}));
+    halo(x, y, r * 1.6f, {1.0f, 0.95f, 0.85f, 0.5f * alpha}, out);
     out.push_back(platform::uiRect(x - r, y - r, 2 * r, 2 * r, {0.55f, 0.5f, 0.62f, alpha}, r));
     out.push_back(platform::uiRect(x - r * 0.9f, y - r * 0.95f, 1.8f * r, 1.8f * r, {0.97f, 0.93f, 0.95f, alpha}, r * 0.9f));
     out.push_back(platform::uiRect(x - r * 0.5f, y - r * 0.6f, r * 0.5f, r * 0.4f, {1, 1, 1, alpha}, r * 0.2f));

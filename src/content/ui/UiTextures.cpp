@@ -45,18 +45,4 @@ const platform::ImageHandle& UiTextures::edgeGlow() {
     return image;
 }
 
-const platform::ImageHandle& UiTextures::softSpot() {
-    static const platform::ImageHandle image = whitePicture("soft spot", [](float u, float v) {
-        const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
-        return 1 - smooth(0.0f, 1.0f, d);
-    });
-    return image;
-}
-
-const platform::ImageHandle& UiTextures::topShine() {
-    static const platform::ImageHandle image =
-        whitePicture("top shine", [](float, float v) { return 1 - smooth(0.0f, 0.9f, v); });
-    return image;
-}
-
 }  // namespace content::ui
