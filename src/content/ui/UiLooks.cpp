@@ -171,13 +171,15 @@ void image(const CanvasItem& item, float time, Items& out) {
     if (look == "victory" || look == "defeat") return resultPicture(item, out, look == "victory");
     if (look == "card") return card(item, out);
     if (look == "pearl") {
+        // Pearls on the screens float; the HUD's counter icon holds still.
         const PixelRect q = square(r);
-        return UiLooks::pearl(q.centerX(), q.centerY(), q.width * 0.5f, item.color.a, out);
+        const float bob = item.panel == "gameInterface" ? 0.0f : std::sin(time * 2.2f + q.x * 0.013f) * q.width * 0.08f;
+        return UiLooks::pearl(q.centerX(), q.centerY() + bob, q.width * 0.5f, item.color.a, out);
     }
     if (look == "background") {
         // The sea itself is drawn behind; this only deepens the corners so that words stand out.
         out.push_back(platform::uiImage(r.x, r.y, r.width, r.height, UiTextures::edgeGlow(),
-                                        {0.01f, 0.1f, 0.22f, 0.55f}));
+                                        {0.02f, 0.16f, 0.32f, 0.55f}));
         return;
     }
     plain(item, out);
@@ -200,7 +202,9 @@ void label(const CanvasItem& item, Items& out) {
 
 void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color, platform::UiTextAlign align,
                    float outline, Items& out) {
-    const Color4 ink = withAlpha(kInk, color.a * (outline > 0 ? 0.9f : 0.4f));
+    // The rim's copies overlap two or three deep: each is lighter so that the rim fades evenly with
+    // the text instead of staying dark while the text goes.
+    const Color4 ink = withAlpha(kInk, 1 - std::sqrt(1 - color.a * 0.9f));
     const float drop = std::max(1.0f, pixelSize * 0.06f);
     out.push_back(platform::uiText(words, x, y + drop + outline, pixelSize, withAlpha(kInk, color.a * 0.45f), align, true));
     if (outline > 0) {
