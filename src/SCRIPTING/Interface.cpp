@@ -67,6 +67,7 @@ void Interface::FinishGame() {
 void Interface::ShowPauseButtons(bool shown) {
     Pause->gameObject().setActive(shown);
     Finish->gameObject().setActive(shown);
+    if (pausedShade) pausedShade->setActive(shown);
 }
 
 void Interface::ShowHealth() {
@@ -76,6 +77,9 @@ void Interface::ShowHealth() {
         while (healths[first].get() != healths[i].get()) ++first;
         healths[i]->setActive(static_cast<int>(first) < Global::HEALTH);
     }
+    if (!healthNumber) return;
+    const int beyond = Global::HEALTH - static_cast<int>(healths.size());
+    healthNumber->text = beyond > 0 ? "+" + std::to_string(beyond) : std::string();
 }
 
 void Interface::DAMAGE() {

@@ -16,6 +16,10 @@ public:
     platform::Ref<platform::ui::Button> Finish;              // shown only while paused
     std::vector<platform::Ref<platform::GameObject>> healths;  // health icons, in display order
     platform::Ref<platform::ui::Slider> slider;              // pearl progress, 0 to 100
+    // Display only: health beyond the icons as a number, and the dimming shown while paused. May be
+    // left unset.
+    platform::Ref<platform::ui::Text> healthNumber;
+    platform::Ref<platform::GameObject> pausedShade;
 
     static inline int SECONDS = 40;  // seconds left in the level
     int lasttime = 0;                // whole second of game time of the last count; never reset

@@ -9,6 +9,7 @@
 
 #include "app/AdOverlay.h"
 #include "app/UiCollector.h"
+#include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/render/SceneCollector.h"
@@ -58,6 +59,8 @@ int runDesktop(Game& game, RunSession& session) {
     platform::MasterVolume::restore(engine);
 
     platform::RenderFrame frame;
+    UiCollector ui;
+    const content::ui::MenuBackdrop backdrop;
     AdOverlay ad;
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
@@ -101,9 +104,10 @@ int runDesktop(Game& game, RunSession& session) {
         }
         frame.width = window.width();
         frame.height = window.height();
-        platform::SceneCollector::collect(engine, frame);
-        frame.ui.clear();
-        collectUi(engine, window.renderer(), frame);
+        ui.collect(engine, frame);
+        // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
+        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time());
+        else platform::SceneCollector::collect(engine, frame);
         ad.draw(frame, wall);
         window.renderer().draw(frame);
         mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());

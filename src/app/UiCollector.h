@@ -1,11 +1,24 @@
-// Turns the active UI canvases into the UI layer of a render frame.
+// Turns the active UI canvases into the UI layer of a render frame, through the content's looks
+// and on-screen feedback. It also says when a full-screen background hides the level, so the
+// runner draws the menu backdrop instead of a level nobody sees.
 #pragma once
 
-#include "platform/render/RenderBackend.h"
+#include "content/ui/UiFeedback.h"
+#include "platform/render/RenderFrame.h"
 #include "platform/scene/Engine.h"
 
 namespace app {
 
-void collectUi(platform::Engine& engine, const platform::RenderBackend& renderer, platform::RenderFrame& frame);
+class UiCollector {
+public:
+    // Fills frame.ui for the frame's size.
+    void collect(platform::Engine& engine, platform::RenderFrame& frame);
+    // Whether the last frame collected had the opaque background over the whole screen.
+    bool coversScreen() const { return coversScreen_; }
+
+private:
+    content::ui::UiFeedback feedback_;
+    bool coversScreen_ = false;
+};
 
 }  // namespace app

@@ -68,11 +68,35 @@ platform::ui::Text& label(GameObject& object, const std::string& text, float siz
     return widget;
 }
 
-// A title across the top of a panel.
-void title(platform::Scene& scene, GameObject& parent, const std::string& text) {
+// A title across the top of a panel, outlined and shadowed.
+platform::ui::Text& title(platform::Scene& scene, GameObject& parent, const std::string& text, float size = 72) {
     GameObject& object = scene.createObject("Title", &parent);
     place(object, {0.5f, 1.0f}, {0, -90}, {1000, 110});
-    label(object, text, 72, kTitle);
+    auto& words = label(object, text, size, kTitle);
+    words.look = "title";
+    return words;
+}
+
+// A picture that takes no taps (what lies under it still gets them).
+platform::ui::Image& picture(platform::Scene& scene, GameObject& parent, const std::string& name, const std::string& look,
+                             Vector2 anchor, Vector2 position, Vector2 size, Color4 color = {1, 1, 1, 1}) {
+    GameObject& object = scene.createObject(name, &parent);
+    place(object, anchor, position, size);
+    auto& image = object.addComponent<platform::ui::Image>();
+    image.sprite = look;
+    image.color = color;
+    image.raycastTarget = false;
+    return image;
+}
+
+// A line of words under a panel's title or on a card.
+platform::ui::Text& note(platform::Scene& scene, GameObject& parent, const std::string& name, Vector2 position,
+                         const std::string& text, float size, Color4 color = kLabel) {
+    GameObject& object = scene.createObject(name, &parent);
+    place(object, {0.5f, 0.5f}, position, {900, size * 1.4f});
+    auto& words = label(object, text, size, color);
+    words.raycastTarget = false;
+    return words;
 }
 
 // A button with a centred label; clicking it calls the controller's operation.
@@ -138,10 +162,14 @@ UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, f
 
 void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& menu = panel(scene, "menu", canvas);
-    title(scene, menu, "Pearl Sea");
-    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 10}, "Play"), controller,
+    // The name as a logo: big outlined letters between two pearls, a line of promise under it.
+    title(scene, menu, "Pearl Sea", 124).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -130};
+    picture(scene, menu, "LogoPearlLeft", "pearl", {0.5f, 1.0f}, {-390, -130}, {64, 64});
+    picture(scene, menu, "LogoPearlRight", "pearl", {0.5f, 1.0f}, {390, -130}, {64, 64});
+    note(scene, menu, "Tagline", {0, 150}, "Collect the pearls. Dodge the schools.", 30, {0.85f, 0.95f, 1.0f, 1});
+    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -10}, "Play"), controller,
               &UI_Canvas::ShowChapters);
-    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -120}, "Quit"), controller,
+    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -140}, "Quit"), controller,
               &UI_Canvas::Quit);
     // The speaker in the corner mutes and unmutes everything (M does the same).
     GameObject& speaker = scene.createObject("SoundButton", &menu);
@@ -157,6 +185,7 @@ void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller
 void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& chapters = panel(scene, "chapters", canvas);
     title(scene, chapters, "Chapters");
+    note(scene, chapters, "ChaptersHint", {0, 190}, "Win a chapter's levels to open the next", 28, {0.85f, 0.95f, 1.0f, 1});
     GameObject& rect = scene.createObject("ChaptersRect", &chapters);
     place(rect, {0.5f, 0.5f}, {0, 10}, {1100, 360});
     auto& grid = rect.addComponent<platform::ui::GridLayout>();
@@ -174,6 +203,7 @@ void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& contro
 void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& levels = panel(scene, "levels", canvas);
     title(scene, levels, "Levels");
+    note(scene, levels, "LevelsHint", {0, 190}, "Win a level to open the next", 28, {0.85f, 0.95f, 1.0f, 1});
     GameObject& rect = scene.createObject("LevelsRect", &levels);
     place(rect, {0.5f, 0.5f}, {0, 20}, {1200, 260});
     auto& grid = rect.addComponent<platform::ui::GridLayout>();
@@ -192,7 +222,7 @@ platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
                                    const std::string& name, const std::string& sprite,
                                    Color4 color) {
     GameObject& object = scene.createObject(name, &result);
-    place(object, {0.5f, 0.5f}, {0, 150}, {560, 150});
+    place(object, {0.5f, 0.5f}, {0, 225}, {560, 140});
     auto& picture = object.addComponent<platform::ui::Image>();
     picture.sprite = sprite;
     picture.color = color;
@@ -205,14 +235,23 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
                              .self<platform::ui::Image>();
     controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
                              .self<platform::ui::Image>();
-    GameObject& note = scene.createObject("ResultNote", &result);
-    place(note, {0.5f, 0.5f}, {0, 55}, {1000, 50});
-    controller.resultNote = label(note, "", 34).self<platform::ui::Text>();
-    auto& next = button(scene, "NextButton", result, {0.5f, 0.5f}, {0, -20}, "Next");
+    // How it went: why it ended, then pearls against the target, time left and health.
+    GameObject& details = picture(scene, result, "ResultCard", "card", {0.5f, 0.5f}, {0, 62}, {760, 150},
+                                  {0.02f, 0.1f, 0.2f, 0.72f}).gameObject();
+    controller.resultReason = note(scene, details, "ResultReason", {0, 36}, "", 36, kTitle).self<platform::ui::Text>();
+    controller.resultPerls = note(scene, details, "ResultPerls", {-255, -30}, "", 30).self<platform::ui::Text>();
+    controller.resultTime = note(scene, details, "ResultTime", {0, -30}, "", 30).self<platform::ui::Text>();
+    controller.resultHealth = note(scene, details, "ResultHealth", {255, -30}, "", 30).self<platform::ui::Text>();
+    for (const auto& words : {controller.resultPerls, controller.resultTime, controller.resultHealth})
+        words->gameObject().getComponent<platform::ui::RectTransform>()->sizeDelta = {250, 46};
+    GameObject& ending = scene.createObject("ResultNote", &result);
+    place(ending, {0.5f, 0.5f}, {0, -290}, {1000, 50});
+    controller.resultNote = label(ending, "", 34).self<platform::ui::Text>();
+    auto& next = button(scene, "NextButton", result, {0.5f, 0.5f}, {0, -95}, "Next");
     bindClick(next, controller, &UI_Canvas::Next);
-    auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -20}, "Repeat");
+    auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -95}, "Repeat");
     bindClick(repeat, controller, &UI_Canvas::Repeat);
-    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -150}, "Menu"), controller,
+    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -215}, "Menu"), controller,
               &UI_Canvas::ShowMenu);
     controller.result = result.ref();
     controller.nextBtn = next.self<platform::ui::Button>();
@@ -221,14 +260,20 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
 
 void buildPreloader(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& preloader = panel(scene, "preloader", canvas);
+    title(scene, preloader, "Pearl Sea", 110).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -150};
+    picture(scene, preloader, "LoadingPearl", "pearl", {0.5f, 0.5f}, {0, 110}, {70, 70});
     GameObject& text = scene.createObject("ProgressText", &preloader);
-    place(text, {0.5f, 0.5f}, {0, 50}, {900, 70});
-    controller.fillTxt = label(text, "Loading... 0%", 48).self<platform::ui::Text>();
+    place(text, {0.5f, 0.5f}, {0, 20}, {900, 70});
+    auto& words = label(text, "Loading... 0%", 44);
+    words.look = "outlined";
+    controller.fillTxt = words.self<platform::ui::Text>();
     GameObject& bar = scene.createObject("ProgressBar", &preloader);
-    place(bar, {0.5f, 0.5f}, {0, -40}, {800, 36});
+    place(bar, {0.5f, 0.5f}, {0, -60}, {720, 34});
     auto& slider = bar.addComponent<platform::ui::Slider>();
     slider.minValue = 0;
     slider.maxValue = 100;
+    slider.backgroundColor = {0.02f, 0.12f, 0.24f, 0.85f};
+    slider.fillColor = {1.0f, 0.78f, 0.3f, 1.0f};
     controller.fill = slider.self<platform::ui::Slider>();
     controller.preloader = preloader.ref();
 }

@@ -59,19 +59,47 @@ void addHealthIcons(platform::Scene& scene, GameObject& panel, Interface& hud) {
         image.color = {0.95f, 0.25f, 0.3f, 1.0f};
         hud.healths.push_back(icon.ref());
     }
+    // Health beyond the hearts shows as a number left of them ("+6").
+    GameObject& extra = widget(scene, panel, "HealthNumber", {1, 1},
+                               {-24.0f - 56.0f * static_cast<float>(kHealthIcons) - 4.0f, -24}, {110, 48});
+    ui::Text& number = label(extra, "", 40, ui::TextAlign::Right);
+    number.look = "outlined";
+    number.raycastTarget = false;
+    hud.healthNumber = number.self<ui::Text>();
+}
+
+// While paused the level is dimmed behind the resume and finish buttons, under the word Paused.
+void addPausedShade(platform::Scene& scene, GameObject& panel, Interface& hud) {
+    GameObject& shade = scene.createObject("PausedShade", &panel);
+    auto& rect = shade.addComponent<ui::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    auto& dim = shade.addComponent<ui::Image>();
+    dim.sprite = "shade";
+    dim.color = {0.0f, 0.04f, 0.1f, 0.6f};
+    dim.raycastTarget = false;
+    GameObject& word = widget(scene, shade, "PausedLabel", {0.5f, 0.5f}, {0, 185}, {800, 110});
+    ui::Text& paused = label(word, "Paused", 88, ui::TextAlign::Center);
+    paused.look = "title";
+    paused.color = {1.0f, 0.93f, 0.70f, 1.0f};
+    paused.raycastTarget = false;
+    shade.setActive(false);
+    hud.pausedShade = shade.ref();
 }
 
 void addButtons(platform::Scene& scene, GameObject& panel, Interface& hud) {
     platform::Ref<Interface> self = hud.self<Interface>();
     ui::Button& toggle = button(scene, panel, "PauseToggle", "II", {0, 0}, {24, 24}, {96, 96});
     toggle.onClick.addListener([self] { self->PauseGame(); });
+    addPausedShade(scene, panel, hud);
 
-    ui::Button& resume = button(scene, panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, 70}, {320, 110});
+    ui::Button& resume = button(scene, panel, "ResumeButton", "Resume", {0.5f, 0.5f}, {0, 30}, {320, 110});
     resume.onClick.addListener([self] { self->PauseGame(); });
     resume.gameObject().setActive(false);
     hud.Pause = resume.self<ui::Button>();
 
-    ui::Button& finish = button(scene, panel, "FinishButton", "Finish", {0.5f, 0.5f}, {0, -70}, {320, 110});
+    ui::Button& finish = button(scene, panel, "FinishButton", "Finish", {0.5f, 0.5f}, {0, -110}, {320, 110});
     finish.onClick.addListener([self] { self->FinishGame(); });
     finish.gameObject().setActive(false);
     hud.Finish = finish.self<ui::Button>();
@@ -92,10 +120,16 @@ Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     Interface& hud = gameInterfacePanel.addComponent<Interface>();
 
     GameObject& timer = widget(scene, gameInterfacePanel, "Timer", {0, 1}, {24, -24}, {220, 64});
-    hud.Timer = label(timer, "00:00", 48, ui::TextAlign::Left).self<ui::Text>();
+    ui::Text& countdown = label(timer, "00:00", 48, ui::TextAlign::Left);
+    countdown.look = "outlined";
+    hud.Timer = countdown.self<ui::Text>();
 
     GameObject& perls = widget(scene, gameInterfacePanel, "Perls", {0.5f, 1}, {0, -20}, {260, 56});
-    hud.Perls = label(perls, "0/0", 44, ui::TextAlign::Center).self<ui::Text>();
+    ui::Text& count = label(perls, "0/0", 44, ui::TextAlign::Center);
+    count.look = "outlined";
+    hud.Perls = count.self<ui::Text>();
+    GameObject& icon = widget(scene, gameInterfacePanel, "PerlsIcon", {0.5f, 1}, {-88, -24}, {48, 48});
+    icon.addComponent<ui::Image>().sprite = "pearl";
 
     GameObject& bar = widget(scene, gameInterfacePanel, "Slider", {0.5f, 1}, {0, -84}, {360, 24});
     auto& slider = bar.addComponent<ui::Slider>();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "app/RunTool.h"
@@ -22,11 +23,14 @@ struct Shot {
     int frames;
 };
 
-// Menu; chapter list; a level in progress with D held; the result of a level won with N.
+// Menu, and the menu a second later; chapter list; a level in progress with D held, and paused;
+// the result of a level won with N.
 const Shot kShots[] = {
     {"menu", "", 20},
-    {"chapters", "5 click PlayButton\n", 15},
+    {"menu-later", "", 80},
+    {"chapters", "5 click PlayButton\n", 40},
     {"level", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n70 key D down\n", 240},
+    {"paused", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n200 click PauseToggle\n", 240},
     {"result", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n100 key N down\n110 key N up\n",
      140},
 };
@@ -51,11 +55,31 @@ struct Pixels {
                 if (glm::length(at(x, y) - colour) < distance) ++near;
         return all ? static_cast<float>(near) / all : 0;
     }
-    int distinctColours() const {
+    int distinctColours() const { return distinctColours(0, 0, image.width, image.height); }
+    // Colours (5 bits a channel) among the pixels of a box.
+    int distinctColours(int x0, int y0, int x1, int y1) const {
         std::set<std::uint32_t> seen;
-        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 7)
-            seen.insert((image.rgba[i] >> 3) << 10 | (image.rgba[i + 1] >> 3) << 5 | (image.rgba[i + 2] >> 3));
+        for (int y = y0; y < y1; y += 3)
+            for (int x = x0; x < x1; x += 3) {
+                const auto* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+                seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            }
         return static_cast<int>(seen.size());
+    }
+    // Share of the pixels that differ clearly from the same pixel of other.
+    float shareChanged(const Pixels& other) const {
+        int changed = 0, all = 0;
+        for (int y = 0; y < image.height; y += 2)
+            for (int x = 0; x < image.width; x += 2, ++all)
+                if (glm::length(at(x, y) - other.at(x, y)) > 0.05f) ++changed;
+        return all ? static_cast<float>(changed) / all : 0;
+    }
+    float brightness(int x0, int y0, int x1, int y1) const {
+        float sum = 0;
+        int all = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2, ++all) sum += glm::dot(at(x, y), platform::Vector3(1.0f / 3));
+        return all ? sum / all : 0;
     }
     bool hasBrightText(int x0, int y0, int x1, int y1) const {
         for (int y = y0; y < y1; ++y)
@@ -110,10 +134,11 @@ protected:
 };
 
 TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
+    std::map<std::string, Pixels> taken;
     for (const Shot& shot : kShots) {
         auto pixels = take(shot);
         if (!pixels) continue;
-        const auto& p = *pixels;
+        const auto& p = taken.emplace(shot.name, std::move(*pixels)).first->second;
         ASSERT_EQ(p.image.width, 1280) << shot.name;
         ASSERT_EQ(p.image.height, 720) << shot.name;
         EXPECT_GT(p.distinctColours(), 12) << shot.name << " is blank or one colour";
@@ -121,9 +146,21 @@ TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
         if (name == "menu" || name == "chapters") {
             EXPECT_TRUE(p.hasBrightText(340, 30, 940, 160)) << name << ": no title text";
         }
+        if (name == "menu") {
+            // Beside and below the buttons the live sea shows, not a flat fill.
+            EXPECT_GT(p.distinctColours(0, 260, 440, 720), 40) << "the menu's backdrop is one flat colour";
+            EXPECT_GT(p.distinctColours(840, 260, 1280, 720), 40) << "the menu's backdrop is one flat colour";
+        }
         if (name == "result") {
-            EXPECT_TRUE(p.hasBrightText(360, 140, 920, 280)) << "the result picture has no words";
-            EXPECT_GT(p.share(360, 140, 920, 280, {0.95f, 0.6f, 0.05f}, 0.15f), 0.3f) << "no gold win picture";
+            EXPECT_TRUE(p.hasBrightText(380, 75, 900, 200)) << "the result picture has no words";
+            EXPECT_GT(p.share(380, 75, 900, 200, {0.95f, 0.6f, 0.05f}, 0.15f), 0.3f) << "no gold win picture";
+            // The card under it: pearls against the target, time left and health.
+            EXPECT_TRUE(p.hasBrightText(290, 305, 510, 355)) << "the result does not show the pearls";
+            EXPECT_TRUE(p.hasBrightText(530, 305, 750, 355)) << "the result does not show the time left";
+            EXPECT_TRUE(p.hasBrightText(770, 305, 990, 355)) << "the result does not show the health";
+        }
+        if (name == "paused") {
+            EXPECT_TRUE(p.hasBrightText(440, 130, 840, 240)) << "the pause overlay does not say Paused";
         }
         if (name == "level") {
             EXPECT_TRUE(p.hasBrightText(0, 0, 320, 110)) << "the HUD timer is not drawn";
@@ -134,6 +171,22 @@ TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
             EXPECT_GT(best, 0.4f) << "the fog colour does not show in the far background";
         }
     }
+}
+
+// The sea behind the menu lives: a second later the picture has moved.
+TEST_P(ScreenshotTest, TheMenuBackdropMoves) {
+    auto first = take(kShots[0]);
+    auto later = take(kShots[1]);
+    if (!first || !later) return;
+    EXPECT_GT(first->shareChanged(*later), 0.02f) << "two menu frames a second apart are the same picture";
+}
+
+// Paused, the level is dimmed under the buttons.
+TEST_P(ScreenshotTest, PauseDimsTheLevel) {
+    auto level = take(kShots[3]);
+    auto paused = take(kShots[4]);
+    if (!level || !paused) return;
+    EXPECT_LT(paused->brightness(0, 500, 1280, 720), level->brightness(0, 500, 1280, 720) * 0.7f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ScreenshotTest, ::testing::Values("offscreen", "xvfb"));

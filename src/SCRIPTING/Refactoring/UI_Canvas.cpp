@@ -29,6 +29,13 @@ int OneMore(int value) {
     return value == std::numeric_limits<int>::max() ? value : value + 1;
 }
 
+// Display only: a list button's face says whether it is done, the one to play now, or locked.
+void ShowListState(UI_Chapters& button, int num, int openCount) {
+    platform::ui::Image* face = button.getComponent<platform::ui::Image>();
+    if (face) face->sprite = num < openCount ? "list_done" : num == openCount ? "list_current" : "list_locked";
+    if (num > openCount && button.numberLabel) button.numberLabel->color.a = 0.45f;
+}
+
 }  // namespace
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -129,6 +136,21 @@ void UI_Canvas::ShowResult() {
     }
     youLose->setEnabled(!Global::isWin);
     victory->setEnabled(Global::isWin);
+    ShowResultDetails();
+}
+
+// What the player reads under the picture: why the level ended, and the three counters.
+void UI_Canvas::ShowResultDetails() {
+    if (resultReason)
+        resultReason->text = Global::PERLS >= Global::TARGET ? "Target reached!"
+                             : Global::isWin                 ? "Level skipped"
+                             : Global::HEALTH <= 0           ? "Out of health!"
+                             : ::Interface::SECONDS <= 0     ? "Time is up!"
+                                                             : "Level left";
+    if (resultPerls)
+        resultPerls->text = "Pearls " + std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
+    if (resultTime) resultTime->text = "Time left " + ::Interface::TimerText(std::max(0, ::Interface::SECONDS));
+    if (resultHealth) resultHealth->text = "Health " + std::to_string(std::max(0, Global::HEALTH));
 }
 
 // Every win opens one more level of the chapter; the win that brings the count to exactly 20
@@ -252,6 +274,7 @@ void UI_Canvas::OpenChapters() {
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         chaptersList.push_back(button);  // listed first, so that a failed Init still gets cleared
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num, num > open);
+        ShowListState(*button, num, open);
     }
 }
 
@@ -265,6 +288,7 @@ void UI_Canvas::OpenLevels() {
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         levelsList.push_back(button);
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num, num > count);
+        ShowListState(*button, num, count);
     }
 }
 

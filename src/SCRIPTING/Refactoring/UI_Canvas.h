@@ -45,6 +45,11 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
     platform::Ref<platform::AudioSource> click;
     std::vector<platform::Ref<platform::AudioSource>> music;
     float timer = 0;  // game time before which the win key is ignored
+    // Display only: the result screen's lines beside its picture. May be left unset.
+    platform::Ref<platform::ui::Text> resultReason;
+    platform::Ref<platform::ui::Text> resultPerls;
+    platform::Ref<platform::ui::Text> resultTime;
+    platform::Ref<platform::ui::Text> resultHealth;
 
     void awake() override;
     void onEnable() override;
@@ -75,6 +80,7 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
     void LevelBtnPressed(int num);
 
     void InterstitialCheck();
+    void ShowResultDetails();
     void RecordWin();
     void CompleteChapter(int chapter);
 

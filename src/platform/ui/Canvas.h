@@ -29,6 +29,9 @@ class Canvas : public ComponentOf<Canvas> {
     void onEnable() override;
     void onDisable() override;
 
+    // The button held down now (pressed and not yet released), or null: drawn pressed in.
+    const Button* pressedButton() const { return pressed_.get(); }
+
   private:
     // A touch that begins on a button is the button's: it steers nothing, also once it slides
     // off. Done as the frame starts, before the physics ticks read the touches.

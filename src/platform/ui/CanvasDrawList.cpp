@@ -29,10 +29,12 @@ void addSlider(const GameObject& object, const PixelRect& rect, std::vector<Canv
     CanvasItem track;
     track.rect = rect;
     track.color = slider->backgroundColor;
+    track.sprite = "slider_track";
     track.objectName = object.name();
     CanvasItem fill = track;
     fill.rect.width = rect.width * slider->normalized();
     fill.color = slider->fillColor;
+    fill.sprite = "slider_fill";
     out.push_back(std::move(track));
     if (fill.rect.width > 0) out.push_back(std::move(fill));
 }
@@ -49,8 +51,27 @@ void addText(const GameObject& object, const PixelRect& rect, float scale,
     item.pixelSize = text->fontSize * scale;
     item.alignment = text->alignment;
     item.bold = text->bold;
+    item.sprite = text->look;
     item.objectName = object.name();
     out.push_back(std::move(item));
+}
+
+// The child of the canvas that object lies under (the object itself for a panel).
+const GameObject* panelOf(const GameObject& object, const GameObject& canvas) {
+    const GameObject* at = &object;
+    while (at->parent() && at->parent() != &canvas) at = at->parent();
+    return at->parent() == &canvas ? at : nullptr;
+}
+
+bool isUnder(const GameObject& object, const GameObject* ancestor) {
+    for (const GameObject* at = &object; ancestor && at; at = at->parent())
+        if (at == ancestor) return true;
+    return false;
+}
+
+PixelRect scaledAbout(const PixelRect& rect, float cx, float cy, float scale) {
+    return PixelRect{cx + (rect.x - cx) * scale, cy + (rect.y - cy) * scale, rect.width * scale,
+                     rect.height * scale};
 }
 
 }  // namespace
@@ -59,10 +80,24 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
                                               int screenHeight) {
     std::vector<CanvasItem> out;
     const float scale = CanvasLayout::scaleFactor(canvas, screenWidth, screenHeight);
+    const Canvas* settings = canvas.getComponent<Canvas>();
+    const Button* held = settings ? settings->pressedButton() : nullptr;
+    const GameObject* heldObject = held ? &held->gameObject() : nullptr;
+    PixelRect heldRect;
     for (const LaidOutObject& placed : CanvasLayout::layout(canvas, screenWidth, screenHeight)) {
+        const std::size_t first = out.size();
         addImage(*placed.object, placed.rect, out);
         addSlider(*placed.object, placed.rect, out);
         addText(*placed.object, placed.rect, scale, out);
+        if (placed.object == heldObject) heldRect = placed.rect;
+        const bool pressedIn = isUnder(*placed.object, heldObject);
+        const GameObject* panel = panelOf(*placed.object, canvas);
+        for (std::size_t i = first; i < out.size(); ++i) {
+            if (panel) out[i].panel = panel->name();
+            if (!pressedIn) continue;
+            out[i].rect = scaledAbout(out[i].rect, heldRect.centerX(), heldRect.centerY(), kPressedScale);
+            out[i].pixelSize *= kPressedScale;
+        }
     }
     return out;
 }

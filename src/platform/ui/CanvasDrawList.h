@@ -21,12 +21,15 @@ struct CanvasItem {
     Kind kind = Kind::Rect;
     PixelRect rect;  // a text is placed inside its rectangle, centred vertically
     Color4 color{1, 1, 1, 1};
-    std::string sprite;   // Rect: a named look ("button", "lock", ...), empty = a plain fill
+    // A named look: Rect "button", "lock", "slider_track", ... (empty = a plain fill); Text
+    // "title", ... (empty = plain text).
+    std::string sprite;
     std::string text;     // Text
     float pixelSize = 0;  // Text: line height in pixels
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     std::string objectName;  // the scene object it comes from
+    std::string panel;       // the name of the canvas child it lies under (its panel)
 };
 
 class CanvasDrawList {
@@ -39,6 +42,8 @@ class CanvasDrawList {
 
     // A button that cannot be pressed is drawn with this much of its colour.
     static constexpr float kDisabledShade = 0.5f;
+    // A button held down, with everything on it, is drawn this much of its size about its centre.
+    static constexpr float kPressedScale = 0.9f;
 };
 
 }  // namespace platform::ui

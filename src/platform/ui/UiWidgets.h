@@ -42,6 +42,7 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     bool raycastTarget = true;  // a tap on a button's label reaches the button
+    std::string look;           // a named text look the renderer knows ("title", ...), empty = plain
 };
 
 class Button : public ComponentOf<Button> {

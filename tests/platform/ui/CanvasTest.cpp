@@ -257,6 +257,29 @@ TEST_F(CanvasTest, TheDrawListShowsWhatIsActiveInPixels) {
     EXPECT_FLOAT_EQ(shaded.color.a, 1.0f);
 }
 
+TEST_F(CanvasTest, AHeldButtonIsDrawnPressedInWithItsLabel) {
+    GameObject& panel = centred("panel", {0, 0}, {1280, 720});
+    Button& play = centred("play", {0, 0}, {200, 80}, &panel).addComponent<Button>();
+    play.gameObject().addComponent<Image>();
+    Text& label = centred("label", {0, 0}, {200, 80}, &play.gameObject()).addComponent<Text>();
+    label.text = "Play";
+    label.fontSize = 40;
+    centred("other", {0, -200}, {200, 80}, &panel).addComponent<Image>();
+    const std::vector<CanvasItem> before = CanvasDrawList::build(canvas(), 1280, 720);
+    engine->input().pointer(640, 360, true);
+    frames(1);
+    const std::vector<CanvasItem> held = CanvasDrawList::build(canvas(), 1280, 720);
+    ASSERT_EQ(held.size(), 3u);
+    constexpr float s = CanvasDrawList::kPressedScale;
+    expectRect(held[0].rect, {640 - 100 * s, 360 - 40 * s, 200 * s, 80 * s});
+    EXPECT_FLOAT_EQ(held[1].pixelSize, 40 * s) << "its label shrinks with it";
+    expectRect(held[2].rect, before[2].rect);
+    for (const CanvasItem& item : held) EXPECT_EQ(item.panel, "panel") << item.objectName;
+    engine->input().pointer(640, 360, false);
+    frames(1);
+    expectRect(CanvasDrawList::build(canvas(), 1280, 720)[0].rect, before[0].rect);
+}
+
 TEST_F(CanvasTest, AllCanvasesOfTheLiveScenesAreDrawn) {
     centred("a", {0, 0}, {10, 10}).addComponent<Image>();
     GameObject& other = scene().createObject("Other");

@@ -1,0 +1,33 @@
+// The live sea behind the menus, the lists, the preloader and the result: a camera drifting slowly
+// round a patch of reef, a few fish circling, pearls glowing on the sand. It fills the 3D part of a
+// render frame in place of the level (which is hidden behind those screens anyway). Everything is
+// placed once from its own fixed seed and moved by the clock alone: it draws nothing from the
+// game's random generator and touches no scene.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+
+namespace content::ui {
+
+class MenuBackdrop {
+public:
+    MenuBackdrop();
+
+    // Replaces the frame's camera, fog, sky, light and meshes with the backdrop at time (seconds).
+    void fill(platform::RenderFrame& frame, float time) const;
+
+private:
+    struct Swimmer {
+        platform::MeshHandle mesh;
+        platform::Color4 tint;
+        float radius, height, speed, phase, scale;
+    };
+
+    int environment_;
+    std::vector<platform::MeshDraw> still_;  // floor, decorations, pearls
+    std::vector<Swimmer> swimmers_;
+};
+
+}  // namespace content::ui

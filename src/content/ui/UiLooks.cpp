@@ -1,0 +1,230 @@
+#include "content/ui/UiLooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/ui/UiTextures.h"
+
+namespace content::ui {
+namespace {
+
+using platform::Color4;
+using platform::UiItem;
+using platform::ui::CanvasItem;
+using platform::ui::PixelRect;
+using Items = std::vector<UiItem>;
+
+const Color4 kInk{0.02f, 0.08f, 0.16f, 1};  // outlines and shadows: the deep sea's colour
+const Color4 kGold{1.0f, 0.78f, 0.22f, 1};
+
+Color4 shade(Color4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color4 withAlpha(Color4 c, float a) { return {c.r, c.g, c.b, a}; }
+
+void rect(const PixelRect& r, Color4 color, float radius, Items& out) {
+    out.push_back(platform::uiRect(r.x, r.y, r.width, r.height, color, radius));
+}
+
+PixelRect square(const PixelRect& r) {
+    const float s = std::min(r.width, r.height);
+    return {r.x + (r.width - s) / 2, r.y + (r.height - s) / 2, s, s};
+}
+
+// Everything but the full-screen pictures is drawn untextured, so that a whole screen of buttons
+// and words goes in one or two draw calls (a texture change starts a new one).
+
+// A shine over the upper part of a face: two pale bands, the upper one doubled, read as a gradient.
+void shineBand(const PixelRect& r, float alpha, float radius, Items& out) {
+    rect(r, {1, 1, 1, alpha * 0.5f}, radius, out);
+    rect({r.x + r.width * 0.02f, r.y, r.width * 0.96f, r.height * 0.5f}, {1, 1, 1, alpha * 0.5f}, radius * 0.8f, out);
+}
+
+// A soft round glow: concentric discs, brightest in the middle.
+void halo(float cx, float cy, float r, Color4 color, Items& out) {
+    for (float f : {1.0f, 0.88f, 0.76f, 0.65f, 0.55f, 0.46f})
+        out.push_back(platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
+}
+
+// A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half.
+void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f) {
+    const float drop = r.height * 0.07f;
+    rect({r.x, r.y + drop * 1.8f, r.width, r.height}, {0, 0, 0, 0.22f * face.a}, radius, out);
+    rect({r.x, r.y + drop, r.width, r.height}, shade(face, 0.55f), radius, out);
+    rect(r, face, radius, out);
+    if (shine > 0)
+        shineBand({r.x + r.width * 0.05f, r.y + r.height * 0.06f, r.width * 0.9f, r.height * 0.5f}, shine * face.a,
+                  radius * 0.8f, out);
+}
+
+void glyph(const char* text, float cx, float cy, float size, Color4 color, Items& out, float outline = 0) {
+    UiLooks::text(text, cx, cy - size * 0.55f, size, color, platform::UiTextAlign::Center, outline, out);
+}
+
+// A padlock drawn from rectangles, inside the item's rectangle.
+void lock(const CanvasItem& item, Items& out) {
+    const PixelRect q = square(item.rect);
+    const float s = q.width, x = q.x, y = q.y;
+    const Color4 metal = Color4{0.96f, 0.86f, 0.55f, 1} * item.color;
+    const Color4 dark{0.25f, 0.18f, 0.05f, 0.7f * item.color.a};
+    out.push_back(platform::uiRect(x + s * 0.25f, y + s * 0.08f, s * 0.5f, s * 0.5f, metal, s * 0.25f));
+    out.push_back(platform::uiRect(x + s * 0.36f, y + s * 0.2f, s * 0.28f, s * 0.38f, dark, s * 0.14f));
+    out.push_back(platform::uiRect(x + s * 0.15f, y + s * 0.46f, s * 0.7f, s * 0.5f, shade(metal, 0.6f), s * 0.1f));
+    out.push_back(platform::uiRect(x + s * 0.15f, y + s * 0.42f, s * 0.7f, s * 0.5f, metal, s * 0.1f));
+    out.push_back(platform::uiRect(x + s * 0.46f, y + s * 0.56f, s * 0.08f, s * 0.2f, dark, s * 0.04f));
+}
+
+// A loudspeaker on a round button, with waves when sound is on and a cross when muted.
+void speaker(const CanvasItem& item, Items& out, bool on) {
+    const PixelRect q = square(item.rect);
+    const float s = q.width, x = q.x, y = q.y;
+    raised(q, item.color, s * 0.5f, out, 0);
+    out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.06f, s * 0.6f, s * 0.36f, {1, 1, 1, 0.16f * item.color.a}, s * 0.18f));
+    const Color4 white{1, 1, 1, item.color.a};
+    out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.38f, s * 0.16f, s * 0.24f, white));
+    out.push_back(platform::uiRect(x + s * 0.34f, y + s * 0.26f, s * 0.14f, s * 0.48f, white, s * 0.03f));
+    if (on) {
+        out.push_back(platform::uiRect(x + s * 0.56f, y + s * 0.4f, s * 0.06f, s * 0.2f, white, s * 0.03f));
+        out.push_back(platform::uiRect(x + s * 0.68f, y + s * 0.3f, s * 0.06f, s * 0.4f, white, s * 0.03f));
+    } else {
+        glyph("\u2715", x + s * 0.68f, y + s * 0.5f, s * 0.36f, white, out);
+    }
+}
+
+// A heart: DejaVu Sans has the glyph, drawn in the image's colour with a dark rim.
+void heart(const CanvasItem& item, Items& out) {
+    const float size = std::min(item.rect.width, item.rect.height) * 1.15f;
+    glyph("\u2665", item.rect.centerX(), item.rect.centerY(), size, item.color, out, std::max(1.5f, size * 0.05f));
+}
+
+// The result pictures carry their words: the scene puts no text on them.
+void resultPicture(const CanvasItem& item, Items& out, bool won) {
+    const PixelRect& r = item.rect;
+    const Color4 fill = (won ? Color4{0.95f, 0.75f, 0.2f, 1} : Color4{0.75f, 0.45f, 0.5f, 1}) * item.color;
+    raised(r, fill, r.height * 0.2f, out, 0.18f);
+    const float size = r.height * 0.42f;
+    UiLooks::text(won ? "You win!" : "You lose", r.centerX(), r.centerY() - size * 0.55f, size, {1, 1, 1, item.color.a},
+                  platform::UiTextAlign::Center, std::max(2.0f, size * 0.045f), out);
+    if (!won) return;
+    for (float side : {-1.0f, 1.0f})
+        glyph("\u2605", r.centerX() + side * r.width * 0.38f, r.centerY(), r.height * 0.42f,
+              {1.0f, 0.97f, 0.8f, item.color.a}, out, 2);
+}
+
+// The chapter and level buttons say what they are: done (a star), the one to play now (warm and
+// breathing), locked (dim slate; the lock is its own item).
+void listButton(const CanvasItem& item, float time, Items& out) {
+    const PixelRect& r = item.rect;
+    const float radius = std::min(r.width, r.height) * 0.22f;
+    if (item.sprite == "list_locked") {
+        raised(r, Color4{0.24f, 0.32f, 0.42f, 0.8f * item.color.a}, radius, out, 0.08f);
+        return;
+    }
+    if (item.sprite == "list_current") {
+        const float breath = 0.5f + 0.5f * std::sin(time * 4.0f);
+        halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath), withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a),
+             out);
+        raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out);
+        return;
+    }
+    raised(r, item.color, radius, out);
+    const float s = r.width * 0.28f;
+    glyph("\u2605", r.x + r.width - s * 0.75f, r.y + r.height - s * 0.7f, s, withAlpha(kGold, item.color.a), out, 1.5f);
+}
+
+void slider(const CanvasItem& item, Items& out) {
+    const PixelRect& r = item.rect;
+    const float radius = r.height * 0.5f;
+    if (item.sprite == "slider_track") {
+        rect({r.x - 3, r.y - 3, r.width + 6, r.height + 6}, withAlpha(kInk, 0.55f * item.color.a), radius + 3, out);
+        rect(r, item.color, radius, out);
+        return;
+    }
+    rect(r, item.color, radius, out);
+    shineBand({r.x + radius * 0.5f, r.y + r.height * 0.1f, std::max(0.0f, r.width - radius), r.height * 0.45f},
+              0.45f * item.color.a, radius * 0.45f, out);
+}
+
+// A card that panels put their words on: dark, translucent, with a thin pale rim.
+void card(const CanvasItem& item, Items& out) {
+    const PixelRect& r = item.rect;
+    const float radius = std::min(r.width, r.height) * 0.18f;
+    rect({r.x - 2, r.y - 2, r.width + 4, r.height + 4}, {0.7f, 0.9f, 1.0f, 0.35f * item.color.a}, radius + 2, out);
+    rect(r, item.color, radius, out);
+}
+
+void plain(const CanvasItem& item, Items& out) {
+    const PixelRect& r = item.rect;
+    float radius = 0;
+    if (item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
+    else if (!item.sprite.empty() && item.sprite != "shade") radius = std::min(r.width, r.height) * 0.08f;
+    rect(r, item.color, radius, out);
+}
+
+void image(const CanvasItem& item, float time, Items& out) {
+    const std::string& look = item.sprite;
+    const PixelRect& r = item.rect;
+    if (look == "button") return raised(r, item.color, std::min(r.width, r.height) * 0.22f, out);
+    if (look.rfind("list_", 0) == 0) return listButton(item, time, out);
+    if (look.rfind("slider_", 0) == 0) return slider(item, out);
+    if (look == "lock") return lock(item, out);
+    if (look == "heart") return heart(item, out);
+    if (look == "speaker_on" || look == "speaker_off") return speaker(item, out, look == "speaker_on");
+    if (look == "victory" || look == "defeat") return resultPicture(item, out, look == "victory");
+    if (look == "card") return card(item, out);
+    if (look == "pearl") {
+        // Pearls on the screens float; the HUD's counter icon holds still.
+        const PixelRect q = square(r);
+        const float bob = item.panel == "gameInterface" ? 0.0f : std::sin(time * 2.2f + q.x * 0.013f) * q.width * 0.08f;
+        return UiLooks::pearl(q.centerX(), q.centerY() + bob, q.width * 0.5f, item.color.a, out);
+    }
+    if (look == "background") {
+        // The sea itself is drawn behind; this only deepens the corners so that words stand out.
+        out.push_back(platform::uiImage(r.x, r.y, r.width, r.height, UiTextures::edgeGlow(),
+                                        {0.02f, 0.16f, 0.32f, 0.55f}));
+        return;
+    }
+    plain(item, out);
+}
+
+void label(const CanvasItem& item, Items& out) {
+    const PixelRect& r = item.rect;
+    const platform::UiTextAlign align = item.alignment == platform::ui::TextAlign::Left    ? platform::UiTextAlign::Left
+                                        : item.alignment == platform::ui::TextAlign::Right ? platform::UiTextAlign::Right
+                                                                                           : platform::UiTextAlign::Center;
+    const float x = align == platform::UiTextAlign::Left ? r.x : align == platform::UiTextAlign::Right ? r.x + r.width : r.centerX();
+    const float y = r.centerY() - item.pixelSize / 2;
+    float outline = 0;
+    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.07f);
+    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.05f);
+    UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out);
+}
+
+}  // namespace
+
+void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color, platform::UiTextAlign align,
+                   float outline, Items& out) {
+    // The rim's copies overlap two or three deep: each is lighter so that the rim fades evenly with
+    // the text instead of staying dark while the text goes.
+    const Color4 ink = withAlpha(kInk, 1 - std::sqrt(1 - color.a * 0.9f));
+    const float drop = std::max(1.0f, pixelSize * 0.06f);
+    out.push_back(platform::uiText(words, x, y + drop + outline, pixelSize, withAlpha(kInk, color.a * 0.45f), align, true));
+    if (outline > 0) {
+        static const float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& d : kRing)
+            out.push_back(platform::uiText(words, x + d[0] * outline, y + d[1] * outline, pixelSize, ink, align, true));
+    }
+    out.push_back(platform::uiText(words, x, y, pixelSize, color, align, true));
+}
+
+void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
+    halo(x, y, r * 1.6f, {1.0f, 0.95f, 0.85f, 0.5f * alpha}, out);
+    out.push_back(platform::uiRect(x - r, y - r, 2 * r, 2 * r, {0.55f, 0.5f, 0.62f, alpha}, r));
+    out.push_back(platform::uiRect(x - r * 0.9f, y - r * 0.95f, 1.8f * r, 1.8f * r, {0.97f, 0.93f, 0.95f, alpha}, r * 0.9f));
+    out.push_back(platform::uiRect(x - r * 0.5f, y - r * 0.6f, r * 0.5f, r * 0.4f, {1, 1, 1, alpha}, r * 0.2f));
+}
+
+void UiLooks::draw(const CanvasItem& item, float time, Items& out) {
+    if (item.kind == CanvasItem::Kind::Rect) image(item, time, out);
+    else label(item, out);
+}
+
+}  // namespace content::ui

@@ -1,0 +1,30 @@
+// How every named UI look is drawn: the canvas says "a button here, a heart there, a title in this
+// label"; this turns each item into the rectangles, pictures and text of the render frame. A new
+// look is added here and nowhere else.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/ui/CanvasDrawList.h"
+
+namespace content::ui {
+
+class UiLooks {
+public:
+    // Appends what draws item; time (seconds) drives the looks that breathe.
+    static void draw(const platform::ui::CanvasItem& item, float time, std::vector<platform::UiItem>& out);
+
+    // Text in the game's manner: a soft shadow under it, and with outline > 0 a dark rim of that many
+    // pixels. x is the left edge, centre or right edge, y the top of the line.
+    static void text(const std::string& words, float x, float y, float pixelSize, platform::Color4 color,
+                     platform::UiTextAlign align, float outline, std::vector<platform::UiItem>& out);
+
+    // A pearl: a pale sphere with a shine, centred at (x, y), radius r.
+    static void pearl(float x, float y, float r, float alpha, std::vector<platform::UiItem>& out);
+
+    // The look of a full-screen "background" item: the live sea drawn behind it shows through.
+    static bool isBackdrop(const platform::ui::CanvasItem& item) { return item.sprite == "background"; }
+};
+
+}  // namespace content::ui
