@@ -130,10 +130,10 @@ std::vector<int> Global::RepairProgress() {
     const std::string text = PlayerPrefs::getString("AvailLevel");
     const bool stored = !text.empty();
     std::vector<int> counts = stored ? LevelsFromText(text) : defaultLevels();
-    std::vector<int> before = counts;
+    const std::vector<int> before = counts;
     if (stored && repairCounts(counts)) {
         AvailLevel(counts);
-        report("AvailLevel: the counts [" + listText(before) + "] left a chapter unplayable; repaired to [" +
+        report("PROGRESS: AvailLevel [" + listText(before) + "] left a chapter unplayable; repaired to [" +
                listText(counts) + "]");
     }
 
@@ -141,7 +141,7 @@ std::vector<int> Global::RepairProgress() {
     if (chapter < 0 || chapter > kChapters) {
         const int bounded = chapter < 0 ? 0 : kChapters;
         CHAPTER_CURRENT(bounded);
-        report("CHAPTER_CURRENT " + std::to_string(chapter) + " is not one of the game's chapters; repaired to " +
+        report("PROGRESS: CHAPTER_CURRENT " + std::to_string(chapter) + " is not one of the game's chapters; repaired to " +
                std::to_string(bounded));
     }
 
@@ -152,7 +152,7 @@ std::vector<int> Global::RepairProgress() {
         if (counts[static_cast<std::size_t>(c)] >= kLevelsPerChapter) wanted = std::max(wanted, c);
     if (wanted != open) {
         AvailChapters(wanted);
-        report("AvailChapters " + std::to_string(open) + " left " +
+        report("PROGRESS: AvailChapters " + std::to_string(open) + " left " +
                (open < 0 ? std::string("even chapter 1 locked") : "a completed chapter's next chapter locked") +
                "; repaired to " + std::to_string(wanted));
     }

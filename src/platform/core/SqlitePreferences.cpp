@@ -118,10 +118,32 @@ int firstValue(sqlite3* db, const char* sql, std::string& value) {
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-Attempt tryOpen(const std::string& path) {
+// The path as an SQLite file URI.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+enum class Access { ReadWrite, Immutable };
+
+// Immutable: for a store in a folder nothing may be written to, where SQLite cannot even make the
+// files it needs to read a WAL store; it is read as it is on disk.
+Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
+    const bool immutable = access == Access::Immutable;
     sqlite3* raw = nullptr;
     const int opened =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        immutable ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &raw,
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                  : sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (opened != SQLITE_OK) return failed(db.get(), opened);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -143,7 +165,7 @@ Attempt tryOpen(const std::string& path) {
     }
     // Creates the table only when there is none; a prefs table of another layout then fails to
     // prepare below: the file is not ours to use.
-    if (const int code = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) {
+    if (const int code = immutable ? SQLITE_OK : sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) {
         return failed(db.get(), code);
     }
     Store store;
@@ -159,6 +181,12 @@ Attempt tryOpen(const std::string& path) {
         if (code != SQLITE_OK) return failed(db.get(), code, true);
     }
     std::string ignored;
+    if (immutable) {
+        store.db = std::move(db);
+        Attempt attempt;
+        attempt.store = std::move(store);
+        return attempt;
+    }
     if (const int code = firstValue(db.get(), "PRAGMA journal_mode = WAL", ignored)) {
         return failed(db.get(), code);
     }
@@ -237,6 +265,14 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
             "); moved it to " + *aside + " and started a fresh store");
         attempt = tryOpen(path);
     }
+    // A store this user may not write (or whose folder they may not write) is still read.
+    std::error_code error;
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+    if (!attempt.store && !writable && std::filesystem::is_regular_file(path, error)) {
+        Attempt readable = tryOpen(path, Access::Immutable);
+        if (readable.store) attempt = std::move(readable);
+    }
     if (!attempt.store) {
         say("PREFS: cannot open a preferences store at " + path + ": " + attempt.why);
         return nullptr;
@@ -262,6 +298,7 @@ SqlitePreferences::~SqlitePreferences() {
 
 void SqlitePreferences::noteReadOnly() {
     holding_ = true;
+    readOnly_ = true;
     report("PREFS: " + path_ + " is read-only: changes are kept in memory for this run only");
 }
 
@@ -327,7 +364,7 @@ bool SqlitePreferences::writeOne(const std::string& key, const Held& value) {
 
 bool SqlitePreferences::writeHeld() {
     if (held_.empty()) return true;
-    if (depth_ > 0) return false;
+    if (depth_ > 0 || readOnly_) return false;
     sqlite3* db = db_->store.db.get();
     sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
     bool written = stepOnce(db_->store.begin.get()) == SQLITE_DONE;

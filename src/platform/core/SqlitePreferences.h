@@ -87,6 +87,7 @@ private:
     std::map<std::string, Held, std::less<>> held_;
     int depth_ = 0;         // open transaction scopes
     bool holding_ = false;  // the last attempt was refused: further attempts do not wait
+    bool readOnly_ = false; // opened read-only: nothing is ever written
 };
 
 // $XDG_DATA_HOME/pearlsea/prefs.db, else ~/.local/share/pearlsea/prefs.db.

@@ -164,11 +164,11 @@ TEST_F(FrontEndTest, AnEmptyListOrNegativeChaptersStillLeaveChapterOnePlayable) 
         const char* repairLine;
     };
     const Case cases[] = {
-        {"an empty list", R"({"levels":[]})", 0, R"({"levels":[1,0,0,0,0]})", 0, "AvailLevel: the counts"},
+        {"an empty list", R"({"levels":[]})", 0, R"({"levels":[1,0,0,0,0]})", 0, "PROGRESS: AvailLevel"},
         {"negative open chapters", R"({"levels":[1,0,0,0,0]})", -5, R"({"levels":[1,0,0,0,0]})", 0,
          "AvailChapters -5"},
         {"a negative count", R"({"levels":[1,-2147483646,0,0,0]})", 0, R"({"levels":[1,0,0,0,0]})", 0,
-         "AvailLevel: the counts"},
+         "PROGRESS: AvailLevel"},
     };
     boot();
     for (const Case& c : cases) {

@@ -485,7 +485,12 @@ int asReader(const fs::path& folder, const fs::path& file, const std::function<i
                 _exit(100);
             }
         }
-        _exit(body());
+        int failures = 150;
+        try {
+            failures = body();
+        } catch (...) {
+        }
+        _exit(failures);  // never back into the test runner
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -493,26 +498,38 @@ int asReader(const fs::path& folder, const fs::path& file, const std::function<i
 }
 
 TEST_F(SqlitePrefs, AReadOnlyStoreIsFoundAtStartAndTheRunKeepsItsValuesInMemory) {
-    {
-        auto store = open();
-        ASSERT_TRUE(store);
-        store->setInt("LEVEL_CURRENT", 5);
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const bool folderToo : {false, true}) {
+        SCOPED_TRACE(folderToo ? "a read-only folder" : "a read-only file");
+        const TempDir place;
+        fs::permissions(place.path(), fs::perms::owner_all | fs::perms::others_exec);
+        const fs::path folder = place.path() / "store";
+        const fs::path path = folder / "prefs.db";
+        {
+            auto store = SqlitePreferences::open(path.string(), nullptr);
+            ASSERT_TRUE(store);
+            store->setInt("LEVEL_CURRENT", 5);
+        }
+        fs::permissions(path, readOnly);
+        const int failed = asReader(folder, path, [&] {
+            if (folderToo) fs::permissions(folder, readOnlyFolder);
+            std::vector<std::string> lines;
+            auto store = SqlitePreferences::open(path.string(), [&lines](const std::string& line) { lines.push_back(line); });
+            if (!store) return 50;
+            int failures = 0;
+            failures += linesWith(lines, "read-only") != 1;
+            failures += store->getInt("LEVEL_CURRENT") != 5;
+            failures += store->setInt("LEVEL_CURRENT", 6);  // not in the file
+            failures += store->getInt("LEVEL_CURRENT") != 6;
+            failures += store->writeHeld();
+            failures += lines.size() != 1;  // no line per write
+            return failures;
+        });
+        EXPECT_EQ(failed, 0);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(storedInt(path, "LEVEL_CURRENT"), 5);
     }
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const int failed = asReader(dir.path(), file, [this] {
-        std::vector<std::string> lines;
-        auto store = SqlitePreferences::open(file.string(), [&lines](const std::string& line) { lines.push_back(line); });
-        if (!store) return 50;
-        int failures = 0;
-        failures += linesWith(lines, "read-only") != 1;
-        failures += store->getInt("LEVEL_CURRENT") != 5;
-        failures += store->setInt("LEVEL_CURRENT", 6);  // not in the file
-        failures += store->getInt("LEVEL_CURRENT") != 6;
-        failures += lines.size() != 1;  // no line per write
-        return failures;
-    });
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 5);
 }
 
 // --- Reading a store without changing it ------------------------------------------------------
