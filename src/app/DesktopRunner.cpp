@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <vector>
 
@@ -37,6 +40,18 @@ void setBackground(Game& game, bool background) {
     engine.audio().pauseAll(background);
     game.ads().onPause(background);
     engine.application().setPaused(background);
+}
+
+// With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
+// the first frame took to reach the screen: the same line and clock as the bare GL probe prints.
+void reportFirstFrame() {
+    const char* t0 = std::getenv("PERF_T0");
+    if (!t0) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double ms = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::atof(t0)) / 1e6;
+    std::printf("perf: first presented frame %.1f ms after T0\n", ms);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -123,6 +138,8 @@ int runDesktop(Game& game) {
             }
         }
         window.swap();
+        if (done == 0) reportFirstFrame();
+        engine.audio().update();  // after the frame is shown, so the music never holds it back
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
     if (options.fps) printFrameTimes(frameTimes, mostDrawCalls);
