@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AdOverlay.h"
@@ -58,9 +60,7 @@ void reportFirstFrame() {
 
 int runDesktop(Game& game) {
     const Options& options = game.options();
-    platform::Engine& engine = game.engine();
     const bool screenshot = !options.screenshotPath.empty();
-    auto log = [&engine](const std::string& line) { engine.console().log(line); };
 
     platform::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -68,7 +68,28 @@ int runDesktop(Game& game) {
     windowOptions.gles = options.gles;
     windowOptions.hidden = screenshot;
     windowOptions.vsync = !screenshot;
+    // The game boots (store, services, the front-end scene) on a worker while this thread opens the
+    // window, so the first menu frame waits for the slower of the two only. Nothing touches the
+    // engine from here until the worker is joined; lines the window writes meanwhile wait here.
+    std::vector<std::string> earlyLines;
+    bool booted = false, joined = false;
+    std::string bootError;
+    std::thread booting([&game, &booted, &bootError] { booted = game.boot(bootError); });
+    auto log = [&game, &earlyLines, &joined](const std::string& line) {
+        if (joined)
+            game.engine().console().log(line);
+        else
+            earlyLines.push_back(line);
+    };
     auto opened = platform::DesktopWindow::open(windowOptions, log);
+    booting.join();
+    joined = true;
+    if (!booted) {
+        std::cerr << "pearlsea: " << bootError << "\n";
+        return 1;
+    }
+    platform::Engine& engine = game.engine();
+    for (const std::string& line : earlyLines) engine.console().log(line);
     if (!opened.window) {
         std::cerr << "pearlsea: cannot open the game window: " << opened.error
                   << "\npearlsea: no display? run with --headless to play without a window\n";

@@ -56,11 +56,12 @@ int runMain(int argc, char** argv) {
         }
         return printPrefs(game);
     }
+    if (!options.headless) return runDesktop(game);  // it boots the game beside the window
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
     }
-    return options.headless ? runHeadless(game) : runDesktop(game);
+    return runHeadless(game);
 }
 
 }  // namespace app
