@@ -7,7 +7,7 @@
 #include "Global.h"
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::GameObject;
 

@@ -3,7 +3,7 @@
 #include "GameSpace3.h"
 #include "Global.h"
 #include "platform/core/Color.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

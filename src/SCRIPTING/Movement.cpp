@@ -3,7 +3,7 @@
 #include "Global.h"
 #include "Refactoring/UI_Canvas.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::GameObject;
 using platform::Key;

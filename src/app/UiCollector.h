@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/render/RenderBackend.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include "content/MeshLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace scenes {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/core/MemoryPreferences.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
 #include "Spoil.h"
 

@@ -4,7 +4,7 @@
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
 #include "Levels.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/audio/MasterVolume.h"
 
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

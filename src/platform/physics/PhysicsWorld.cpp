@@ -8,7 +8,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 namespace {

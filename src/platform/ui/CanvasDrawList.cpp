@@ -1,6 +1,6 @@
 #include "platform/ui/CanvasDrawList.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform::ui {

@@ -1,7 +1,7 @@
 #include "platform/ui/MuteButton.h"
 
 #include "platform/audio/MasterVolume.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace platform::ui {

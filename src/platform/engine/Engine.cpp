@@ -1,4 +1,4 @@
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 #include <cassert>
