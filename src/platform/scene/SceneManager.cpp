@@ -1,6 +1,8 @@
 #include "platform/scene/SceneManager.h"
 
-#include "platform/engine/Engine.h"
+#include "platform/core/DebugConsole.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
