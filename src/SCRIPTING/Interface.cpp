@@ -11,6 +11,10 @@
 
 using platform::GameObject;
 
+void Interface::awake() {
+    if (!Instance) Instance = self<Interface>();
+}
+
 void Interface::onStart() {
     Global::isWin = false;
     Global::PERLS = 0;

@@ -17,9 +17,14 @@ public:
     std::vector<platform::Ref<platform::GameObject>> healths;  // health icons, in display order
     platform::Ref<platform::ui::Slider> slider;              // pearl progress, 0 to 100
 
+    // The HUD of the game, which the level components report to (pearls, damage, power-ups):
+    // the first Interface made, or the next one once it is gone.
+    static inline platform::Ref<Interface> Instance;
+
     static inline int SECONDS = 40;  // seconds left in the level
     int lasttime = 0;                // whole second of game time of the last count; never reset
 
+    void awake() override;
     void onStart();
     void update() override;
     void PauseGame();

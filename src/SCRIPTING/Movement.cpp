@@ -1,7 +1,7 @@
 #include "Movement.h"
 
 #include "Global.h"
-#include "Refactoring/UI_Canvas.h"
+#include "Interface.h"
 #include "platform/physics/Collider.h"
 #include "platform/engine/Engine.h"
 
@@ -86,6 +86,6 @@ void Movement::onTriggerEnter(platform::Collider& other) {
     isVisible = false;
     SPEED = 0.0f;
     Global::HEALTH -= 1;
-    UI_Canvas::Instance->Interface->DAMAGE();
+    Interface::Instance->DAMAGE();
     platform::destroy(enemy);
 }

@@ -98,7 +98,7 @@ void UI_Canvas::ShowResult() {
     result->setActive(true);
     StopMusic();
     PlayMusic();
-    if (Global::PERLS >= Levels::TARGET) Global::isWin = true;
+    if (Global::PERLS >= Global::TARGET) Global::isWin = true;
     if (Global::isWin) {
         LogEvent("LEVEL_ENDED_WIN_" + LevelNumbers());
         nextBtn->gameObject().setActive(true);
