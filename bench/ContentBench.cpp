@@ -18,13 +18,14 @@ BENCHMARK(BuildMeshLibrary)->Unit(benchmark::kMillisecond);
 void BuildSoundLibrary(benchmark::State& state) {
     for (auto _ : state) {
         content::SoundLibrary library;
-        benchmark::DoNotOptimize(library.musicTrack(0));
+        for (const auto& clip : library.clips()) benchmark::DoNotOptimize(clip->samples().data());
+        for (const auto& track : library.music()) benchmark::DoNotOptimize(track->samples().data());
     }
 }
-BENCHMARK(BuildSoundLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BuildSoundLibrary)->Unit(benchmark::kMillisecond);
 
 void BuildOneMusicTrack(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(content::makeMusicTrack(0));
+    for (auto _ : state) benchmark::DoNotOptimize(content::makeMusicTrack(0)->samples().data());
 }
 BENCHMARK(BuildOneMusicTrack)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "scenes/EnvironmentContent.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Global.h"
+#include "Interface.h"
 #include "Movement.h"
-#include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Renderer.h"
 
@@ -23,11 +23,11 @@ void Bonus::awake() {
 void Bonus::update() {
     if (Global::isPaused) return;
     if (Take(*Heart)) {
-        UI_Canvas::Instance->Interface->HEALING();
+        Interface::Instance->HEALING();
         Sound();
     }
     if (Take(*Clock)) {
-        UI_Canvas::Instance->Interface->RECOVERTIME();
+        Interface::Instance->RECOVERTIME();
         Sound();
     }
     if (Take(*Mask)) {

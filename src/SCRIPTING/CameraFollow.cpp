@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::Vector3;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Global.h"
+#include "Interface.h"
 #include "Movement.h"
-#include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
 
 using platform::GameObject;
@@ -67,7 +67,7 @@ void Enemy::Hit(GameObject& enemy) {
     Movement::isVisible = false;
     Movement::SPEED = 0.0f;
     Global::HEALTH -= 1;
-    UI_Canvas::Instance->Interface->DAMAGE();
+    Interface::Instance->DAMAGE();
     platform::destroy(enemy);
     if (Global::SFX()) TUM->componentRef<platform::AudioSource>()->play();
 }

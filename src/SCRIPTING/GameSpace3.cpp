@@ -7,7 +7,7 @@
 #include "Global.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::GameObject;
 using platform::Random;

@@ -9,7 +9,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::PlayerPrefs;
 

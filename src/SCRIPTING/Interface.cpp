@@ -7,9 +7,13 @@
 #include "Global.h"
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::GameObject;
+
+void Interface::awake() {
+    if (!Instance) Instance = self<Interface>();
+}
 
 void Interface::onStart() {
     Global::isWin = false;

@@ -21,9 +21,14 @@ public:
     platform::Ref<platform::ui::Text> healthNumber;
     platform::Ref<platform::GameObject> pausedShade;
 
+    // The HUD of the game, which the level components report to (pearls, damage, power-ups):
+    // the first Interface made, or the next one once it is gone.
+    static inline platform::Ref<Interface> Instance;
+
     static inline int SECONDS = 40;  // seconds left in the level
     int lasttime = 0;                // whole second of game time of the last count; never reset
 
+    void awake() override;
     void onStart();
     void update() override;
     void PauseGame();

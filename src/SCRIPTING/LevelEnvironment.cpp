@@ -3,7 +3,7 @@
 #include "GameSpace3.h"
 #include "Global.h"
 #include "platform/core/Color.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -24,9 +24,10 @@ GameSpace3& levelGameSpace(platform::Engine& engine) {
 
 }  // namespace
 
+int LevelEnvironment::SetIndex(int level) { return level >= 1 ? (level - 1) % kSetCount : 0; }
+
 void LevelEnvironment::Init() {
-    const int level = Global::LEVEL_CURRENT();
-    const std::size_t index = level >= 1 ? static_cast<std::size_t>((level - 1) % 5) : 0;
+    const auto index = static_cast<std::size_t>(SetIndex(Global::LEVEL_CURRENT()));
 
     platform::RenderSettings& render = engine().renderSettings();
     if (const auto fog = platform::parseHtmlColor(entry(fogColors, index, "fogColors"))) render.fogColor = fog->rgb();

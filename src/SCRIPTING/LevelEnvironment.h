@@ -22,5 +22,10 @@ public:
     std::vector<platform::SkyboxHandle> skyboxes;
     const std::vector<std::string> fogColors{"#35815B", "#4FA0D7", "#2D6097", "#039088", "#4FA0D7"};
 
+    static constexpr int kSetCount = 5;
+    // The environment set a level is played in: levels 1, 6, 11, 16 in set 0 ... 5, 10, 15, 20
+    // in set 4; level 0 and below in set 0. Whatever differs per place picks by this.
+    static int SetIndex(int level);
+
     void Init();
 };

@@ -1,9 +1,9 @@
 #include "Movement.h"
 
 #include "Global.h"
-#include "Refactoring/UI_Canvas.h"
+#include "Interface.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::GameObject;
 using platform::Key;
@@ -87,6 +87,6 @@ void Movement::onTriggerEnter(platform::Collider& other) {
     isVisible = false;
     SPEED = 0.0f;
     Global::HEALTH -= 1;
-    UI_Canvas::Instance->Interface->DAMAGE();
+    Interface::Instance->DAMAGE();
     platform::destroy(enemy);
 }

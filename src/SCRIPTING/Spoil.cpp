@@ -3,7 +3,8 @@
 #include "ADDITIONAL/PerlBeh.h"
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
-#include "Refactoring/UI_Canvas.h"
+#include "Interface.h"
+#include "LevelEnvironment.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -13,8 +14,7 @@ using platform::Renderer;
 void Spoil::awake() { Init(); }
 
 void Spoil::Init() {
-    const int level = Global::LEVEL_CURRENT();
-    const int look = level > 0 ? (level - 1) % 5 : 0;
+    const int look = LevelEnvironment::SetIndex(Global::LEVEL_CURRENT());
     gameObject().componentRef<Renderer>()->material = materials.at(static_cast<std::size_t>(look));
     audioSource = gameObject().componentRef<platform::AudioSource>();
     audioSource->clip = PerlSound;
@@ -35,7 +35,7 @@ void Spoil::onTriggerEnter(platform::Collider& other) {
         if (!isInit) Init();
         audioSource->play();
     }
-    UI_Canvas::Instance->Interface->ShowPerlsCount();
+    Interface::Instance->ShowPerlsCount();
     SpawnEffect();
 }
 

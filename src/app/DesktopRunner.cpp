@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AdOverlay.h"
@@ -30,13 +35,23 @@ void printFrameTimes(std::vector<double> ms, int mostDrawCalls) {
               << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame\n";
 }
 
+// With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
+// the first frame took to reach the screen: the same line and clock as the bare GL probe prints.
+void reportFirstFrame() {
+    const char* t0 = std::getenv("PERF_T0");
+    if (!t0) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double ms = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::atof(t0)) / 1e6;
+    std::printf("perf: first presented frame %.1f ms after T0\n", ms);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runDesktop(Game& game, RunSession& session) {
     const Options& options = game.options();
-    platform::Engine& engine = game.engine();
     const bool screenshot = !options.screenshotPath.empty();
-    auto log = [&engine](const std::string& line) { engine.console().log(line); };
 
     platform::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -44,7 +59,28 @@ int runDesktop(Game& game, RunSession& session) {
     windowOptions.gles = options.gles;
     windowOptions.hidden = screenshot;
     windowOptions.vsync = !screenshot;
+    // The game boots (store, services, the front-end scene) on a worker while this thread opens the
+    // window, so the first menu frame waits for the slower of the two only. Nothing touches the
+    // engine from here until the worker is joined; lines the window writes meanwhile wait here.
+    std::vector<std::string> earlyLines;
+    bool booted = false, joined = false;
+    std::string bootError;
+    std::thread booting([&game, &booted, &bootError] { booted = game.boot(bootError); });
+    auto log = [&game, &earlyLines, &joined](const std::string& line) {
+        if (joined)
+            game.engine().console().log(line);
+        else
+            earlyLines.push_back(line);
+    };
     auto opened = platform::DesktopWindow::open(windowOptions, log);
+    booting.join();
+    joined = true;
+    if (!booted) {
+        std::cerr << "pearlsea: " << bootError << "\n";
+        return 1;
+    }
+    platform::Engine& engine = game.engine();
+    for (const std::string& line : earlyLines) engine.console().log(line);
     if (!opened.window) {
         std::cerr << "pearlsea: cannot open the game window: " << opened.error
                   << "\npearlsea: no display? run with --headless to play without a window\n";
@@ -57,6 +93,10 @@ int runDesktop(Game& game, RunSession& session) {
     else
         engine.setAudioBackend(std::make_unique<platform::SdlMixerAudioBackend>(log));
     platform::MasterVolume::restore(engine);
+    if (std::string error; !session.start(game, error)) {
+        std::cerr << "pearlsea: " << error << "\n";
+        return 2;
+    }
 
     platform::RenderFrame frame;
     UiCollector ui;
@@ -119,6 +159,8 @@ int runDesktop(Game& game, RunSession& session) {
             }
         }
         window.swap();
+        if (done == 0) reportFirstFrame();
+        engine.audio().update();  // after the frame is shown, so the music never holds it back
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
     if (options.fps) printFrameTimes(frameTimes, mostDrawCalls);

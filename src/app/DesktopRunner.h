@@ -7,7 +7,7 @@
 
 namespace app {
 
-// Returns the process exit code.
+// Boots the game (while it opens the window) and runs it; returns the process exit code.
 int runDesktop(Game& game, RunSession& session);
 
 }  // namespace app

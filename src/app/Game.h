@@ -7,7 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Preferences.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/sdk/ads/AdNetwork.h"
 #include "platform/sdk/analytics/AnalyticsService.h"
 

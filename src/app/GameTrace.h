@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Global.h"
 #include "Interface.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 

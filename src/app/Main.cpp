@@ -75,6 +75,7 @@ int runMain(int argc, char** argv) {
     Game game(options);
     if (options.printAnalytics) return printAnalytics(game);
     if (options.printPrefs) return printPrefs(options, game);
+    if (!options.headless) return runDesktop(game, session);  // it boots the game beside the window
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
@@ -83,7 +84,7 @@ int runMain(int argc, char** argv) {
         std::cerr << "pearlsea: " << error << "\n";
         return 2;
     }
-    return options.headless ? runHeadless(game, session) : runDesktop(game, session);
+    return runHeadless(game, session);
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "content/ui/UiFeedback.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderFrame.h"
-#include "platform/scene/Engine.h"
 
 namespace app {
 

@@ -133,16 +133,17 @@ platform::AudioClipHandle makeMusicTrack(int index) {
     assert(index >= 0 && index < musicTrackCount && "music track index out of range");
     const TrackPlan& plan = plans()[static_cast<std::size_t>(std::clamp(index, 0, musicTrackCount - 1))];
     const float beat = 60.0f / plan.bpm;
-    SoundBuffer buffer(beat * plan.beatsPerBar * static_cast<float>(plan.bars.size()), true);
-    addPad(buffer, plan, beat);
-    addBass(buffer, plan, beat);
-    addMelody(buffer, plan, beat);
-    addBubbles(buffer, plan, beat);
-    // Two soft echoes give the water some space; in a looping buffer they wrap round as well.
-    buffer.addEcho(beat * 0.75f, 0.25f);
-    buffer.addEcho(beat * 1.5f, 0.12f);
-    buffer.normalize(0.7f);
-    return buffer.build(plan.name);
+    const float seconds = beat * plan.beatsPerBar * static_cast<float>(plan.bars.size());
+    return SoundBuffer::makeClip(plan.name, seconds, true, [&plan, beat](SoundBuffer& buffer) {
+        addPad(buffer, plan, beat);
+        addBass(buffer, plan, beat);
+        addMelody(buffer, plan, beat);
+        addBubbles(buffer, plan, beat);
+        // Two soft echoes give the water some space; in a looping buffer they wrap round as well.
+        buffer.addEcho(beat * 0.75f, 0.25f);
+        buffer.addEcho(beat * 1.5f, 0.12f);
+        buffer.normalize(0.7f);
+    });
 }
 
 }  // namespace content

@@ -8,7 +8,9 @@ namespace content {
 
 inline constexpr int musicTrackCount = 3;
 
-// Track `index` (0 .. musicTrackCount - 1): "music_lagoon", "music_deep", "music_drift".
+// Track `index` (0 .. musicTrackCount - 1): "music_lagoon", "music_deep", "music_drift". The clip
+// is synthesised when first wanted (a few tens of milliseconds): a device backend makes it on a
+// worker thread and starts it when it is ready.
 platform::AudioClipHandle makeMusicTrack(int index);
 
 }  // namespace content

@@ -37,7 +37,21 @@ float sineAt(const std::array<float, tableSize + 1>& table, std::uint32_t phase)
 float noteFrequency(float midiNote) { return 440.0f * std::pow(2.0f, (midiNote - 69.0f) / 12.0f); }
 
 SoundBuffer::SoundBuffer(float seconds, bool looping, int sampleRate)
-    : samples_(static_cast<std::size_t>(std::max(0.0f, seconds) * sampleRate + 0.5f), 0.0f), sampleRate_(sampleRate), looping_(looping) {}
+    : samples_(lengthFor(seconds, sampleRate), 0.0f), sampleRate_(sampleRate), looping_(looping) {}
+
+std::size_t SoundBuffer::lengthFor(float seconds, int sampleRate) {
+    return static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(sampleRate) + 0.5f);
+}
+
+platform::AudioClipHandle SoundBuffer::makeClip(std::string name, float seconds, bool looping,
+                                                std::function<void(SoundBuffer&)> fill) {
+    return std::make_shared<const platform::AudioClip>(std::move(name), defaultSampleRate, lengthFor(seconds),
+                                                       [seconds, looping, fill = std::move(fill)] {
+                                                           SoundBuffer buffer(seconds, looping);
+                                                           fill(buffer);
+                                                           return buffer.takeSamples();
+                                                       });
+}
 
 void SoundBuffer::add(std::size_t index, float value) {
     if (samples_.empty()) return;
@@ -135,13 +149,15 @@ void SoundBuffer::normalize(float peak) {
     for (float& s : samples_) s *= scale;
 }
 
-platform::AudioClipHandle SoundBuffer::build(std::string name) {
-    auto clip = std::make_shared<platform::AudioClip>();
-    clip->name = std::move(name);
-    clip->sampleRate = sampleRate_;
-    clip->samples = std::move(samples_);
+platform::AudioClip::Samples SoundBuffer::takeSamples() {
+    platform::AudioClip::Samples out(samples_.size());
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const float s = std::isfinite(samples_[i]) ? std::clamp(samples_[i], -1.0f, 1.0f) : 0.0f;
+        out[i] = static_cast<platform::AudioClip::Sample>(std::lround(s * platform::AudioClip::kFullScale));
+    }
     samples_.clear();
-    return clip;
+    samples_.shrink_to_fit();
+    return out;
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
 
     SoundBuffer(float seconds, bool looping, int sampleRate = defaultSampleRate);
 
+    // The number of samples a buffer of these seconds holds.
+    static std::size_t lengthFor(float seconds, int sampleRate = defaultSampleRate);
+    // A clip made when first wanted: a buffer of these seconds, filled by fill (on whichever
+    // thread makes it, so fill keeps to its own buffer).
+    static platform::AudioClipHandle makeClip(std::string name, float seconds, bool looping,
+                                              std::function<void(SoundBuffer&)> fill);
+
     std::size_t size() const { return samples_.size(); }
     int sampleRate() const { return sampleRate_; }
     float seconds() const { return static_cast<float>(samples_.size()) / sampleRate_; }
@@ -62,7 +70,8 @@ public:
     // Scales so that the loudest sample is at `peak`.
     void normalize(float peak);
 
-    platform::AudioClipHandle build(std::string name);
+    // 16-bit samples of what the buffer holds (clamped to full scale); the buffer is left empty.
+    platform::AudioClip::Samples takeSamples();
 
 private:
     void add(std::size_t index, float value);

@@ -1,19 +1,14 @@
 #include "content/SoundLibrary.h"
 
-#include <future>
-
 #include "content/MusicTracks.h"
 #include "content/SoundEffects.h"
 
 namespace content {
 
-SoundLibrary::SoundLibrary() {
-    // The music is most of the work; each track is built on its own thread.
-    std::vector<std::future<platform::AudioClipHandle>> tracks;
-    for (int i = 0; i < content::musicTrackCount; ++i) tracks.push_back(std::async(std::launch::async, makeMusicTrack, i));
-    clips_ = {makeClickSound(), makeWrongSound(), makeDamageSound(),  makeTumSound(),
-              makeBonusSound(), makePearlSound(), makeVictorySound(), makeDefeatSound()};
-    for (auto& track : tracks) music_.push_back(track.get());
+SoundLibrary::SoundLibrary()
+    : clips_{makeClickSound(), makeWrongSound(), makeDamageSound(),  makeTumSound(),
+             makeBonusSound(), makePearlSound(), makeVictorySound(), makeDefeatSound()} {
+    for (int i = 0; i < content::musicTrackCount; ++i) music_.push_back(makeMusicTrack(i));
 }
 
 const SoundLibrary& SoundLibrary::shared() {

@@ -1,4 +1,5 @@
-// Every sound clip and music track of the game, synthesised once and shared.
+// Every sound clip and music track of the game, shared. Making the library synthesises nothing:
+// each clip is made the first time a sound device wants its samples (see AudioClip).
 #pragma once
 
 #include <vector>

@@ -14,7 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace scenes {
 namespace {

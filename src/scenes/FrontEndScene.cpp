@@ -8,7 +8,7 @@
 #include "Refactoring/UI_Chapters.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/MuteButton.h"
 #include "platform/ui/UiWidgets.h"

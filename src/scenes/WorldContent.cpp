@@ -6,12 +6,13 @@
 
 #include "GameSpace3.h"
 #include "Global.h"
+#include "LevelEnvironment.h"
 #include "content/EnvironmentLook.h"
 #include "content/FloorMeshes.h"
 #include "content/MeshLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace scenes {
 namespace {
@@ -53,10 +54,10 @@ MeshHandle shaftMesh() {
 
 // The sand takes the floor tint of the level's environment set (the level number is chosen before
 // the level scene is built), so each place has its own ground as well as its own fog.
+static_assert(content::environmentCount == LevelEnvironment::kSetCount, "one look for each environment set");
+
 platform::MaterialHandle sandMaterial() {
-    const int level = Global::LEVEL_CURRENT();
-    const int index = level >= 1 ? (level - 1) % content::environmentCount : 0;
-    return material("sand", content::environmentLook(index).floorTint);
+    return material("sand", content::environmentLook(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).floorTint);
 }
 
 // The tiles start in the first arrangement around the origin; LevelEnvironment lays them out again.

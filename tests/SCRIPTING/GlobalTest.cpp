@@ -17,7 +17,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/SqlitePreferences.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

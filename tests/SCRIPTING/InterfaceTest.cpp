@@ -259,3 +259,29 @@ TEST_F(InterfaceTest, MissingTimerLabelStopsTheTickWithAReportedLine) {
 
 }  // namespace
 }  // namespace pearlsea_test
+
+namespace pearlsea_test {
+namespace {
+
+// The level components report to Interface::Instance: the HUD on the screen controller's canvas,
+// kept while it lives, even when another HUD is made later.
+TEST_F(InterfaceTest, TheLevelComponentsReachTheFirstHudMade) {
+    EXPECT_EQ(Interface::Instance.get(), &hud());
+    {
+        Engine::CreationBatch batch(*engine);
+        engine->persistentScene().createObject("another HUD").addComponent<Interface>();
+    }
+    EXPECT_EQ(Interface::Instance.get(), &hud());
+    platform::destroy(hudPanel());
+    frames(1);
+    EXPECT_FALSE(Interface::Instance) << "a HUD that is gone reads as missing";
+    {
+        Engine::CreationBatch batch(*engine);
+        engine->persistentScene().createObject("new HUD").addComponent<Interface>();
+    }
+    ASSERT_TRUE(Interface::Instance);
+    EXPECT_EQ(Interface::Instance->name(), "new HUD");
+}
+
+}  // namespace
+}  // namespace pearlsea_test

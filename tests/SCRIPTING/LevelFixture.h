@@ -20,7 +20,7 @@
 #include "platform/core/MemoryPreferences.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
 #include "Spoil.h"
 
@@ -57,7 +57,7 @@ inline GameObject& makePearlTemplate(Engine& engine, int effects = 2, int looks 
     pearl.addComponent<platform::AudioSource>();
     pearl.addComponent<platform::SphereCollider>(0.5f, true);
     Spoil& spoil = pearl.addComponent<Spoil>();
-    spoil.PerlSound = std::make_shared<const platform::AudioClip>(platform::AudioClip{"perl", 44100, {0.0f}});
+    spoil.PerlSound = std::make_shared<const platform::AudioClip>("perl", 44100, platform::AudioClip::Samples{0});
     for (int i = 0; i < looks; ++i)
         spoil.materials.push_back(std::make_shared<const platform::Material>(
             platform::Material{"look" + std::to_string(i), {1, 1, 1}, 1, 0}));

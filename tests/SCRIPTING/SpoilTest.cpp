@@ -65,7 +65,7 @@ TEST_F(SpoilTest, PickupCountsSoundsShowsAndLeavesAnEffect) {
     EXPECT_FALSE(available(taken));
     const auto& sound = *taken.getComponent<platform::AudioSource>();
     EXPECT_EQ(sound.playCount(), 1);
-    EXPECT_EQ(sound.clip->name, "perl");
+    EXPECT_EQ(sound.clip->name(), "perl");
     EXPECT_EQ(hud().Perls->text, "1/30");
     EXPECT_THAT(effectsUnder(taken), ::testing::ElementsAre(::testing::StartsWith("effect0")));
     EXPECT_TRUE(GameObject::find("perl(Clone)")) << "a taken pearl stays in the scene";

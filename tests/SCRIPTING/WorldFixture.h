@@ -14,7 +14,7 @@
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace pearlsea_test {
 

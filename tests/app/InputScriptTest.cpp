@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/InputScript.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
 using ::testing::HasSubstr;

@@ -16,7 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/MemoryPreferences.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayout.h"
 #include "scenes/Scenes.h"

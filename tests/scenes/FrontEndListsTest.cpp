@@ -79,8 +79,10 @@ TEST_F(FrontEndTest, ThePreloaderShowsTheLoadsProgressAsBarAndPercentage) {
     boot();
     canvas().ShowPreloader();
     EXPECT_EQ(canvas().fillTxt->text, "Loading... 0%");
-    // A frame of 0.375 s brings the load to 0.45; the routine shows it in the next frame.
+    // Each frame takes the load one step, whatever its length: two bring it to 0.45, and the
+    // routine shows that in the next.
     engine->frame(0.375f);
+    engine->frame(0.0f);
     engine->frame(0.0f);
     EXPECT_FLOAT_EQ(canvas().fill->value, 45.0f);
     EXPECT_EQ(canvas().fillTxt->text, "Loading... 45%");

@@ -5,7 +5,7 @@
 #include "FAnalytics/FAnalytics.h"
 #include "Global.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using platform::LocalDateTime;
 

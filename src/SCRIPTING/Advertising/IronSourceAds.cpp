@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/sdk/Services.h"
 #include "platform/sdk/ads/AdNetwork.h"
 #include "platform/sdk/analytics/AnalyticsService.h"

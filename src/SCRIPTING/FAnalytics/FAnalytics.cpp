@@ -1,7 +1,7 @@
 #include "FAnalytics/FAnalytics.h"
 
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 void FAnalytics::awake() {
     if (!Instance) {

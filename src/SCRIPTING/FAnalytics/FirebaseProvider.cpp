@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/sdk/Services.h"
 #include "platform/sdk/analytics/AnalyticsService.h"
 #include "platform/sdk/analytics/EventNames.h"

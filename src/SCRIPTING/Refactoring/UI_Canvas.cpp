@@ -8,7 +8,7 @@
 #include "Global.h"
 #include "Levels.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void UI_Canvas::ShowResult() {
     result->setActive(true);
     StopMusic();
     PlayMusic();
-    if (Global::PERLS >= Levels::TARGET) Global::isWin = true;
+    if (Global::PERLS >= Global::TARGET) Global::isWin = true;
     chaptersEnded = false;
     if (resultNote) resultNote->text.clear();
     if (Global::isWin) {

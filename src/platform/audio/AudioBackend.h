@@ -23,6 +23,9 @@ public:
     // 0 mutes everything, 1 is full volume.
     virtual void setMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Once a frame, after it is shown: a device backend starts the loops whose clips have just
+    // been made (a loop asked for before its clip is ready starts then; it counts as playing).
+    virtual void update() {}
 };
 
 }  // namespace platform

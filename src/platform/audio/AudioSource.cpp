@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -9,22 +9,22 @@ AudioSource::AudioSource(const AudioSource& other)
       playOnAwake(other.playOnAwake), volume(other.volume) {}
 
 AudioSource::~AudioSource() {
-    if (voice_ && Engine::exists()) Engine::current().audio().stop(voice_);
+    if (voice_ && SceneHost::exists()) SceneHost::current().audio().stop(voice_);
 }
 
 void AudioSource::play() {
     ++playCount_;
-    AudioBackend& audio = engine().audio();
+    AudioBackend& audio = host().audio();
     if (voice_) audio.stop(voice_);
     voice_ = clip ? audio.play(clip, loop, volume) : 0;
 }
 
 void AudioSource::stop() {
-    if (voice_) engine().audio().stop(voice_);
+    if (voice_) host().audio().stop(voice_);
     voice_ = 0;
 }
 
-bool AudioSource::isPlaying() const { return voice_ && engine().audio().isPlaying(voice_); }
+bool AudioSource::isPlaying() const { return voice_ && host().audio().isPlaying(voice_); }
 
 void AudioSource::onEnable() {
     if (playOnAwake) play();

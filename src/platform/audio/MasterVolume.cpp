@@ -1,15 +1,16 @@
 #include "platform/audio/MasterVolume.h"
 
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
 bool MasterVolume::muted() { return PlayerPrefs::getInt(kKey, 0) == 1; }
 
-void MasterVolume::restore(Engine& engine) { engine.audio().setMasterVolume(muted() ? 0.0f : 1.0f); }
+void MasterVolume::restore(SceneHost& engine) { engine.audio().setMasterVolume(muted() ? 0.0f : 1.0f); }
 
-bool MasterVolume::toggle(Engine& engine) {
+bool MasterVolume::toggle(SceneHost& engine) {
     const bool nowMuted = !muted();
     PlayerPrefs::setInt(kKey, nowMuted ? 1 : 0);
     restore(engine);

@@ -5,16 +5,16 @@
 
 namespace platform {
 
-class Engine;
+class SceneHost;
 
 class MasterVolume {
 public:
     static constexpr const char* kKey = "platform.muted";
 
     // Applies the stored choice to the engine's audio (at start-up, and after a backend change).
-    static void restore(Engine& engine);
+    static void restore(SceneHost& engine);
     // Flips mute, stores it, applies it; returns true when now muted.
-    static bool toggle(Engine& engine);
+    static bool toggle(SceneHost& engine);
     static bool muted();
 };
 

@@ -9,7 +9,7 @@ VoiceId NullAudioBackend::play(const AudioClipHandle& clip, bool loop, float vol
     if (!clip) return id;  // nothing to play: a voice that has already ended
     // The record keeps the latest plays only, so a long headless run keeps its memory flat.
     if (played_.size() >= kPlayedLimit) played_.erase(played_.begin(), played_.begin() + kPlayedLimit / 2);
-    played_.push_back(clip->name);
+    played_.push_back(clip->name());
     // Ended voices are forgotten here, so a long run keeps its map small.
     std::erase_if(voices_, [this](const auto& entry) { return !isPlaying(entry.first); });
     voices_[id] = Voice{loop, now() + clip->seconds(), std::clamp(volume, 0.0f, 1.0f)};

@@ -2,7 +2,8 @@
 
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -12,10 +13,10 @@ Collider::Collider(const Collider& other)
 Collider::Collider() = default;
 Collider::~Collider() = default;
 
-void Collider::onEnable() { engine().physics().add(*this); }
+void Collider::onEnable() { host().physics().add(*this); }
 
 void Collider::onDisable() {
-    if (body_) engine().physics().remove(*this);
+    if (body_) host().physics().remove(*this);
 }
 
 void Collider::setBody(std::unique_ptr<PhysicsBody> body) { body_ = std::move(body); }

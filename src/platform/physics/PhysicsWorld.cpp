@@ -8,7 +8,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 namespace {
@@ -132,7 +132,7 @@ struct PhysicsWorld::World {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : world_(std::make_unique<World>()), engine_(engine) {}
+PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()), engine_(engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies) world_->world.removeCollisionObject(body->object.get());
@@ -169,7 +169,7 @@ std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 
 namespace {
 
-void dispatchTrigger(Engine& engine, Collider& self, Collider& other, bool enter) {
+void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool enter) {
     std::shared_ptr<GameObject> keep = self.gameObject().shared_from_this();
     std::vector<std::shared_ptr<Component>> components = keep->components();
     for (const auto& component : components) {

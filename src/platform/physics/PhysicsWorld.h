@@ -12,7 +12,7 @@
 namespace platform {
 
 class Collider;
-class Engine;
+class SceneHost;
 
 struct RaycastHit {
     Vector3 point{0, 0, 0};
@@ -24,7 +24,7 @@ struct RaycastHit {
 
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(SceneHost& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -42,7 +42,7 @@ public:
 private:
     struct World;
     std::unique_ptr<World> world_;
-    Engine& engine_;
+    SceneHost& engine_;
 };
 
 }  // namespace platform

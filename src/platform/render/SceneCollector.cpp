@@ -2,7 +2,10 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 namespace {
@@ -19,7 +22,7 @@ void collectCamera(const GameObject& object, const Camera& camera, RenderFrame& 
 
 }  // namespace
 
-void SceneCollector::collect(Engine& engine, RenderFrame& frame) {
+void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
     frame.meshes.clear();
     const RenderSettings& settings = engine.renderSettings();
     frame.fog.enabled = settings.fog;

@@ -6,12 +6,12 @@
 
 namespace platform {
 
-class Engine;
+class SceneHost;
 
 class SceneCollector {
 public:
     // Clears frame's mesh list and fills it; the UI list is left alone.
-    static void collect(Engine& engine, RenderFrame& frame);
+    static void collect(SceneHost& engine, RenderFrame& frame);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/routine/Routine.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/core/GameClock.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -12,8 +13,8 @@ void Routine::resume() {
 }
 
 namespace detail {
-double routineNow() { return Engine::current().clock().preciseTime(); }
-unsigned long long routineFrame() { return Engine::current().clock().frameCount(); }
+double routineNow() { return SceneHost::current().clock().preciseTime(); }
+unsigned long long routineFrame() { return SceneHost::current().clock().frameCount(); }
 std::shared_ptr<AsyncOperation> keepAlive(AsyncOperation* operation) {
     return operation ? operation->shared_from_this() : nullptr;
 }

@@ -1,4 +1,4 @@
-// An asynchronous scene load: progress 0..1 over several frames, then done. Progress stops at 0.9
+// An asynchronous scene load: progress 0..1 over a few frames, then done. Progress stops at 0.9
 // while activation is held back; activation happens between two frames.
 #pragma once
 

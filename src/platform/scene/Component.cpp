@@ -1,6 +1,9 @@
 #include "platform/scene/Component.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -14,7 +17,7 @@ GameObject& Component::gameObject() const {
     return *owner_;
 }
 
-Engine& Component::engine() const { return gameObject().engine(); }
+SceneHost& Component::host() const { return gameObject().host(); }
 
 const std::string& Component::name() const { return gameObject().name(); }
 
@@ -27,9 +30,9 @@ void Component::setEnabled(bool enabled) {
     bool wasLive = isActiveAndEnabled();
     enabled_ = enabled;
     if (!awoken_ || !owner_ || owner_->scene().isPrefabs()) return;
-    if (wasLive != isActiveAndEnabled()) engine().objectComponentToggled(*this);
+    if (wasLive != isActiveAndEnabled()) host().objectComponentToggled(*this);
 }
 
-void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) { host().startRoutine(*this, std::move(routine)); }
 
 }  // namespace platform

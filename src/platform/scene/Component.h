@@ -15,6 +15,7 @@ namespace platform {
 
 class GameObject;
 class Engine;
+class SceneHost;
 class Collider;
 class Routine;
 
@@ -33,7 +34,8 @@ public:
     virtual ~Component();
 
     GameObject& gameObject() const;
-    Engine& engine() const;
+    SceneHost& host() const;
+    Engine& engine() const;  // for the code above the scene layer
     const std::string& name() const;  // the object's name
     // Enabled components of active objects get callbacks; a disabled renderer is not drawn.
     bool enabled() const { return enabled_; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/scene/Engine.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -11,12 +13,12 @@ GameObject::GameObject(std::string name, Scene& scene, std::uint64_t serial)
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+SceneHost& GameObject::host() const { return scene_->host(); }
 
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::exchange(tag_, std::move(tag));
-    if (!scene_->isPrefabs()) engine().objectTagChanged(*this, old);
+    if (!scene_->isPrefabs()) host().objectTagChanged(*this, old);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -35,7 +37,7 @@ void GameObject::setActive(bool active) {
 void GameObject::propagateActivity(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
-    if (!scene_->isPrefabs()) engine().objectActivityChanged(*this, now);
+    if (!scene_->isPrefabs()) host().objectActivityChanged(*this, now);
     std::vector<GameObject*> children = children_;
     for (GameObject* child : children)
         if (child->activeSelf_) child->propagateActivity(wasActive);
@@ -169,13 +171,13 @@ void GameObject::attachComponent(std::shared_ptr<Component> component) {
     component->owner_ = this;
     Component& attached = *component;
     components_.push_back(std::move(component));
-    engine().componentAttached(attached);
+    host().componentAttached(attached);
 }
 
 // ---- lookups and lifetime --------------------------------------------------------------------
 
 Ref<GameObject> GameObject::find(std::string_view name) {
-    if (GameObject* found = Engine::current().findByName(name)) return found->foundRef();
+    if (GameObject* found = SceneHost::current().findByName(name)) return found->foundRef();
     return Ref<GameObject>::missing("no active object named '" + std::string(name) + "'");
 }
 
@@ -186,13 +188,13 @@ Ref<GameObject> GameObject::foundRef() {
 }
 
 Ref<GameObject> GameObject::findWithTag(std::string_view tag) {
-    if (GameObject* found = Engine::current().findFirstWithTag(tag)) return found->ref();
+    if (GameObject* found = SceneHost::current().findFirstWithTag(tag)) return found->ref();
     return Ref<GameObject>::missing("no active object tagged '" + std::string(tag) + "'");
 }
 
 std::vector<Ref<GameObject>> GameObject::findGameObjectsWithTag(std::string_view tag) {
     std::vector<Ref<GameObject>> refs;
-    for (GameObject* object : Engine::current().findAllWithTag(tag)) refs.push_back(object->ref());
+    for (GameObject* object : SceneHost::current().findAllWithTag(tag)) refs.push_back(object->ref());
     return refs;
 }
 
@@ -224,7 +226,7 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
 }  // namespace
 
 Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, GameObject* parent) {
-    Engine::CreationBatch batch(scene.engine());
+    SceneHost::CreationBatch batch(scene.host());
     CloneMap map;
     std::vector<detail::RefBase*> noted;
     std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
@@ -234,7 +236,7 @@ Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, 
 }
 
 Ref<GameObject> instantiate(const GameObject& original) {
-    Engine& engine = Engine::current();
+    SceneHost& engine = SceneHost::current();
     Ref<GameObject> copy = GameObject::cloneInto(original, engine.activeScene(), nullptr);
     copy->setPosition(original.position());
     copy->setRotation(original.rotation());
@@ -247,7 +249,7 @@ Ref<GameObject> instantiate(const GameObject& original, GameObject& parent) {
 
 Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
                             const Quaternion& rotation, GameObject* parent) {
-    Engine& engine = Engine::current();
+    SceneHost& engine = SceneHost::current();
     Scene& scene = parent ? parent->scene() : engine.activeScene();
     Ref<GameObject> copy = GameObject::cloneInto(original, scene, parent);
     copy->setPosition(position);
@@ -255,7 +257,7 @@ Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
     return copy;
 }
 
-void destroy(GameObject& object) { object.engine().requestDestroy(object); }
+void destroy(GameObject& object) { object.host().requestDestroy(object); }
 
 void destroy(const Ref<GameObject>& object) {
     if (GameObject* target = object.get()) destroy(*target);
@@ -264,7 +266,7 @@ void destroy(const Ref<GameObject>& object) {
 void dontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->parent()) root = root->parent();
-    root->setSceneRecursive(root->engine().persistentScene());
+    root->setSceneRecursive(root->host().persistentScene());
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 class Component;
 class Scene;
 class Engine;
+class SceneHost;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -96,7 +97,8 @@ public:
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
-    Engine& engine() const;
+    SceneHost& host() const;
+    Engine& engine() const;  // for the code above the scene layer
     std::uint64_t serial() const { return serial_; }   // creation order, unique per engine
     bool isDestroyPending() const { return destroyPending_; }
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex, Kind kind)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), kind_(kind) {}
+Scene::Scene(SceneHost& host, std::string name, int buildIndex, Kind kind)
+    : host_(host), name_(std::move(name)), buildIndex_(buildIndex), kind_(kind) {}
 
 Scene::~Scene() = default;
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
-    auto object = std::make_shared<GameObject>(std::move(name), *this, engine_.nextSerial());
+    auto object = std::make_shared<GameObject>(std::move(name), *this, host_.nextSerial());
     GameObject& result = *object;
     adopt(std::move(object));
     if (parent) result.setParent(parent, false);
@@ -36,7 +36,7 @@ void Scene::adopt(std::shared_ptr<GameObject> object) {
     object->scene_ = this;
     GameObject& adopted = *object;
     objects_.push_back(std::move(object));
-    if (!isPrefabs()) engine_.objectTagChanged(adopted, "");
+    if (!isPrefabs()) host_.objectTagChanged(adopted, "");
 }
 
 std::shared_ptr<GameObject> Scene::release(GameObject& object) {

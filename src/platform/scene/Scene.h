@@ -12,12 +12,13 @@
 namespace platform {
 
 class Engine;
+class SceneHost;
 
 class Scene {
 public:
     enum class Kind { Loaded, Persistent, Prefabs };
 
-    Scene(Engine& engine, std::string name, int buildIndex, Kind kind);
+    Scene(SceneHost& host, std::string name, int buildIndex, Kind kind);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -26,7 +27,8 @@ public:
     int buildIndex() const { return buildIndex_; }
     Kind kind() const { return kind_; }
     bool isPrefabs() const { return kind_ == Kind::Prefabs; }
-    Engine& engine() const { return engine_; }
+    SceneHost& host() const { return host_; }
+    Engine& engine() const;  // for the code above the scene layer
 
     // A new, empty, active object in this scene (optionally under parent, keeping local values 0).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -40,7 +42,7 @@ private:
     void adopt(std::shared_ptr<GameObject> object);
     std::shared_ptr<GameObject> release(GameObject& object);
 
-    Engine& engine_;
+    SceneHost& host_;
     std::string name_;
     int buildIndex_;
     Kind kind_;

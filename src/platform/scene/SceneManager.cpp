@@ -1,6 +1,8 @@
 #include "platform/scene/SceneManager.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/core/DebugConsole.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform {
 
@@ -60,14 +62,15 @@ Scene* SceneManager::activeScene() const {
     return scene.kind() == Scene::Kind::Loaded ? &scene : nullptr;
 }
 
-void SceneManager::step(float deltaSeconds) {
+void SceneManager::step(float /*deltaSeconds*/) {
     // One load at a time, in the order asked; a plain load activates at once, an asynchronous one
-    // when its progress has reached the ready mark.
+    // when its progress has reached the ready mark. Frames count, not seconds: a long frame
+    // does not skip the progress, a short one does not stretch the load.
     while (!pending_.empty()) {
         Pending& next = pending_.front();
         if (next.operation) {
             if (!next.operation->readyToActivate()) {
-                next.operation->advance(deltaSeconds * (AsyncOperation::kReadyProgress / kLoadSeconds));
+                next.operation->advance(AsyncOperation::kReadyProgress / static_cast<float>(kProgressSteps));
                 return;
             }
         }

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class Engine;
+class SceneHost;
 class Scene;
 
 enum class LoadSceneMode { Single };
@@ -28,7 +28,7 @@ public:
         std::function<void(Scene&)> build;
     };
 
-    explicit SceneManager(Engine& engine) : engine_(engine) {}
+    explicit SceneManager(SceneHost& host) : engine_(host) {}
 
     // Build settings: scenes get build indices in the order they are added.
     void addScene(std::string name, std::function<void(Scene&)> build);
@@ -40,7 +40,7 @@ public:
     // console line) when no scene has that name or index.
     bool loadScene(std::string_view name);
     bool loadScene(int buildIndex);
-    // Loads over the next frames; null (and a console line) for an unknown name.
+    // Loads over the next few frames; null (and a console line) for an unknown name.
     std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
 
     Scene* activeScene() const;
@@ -51,8 +51,10 @@ public:
     // Engine side: progress of asynchronous loads and pending activations, between frames.
     void step(float deltaSeconds);
     bool hasPending() const { return !pending_.empty(); }
-    // Seconds of game time an asynchronous load takes to reach 0.9 (the "loading" part).
-    static constexpr float kLoadSeconds = 0.75f;
+    // An asynchronous load takes this many frames to reach 0.9, one even step a frame, and
+    // activates in the frame after: the progress is shown, and no time is waited that the build
+    // of a scene does not need (it is done in the activation).
+    static constexpr int kProgressSteps = 4;
 
 private:
     struct Pending {
@@ -61,7 +63,7 @@ private:
     };
     bool request(const Definition* definition, std::shared_ptr<AsyncOperation> operation);
 
-    Engine& engine_;
+    SceneHost& engine_;
     std::vector<Definition> definitions_;
     std::deque<Pending> pending_;
 };

@@ -49,18 +49,51 @@ VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float
     forgetEnded();
     std::erase_if(orphans_, [this](const Chunk& chunk) { return !sounding(chunk.chunk.get()); });
     if (!open_) {
-        voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f)};
+        voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
         return id;
     }
+    Voice voice{-1, loop, 0, nullptr, volume};
+    if (loop && !clip->ready() && !chunks_.contains(clip.get())) {
+        // Made after this frame is shown (update() asks for it), started once it is there.
+        voice.waitingFor = clip;
+        voices_[id] = std::move(voice);
+        return id;
+    }
+    if (start(id, voice, clip)) voices_[id] = std::move(voice);
+    return id;
+}
+
+bool SdlMixerAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle& clip) {
     Mix_Chunk* chunk = chunkFor(clip);
     const int channel = chunk ? freeChannel() : -1;
-    if (channel < 0) return id;
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return id;
+    if (channel < 0) return false;
+    Mix_Volume(channel, mixerVolume(voice.volume));
+    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) return false;
     if (paused_) Mix_Pause(channel);
     channelVoice_[static_cast<std::size_t>(channel)] = id;
-    voices_[id] = Voice{channel, loop, 0};
-    return id;
+    voice.channel = channel;
+    voice.waitingFor = nullptr;
+    return true;
+}
+
+void SdlMixerAudioBackend::update() {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& voice = it->second;
+        if (!voice.waitingFor) {
+            ++it;
+            continue;
+        }
+        const AudioClipHandle clip = voice.waitingFor;
+        clip->prepare();
+        if (!clip->ready()) {
+            ++it;
+            continue;
+        }
+        if (start(it->first, voice, clip))
+            ++it;
+        else
+            it = voices_.erase(it);
+    }
 }
 
 void SdlMixerAudioBackend::stop(VoiceId voice) {
@@ -78,14 +111,16 @@ bool SdlMixerAudioBackend::isPlaying(VoiceId voice) const {
     const auto found = voices_.find(voice);
     if (found == voices_.end()) return false;
     const Voice& v = found->second;
+    if (v.waitingFor) return true;
     if (v.channel < 0) return v.loop || SDL_GetTicks64() < v.endsAtMs;
     return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && Mix_Playing(v.channel) != 0;
 }
 
 void SdlMixerAudioBackend::setVolume(VoiceId voice, float volume) {
     if (!isPlaying(voice)) return;
-    const int channel = voices_.at(voice).channel;
-    if (channel >= 0) Mix_Volume(channel, mixerVolume(volume));
+    Voice& v = voices_.at(voice);
+    v.volume = volume;
+    if (v.channel >= 0) Mix_Volume(v.channel, mixerVolume(volume));
 }
 
 void SdlMixerAudioBackend::pauseAll(bool paused) {
@@ -124,18 +159,17 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipHandle& clip) {
 
 SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip) {
     Chunk chunk;
-    if (clip.samples.empty() || clip.sampleRate <= 0) {
-        log_("AUDIO: clip '" + clip.name + "' has no samples to play");
+    const AudioClip::Samples& samples = clip.samples();
+    if (samples.empty() || clip.sampleRate() <= 0) {
+        log_("AUDIO: clip '" + clip.name() + "' has no samples to play");
         return chunk;
     }
-    std::vector<float> samples(clip.samples);
-    for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
-        SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate, deviceFormat_, static_cast<Uint8>(deviceChannels_),
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.sampleRate(), deviceFormat_, static_cast<Uint8>(deviceChannels_),
                            deviceRate_),
         &SDL_FreeAudioStream);
-    if (stream && SDL_AudioStreamPut(stream.get(), samples.data(), static_cast<int>(samples.size() * sizeof(float))) == 0 &&
+    if (stream &&
+        SDL_AudioStreamPut(stream.get(), samples.data(), static_cast<int>(samples.size() * sizeof(AudioClip::Sample))) == 0 &&
         SDL_AudioStreamFlush(stream.get()) == 0) {
         chunk.pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
         const int got = SDL_AudioStreamGet(stream.get(), chunk.pcm.data(), static_cast<int>(chunk.pcm.size()));
@@ -143,7 +177,7 @@ SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip)
     }
     // The chunk points into pcm, whose buffer stays put when the Chunk is moved.
     if (!chunk.pcm.empty()) chunk.chunk.reset(Mix_QuickLoad_RAW(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())));
-    if (!chunk.chunk) log_("AUDIO: clip '" + clip.name + "' cannot be converted (" + SDL_GetError() + ")");
+    if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return chunk;
 }
 

@@ -1,6 +1,8 @@
 // The audio backend on a sound device, through SDL2_mixer: each clip is converted once to the
 // device's format (and freed once the game has let go of the clip and it is silent), each voice plays on a mixer
-// channel, and channels are added when all are busy. With no device it says so once and plays
+// channel, and channels are added when all are busy. A one-shot whose clip is not made yet is
+// made at once (they are short); a loop (music, long) is made on a worker thread and starts on
+// the first update() after it is ready, so start-up never waits for the music. With no device it says so once and plays
 // silently, keeping its voices as if they sounded (a one-shot for its clip's length).
 #pragma once
 
@@ -34,6 +36,7 @@ public:
     void pauseAll(bool paused) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return master_; }
+    void update() override;
 
     bool silent() const { return !open_; }
     std::size_t cachedClipCount() const { return chunks_.size(); }
@@ -49,11 +52,14 @@ private:
         std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk{nullptr, &Mix_FreeChunk};  // null: cannot play
     };
     struct Voice {
-        int channel = -1;  // -1 when silent
+        int channel = -1;  // -1 when silent or waiting
         bool loop = false;
         Uint64 endsAtMs = 0;  // silent one-shots
+        AudioClipHandle waitingFor;  // a loop whose clip is still being made
+        float volume = 1.0f;
     };
 
+    bool start(VoiceId id, Voice& voice, const AudioClipHandle& clip);
     Mix_Chunk* chunkFor(const AudioClipHandle& clip);
     Chunk convert(const AudioClip& clip);
     bool sounding(const Mix_Chunk* chunk) const;

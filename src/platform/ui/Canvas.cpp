@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/scene/SceneHost.h"
 
 namespace platform::ui {
 namespace {
@@ -44,7 +45,7 @@ Button* Canvas::buttonAt(const std::vector<LaidOutObject>& layout, float x, floa
 }
 
 Button* Canvas::buttonAt(float x, float y) const {
-    const Input& input = engine().input();
+    const Input& input = host().input();
     return buttonAt(CanvasLayout::layout(gameObject(), input.screenWidth(), input.screenHeight()),
                     x, y);
 }
@@ -65,7 +66,7 @@ void Canvas::claimTouchesOnButtons() {
 
 void Canvas::update() {
     // A click may change the screen, so every event is hit-tested against a fresh layout.
-    for (const PointerEvent& event : engine().input().pointerEvents()) {
+    for (const PointerEvent& event : host().input().pointerEvents()) {
         Button* hit = buttonAt(event.x, event.y);
         if (event.down) {
             pressed_ = hit ? hit->self<Button>() : Ref<Button>();

@@ -1,6 +1,9 @@
 #include "platform/ui/CanvasDrawList.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform::ui {
@@ -102,7 +105,7 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
     return out;
 }
 
-std::vector<CanvasItem> CanvasDrawList::buildAll(Engine& engine) {
+std::vector<CanvasItem> CanvasDrawList::buildAll(SceneHost& engine) {
     std::vector<CanvasItem> out;
     const Input& input = engine.input();
     for (Scene* scene : engine.liveScenes()) {

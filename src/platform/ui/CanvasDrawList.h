@@ -10,7 +10,7 @@
 #include "platform/ui/UiWidgets.h"
 
 namespace platform {
-class Engine;
+class SceneHost;
 }
 
 namespace platform::ui {
@@ -38,7 +38,7 @@ class CanvasDrawList {
     static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth,
                                          int screenHeight);
     // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
-    static std::vector<CanvasItem> buildAll(Engine& engine);
+    static std::vector<CanvasItem> buildAll(SceneHost& engine);
 
     // A button that cannot be pressed is drawn with this much of its colour.
     static constexpr float kDisabledShade = 0.5f;

@@ -1,7 +1,7 @@
 #include "platform/ui/MuteButton.h"
 
 #include "platform/audio/MasterVolume.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace platform::ui {
@@ -9,7 +9,7 @@ namespace platform::ui {
 void MuteButton::start() {
     Button* button = getComponent<Button>();
     if (!button) throwMissing("the mute button's object has no Button");
-    button->onClick.addListener([self = self<MuteButton>()] { MasterVolume::toggle(self->engine()); });
+    button->onClick.addListener([self = self<MuteButton>()] { MasterVolume::toggle(self->host()); });
 }
 
 void MuteButton::update() {

@@ -22,7 +22,7 @@
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/sdk/Services.h"
 #include "platform/sdk/TestSupport.h"
 #include "platform/sdk/ads/AdNetwork.h"

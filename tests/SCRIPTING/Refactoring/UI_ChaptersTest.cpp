@@ -6,7 +6,7 @@
 
 #include "Refactoring/UI_Chapters.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 using ::testing::ElementsAre;
 

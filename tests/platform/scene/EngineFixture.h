@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace pearlsea_test {
 

@@ -2,6 +2,7 @@
 // on SDL2_mixer (SDL's dummy device, real time), then what is particular to each.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -16,13 +17,14 @@ using platform::AudioClip;
 using platform::AudioClipHandle;
 using platform::VoiceId;
 
+AudioClip::Samples squareWave(std::size_t length) {
+    AudioClip::Samples samples(length);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 20) % 2 ? 9000 : -9000;
+    return samples;
+}
+
 AudioClipHandle tone(const std::string& name, float seconds, int sampleRate = 22050) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->sampleRate = sampleRate;
-    clip->samples.resize(static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)));
-    for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = (i / 20) % 2 ? 0.3f : -0.3f;
-    return clip;
+    return std::make_shared<AudioClip>(name, sampleRate, squareWave(static_cast<std::size_t>(seconds * static_cast<float>(sampleRate))));
 }
 
 struct NullDevice {
@@ -185,12 +187,47 @@ TEST(SdlMixerAudioBackend, AClipWithoutSamplesIsReportedAndDoesNotPlay) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
-    auto empty = std::make_shared<AudioClip>();
-    empty->name = "nothing";
+    auto empty = std::make_shared<AudioClip>("nothing", 44100, AudioClip::Samples{});
     const VoiceId voice = audio->play(empty, true, 1.0f);
     audio->play(empty, true, 1.0f);
     EXPECT_FALSE(audio->isPlaying(voice));
     EXPECT_EQ(device.log, (std::vector<std::string>{"AUDIO: clip 'nothing' has no samples to play"}));
+}
+
+// Music is made on demand: a loop asked for before its clip is made counts as playing at once,
+// and sounds from the first update() after the clip is ready; a one-shot is made on the spot.
+TEST(SdlMixerAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    std::atomic<int> made{0};
+    auto later = [&made](const std::string& name) {
+        return std::make_shared<AudioClip>(name, 22050, 4410, [&made] {
+            ++made;
+            return squareWave(4410);
+        });
+    };
+    const AudioClipHandle music = later("music"), click = later("click");
+
+    const VoiceId loop = audio->play(music, true, 1.0f);
+    EXPECT_TRUE(audio->isPlaying(loop));
+    EXPECT_FALSE(music->ready()) << "the loop's clip is not made inside play()";
+    EXPECT_TRUE(device.after(0.0f, [&] {
+        audio->update();
+        return music->ready() && audio->isPlaying(loop);
+    }));
+    EXPECT_EQ(audio->cachedClipCount(), 1u) << "the loop is on a channel once its clip is made";
+
+    const VoiceId once = audio->play(click, false, 1.0f);
+    EXPECT_TRUE(click->ready());
+    EXPECT_TRUE(audio->isPlaying(once));
+    EXPECT_EQ(made.load(), 2);
+
+    const VoiceId stopped = audio->play(later("never"), true, 1.0f);
+    audio->stop(stopped);
+    audio->update();
+    EXPECT_FALSE(audio->isPlaying(stopped));
+    EXPECT_EQ(made.load(), 2) << "a loop stopped before it started is never made";
 }
 
 TEST(SdlMixerAudioBackend, NoDeviceIsOneLineAndThenSilence) {

@@ -11,6 +11,14 @@
 namespace content {
 namespace {
 
+// The clip's samples in -1..1.
+std::vector<float> floats(const platform::AudioClip& clip) {
+    std::vector<float> out;
+    out.reserve(clip.length());
+    for (const auto s : clip.samples()) out.push_back(static_cast<float>(s) / platform::AudioClip::kFullScale);
+    return out;
+}
+
 float peakOf(const std::vector<float>& samples) {
     float peak = 0.0f;
     for (const float s : samples) peak = std::max(peak, std::abs(s));
@@ -24,10 +32,10 @@ float loudestIn(const std::vector<float>& samples, std::size_t from, std::size_t
 }
 
 void expectPlayable(const platform::AudioClip& clip) {
-    ASSERT_FALSE(clip.samples.empty());
-    EXPECT_EQ(clip.sampleRate, 44100);
-    EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }));
-    const float peak = peakOf(clip.samples);
+    ASSERT_FALSE(clip.samples().empty());
+    EXPECT_EQ(clip.samples().size(), clip.length()) << "the length known before it was made";
+    EXPECT_EQ(clip.sampleRate(), 44100);
+    const float peak = peakOf(floats(clip));
     EXPECT_LT(peak, 0.9f);
     EXPECT_GT(peak, 0.3f) << "too quiet to hear";
 }
@@ -49,16 +57,17 @@ TEST(SoundLibrary, EveryClipIsShortCleanAndBelowFullScale) {
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
         const platform::AudioClip& clip = *library.clip(c.sound);
-        EXPECT_EQ(clip.name, c.name);
+        EXPECT_EQ(clip.name(), c.name);
         expectPlayable(clip);
         EXPECT_GE(clip.seconds(), c.minSeconds);
         EXPECT_LE(clip.seconds(), c.maxSeconds);
         // No click: silent at both ends and only a soft ramp in the first and last half millisecond.
-        const std::size_t edge = 22, n = clip.samples.size();
-        EXPECT_LT(std::abs(clip.samples.front()), 1e-3f);
-        EXPECT_LT(std::abs(clip.samples.back()), 1e-3f);
-        EXPECT_LT(loudestIn(clip.samples, 0, edge), 0.05f);
-        EXPECT_LT(loudestIn(clip.samples, n - edge, n), 0.05f);
+        const std::vector<float> s = floats(clip);
+        const std::size_t edge = 22, n = s.size();
+        EXPECT_LT(std::abs(s.front()), 1e-3f);
+        EXPECT_LT(std::abs(s.back()), 1e-3f);
+        EXPECT_LT(loudestIn(s, 0, edge), 0.05f);
+        EXPECT_LT(loudestIn(s, n - edge, n), 0.05f);
     }
 }
 
@@ -81,10 +90,10 @@ Seam seamOf(const std::vector<float>& s, int sampleRate) {
 // Share of the energy below about 120 Hz (two one-pole low-passes, run over the loop twice so the
 // filter starts settled).
 float bassShare(const platform::AudioClip& clip) {
-    const double a = std::exp(-2.0 * 3.14159265358979 * 120.0 / clip.sampleRate);
+    const double a = std::exp(-2.0 * 3.14159265358979 * 120.0 / clip.sampleRate());
     double y1 = 0.0, y2 = 0.0, low = 0.0, all = 0.0;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const float x : clip.samples) {
+        for (const float x : floats(clip)) {
             y1 = (1.0 - a) * x + a * y1;
             y2 = (1.0 - a) * y1 + a * y2;
             if (pass == 1) low += y2 * y2, all += static_cast<double>(x) * x;
@@ -97,17 +106,23 @@ TEST(SoundLibrary, MusicTracksAreSeamlessLoopsWithABassLine) {
     const SoundLibrary& library = SoundLibrary::shared();
     ASSERT_GE(library.musicTrackCount(), 3);
     for (const auto& track : library.music()) {
-        SCOPED_TRACE(track->name);
+        SCOPED_TRACE(track->name());
         expectPlayable(*track);
         EXPECT_GE(track->seconds(), 15.0f);
         EXPECT_LE(track->seconds(), 40.0f);
-        const Seam seam = seamOf(track->samples, track->sampleRate);
+        const Seam seam = seamOf(floats(*track), track->sampleRate());
         EXPECT_LE(seam.step, 1.5f * seam.localStep) << "the loop point jumps";
         EXPECT_LE(seam.bend, 1.5f * seam.localBend) << "the loop point kinks (a cut note tail)";
         EXPECT_GT(bassShare(*track), 0.03f) << "no bass line";
     }
     for (std::size_t a = 0; a < library.music().size(); ++a)
-        for (std::size_t b = a + 1; b < library.music().size(); ++b) EXPECT_NE(library.music()[a]->name, library.music()[b]->name);
+        for (std::size_t b = a + 1; b < library.music().size(); ++b) EXPECT_NE(library.music()[a]->name(), library.music()[b]->name());
+}
+
+TEST(SoundLibrary, MakingTheLibrarySynthesisesNothing) {
+    const SoundLibrary library;
+    for (const auto& clip : library.clips()) EXPECT_FALSE(clip->ready()) << clip->name();
+    for (const auto& track : library.music()) EXPECT_FALSE(track->ready()) << track->name();
 }
 
 TEST(SoundLibrary, AnyTrackIndexWrapsRound) {

@@ -3,7 +3,8 @@
 //   time -> main-thread queue -> frame-start hook -> starts -> physics ticks at the fixed step
 //   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
 //   deferred destroys -> scene activation.
-// Exactly one engine exists at a time; game code reaches it through Engine::current().
+// Exactly one engine exists at a time; game code reaches it through Engine::current(). Scene
+// objects and the services beside them see it only as their SceneHost.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +25,14 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/scene/SceneManager.h"
 
 namespace platform {
 
 class PhysicsWorld;
 
-class Engine {
+class Engine final : public SceneHost {
 public:
     Engine();
     ~Engine();
@@ -67,25 +69,8 @@ public:
     // Loaded scenes, the persistent scene first.
     std::vector<Scene*> liveScenes();
 
-    // Runs a callback of a component; a MissingReference or other exception stops only it and is
-    // reported as one line on the console.
-    template <class F>
-    void guard(const Component& component, const char* callback, F&& body);
     void reportStopped(const std::string& type, const char* callback, const std::string& objectName,
                        const std::string& why);
-
-    // Creation batches defer creation callbacks until the batch ends, so that content code can
-    // set fields after adding components. Nested batches end with the outermost.
-    class CreationBatch {
-    public:
-        explicit CreationBatch(Engine& engine);
-        ~CreationBatch();
-        CreationBatch(const CreationBatch&) = delete;
-        CreationBatch& operator=(const CreationBatch&) = delete;
-
-    private:
-        Engine& engine_;
-    };
 
     // Bookkeeping called by objects and components.
     std::uint64_t nextSerial() { return ++serial_; }
@@ -108,6 +93,9 @@ public:
     void activateScene(const SceneManager::Definition& definition);
 
 private:
+    void beginCreationBatch() override;
+    void endCreationBatch() override;
+
     struct RunningRoutine {
         std::weak_ptr<Component> owner;
         Routine routine;
@@ -161,13 +149,5 @@ public:
     bool inFrame() const { return inFrame_; }
 };
 
-template <class F>
-void Engine::guard(const Component& component, const char* callback, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        reportStopped(component.typeName(), callback, component.name(), error.what());
-    }
-}
 
 }  // namespace platform

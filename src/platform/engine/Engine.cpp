@@ -1,4 +1,4 @@
-#include "platform/scene/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 #include <cassert>
@@ -75,18 +75,18 @@ void Engine::reportStopped(const std::string& type, const char* callback, const 
 
 // ---- creation, enable, start -------------------------------------------------------------------
 
-Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+void Engine::beginCreationBatch() { ++batchDepth_; }
 
-Engine::CreationBatch::~CreationBatch() {
-    if (--engine_.batchDepth_ > 0) return;
+void Engine::endCreationBatch() {
+    if (--batchDepth_ > 0) return;
     // Creation callbacks may create more objects (and so more batches): take the list as it grows.
-    for (std::size_t i = 0; i < engine_.batchPending_.size(); ++i) {
-        std::shared_ptr<Component> component = engine_.batchPending_[i].lock();
+    for (std::size_t i = 0; i < batchPending_.size(); ++i) {
+        std::shared_ptr<Component> component = batchPending_[i].lock();
         if (!component) continue;
-        engine_.awakeComponent(*component);
-        if (component->isActiveAndEnabled()) engine_.enableComponent(*component);
+        awakeComponent(*component);
+        if (component->isActiveAndEnabled()) enableComponent(*component);
     }
-    engine_.batchPending_.clear();
+    batchPending_.clear();
 }
 
 void Engine::componentAttached(Component& component) {
