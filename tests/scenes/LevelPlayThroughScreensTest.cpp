@@ -7,6 +7,7 @@
 
 #include "SCRIPTING/LevelFixture.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
 #include "platform/render/Renderer.h"
 #include "scenes/FrontEndFixture.h"
 
@@ -69,6 +70,9 @@ protected:
 };
 
 TEST_F(LevelThroughScreensTest, PearlsAheadOfTheFishWinTheLevel) {
+    // Seeded: unseeded, the next level now and then scatters a pearl onto the fish's start, taken
+    // in its first frame.
+    platform::Random::shared().seed(3);
     playFirstLevelOfChapterOne();
     EXPECT_TRUE(sent("LEVEL_STARTED_1_0"));
     const int target = Global::TARGET;

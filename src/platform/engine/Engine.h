@@ -55,6 +55,7 @@ public:
 
     // Raised at the start of every frame, after the main-thread queue (SDK pumps bind here).
     Hook<> frameStarted;
+    Hook<>& frameStartedHook() override { return frameStarted; }
 
     // Runs one frame of deltaSeconds of game time.
     void frame(float deltaSeconds);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hook/Hook.h"
 #include "platform/scene/SceneManager.h"
 
 namespace platform {
@@ -41,6 +42,8 @@ public:
     virtual PhysicsWorld& physics() = 0;
     virtual AudioBackend& audio() = 0;
     virtual RenderSettings& renderSettings() = 0;
+    // Raised at the start of every frame, before any tick.
+    virtual Hook<>& frameStartedHook() = 0;
 
     virtual Scene& persistentScene() = 0;
     // The scene copies without a parent go into.

@@ -51,15 +51,15 @@ Button* Canvas::buttonAt(float x, float y) const {
 }
 
 void Canvas::onEnable() {
-    engine().frameStarted.add(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
+    host().frameStartedHook().add(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
 }
 
 void Canvas::onDisable() {
-    engine().frameStarted.remove(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
+    host().frameStartedHook().remove(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
 }
 
 void Canvas::claimTouchesOnButtons() {
-    Input& input = engine().input();
+    Input& input = host().input();
     for (const Touch& touch : input.touches())
         if (touch.began && !touch.claimed && buttonAt(touch.startX, touch.startY)) input.claimTouch(touch.id);
 }
