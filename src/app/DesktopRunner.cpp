@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AdOverlay.h"
+#include "app/RunnerKeys.h"
 #include "app/ScriptLoading.h"
 #include "app/UiCollector.h"
 #include "platform/audio/MasterVolume.h"
@@ -69,6 +70,7 @@ int runDesktop(Game& game) {
 
     InputScript script;
     if (!loadInputScript(options.inputPath, script)) return 2;
+    const bool scripted = !options.inputPath.empty();
     platform::RenderFrame frame;
     AdOverlay ad;
     std::vector<double> frameTimes;
@@ -89,20 +91,27 @@ int runDesktop(Game& game) {
             continue;
         }
         input.setScreenSize(window.width(), window.height());
-        if (input.keyDown(platform::Key::M)) platform::MasterVolume::toggle(engine);
         const double wall = std::chrono::duration<double>(now - started).count();
-        ad.begin(game.ads().isShowingAd(), wall);
-        if (game.ads().isShowingAd()) {
+        const bool adShown = game.ads().isShowingAd();
+        ad.begin(adShown, wall);
+        if (adShown && ad.closePressed(input)) game.ads().closeAd();
+        if (adShown && !scripted) {
             // The ad has the screen: the game waits behind it and gets no input.
-            if (ad.closePressed(input)) game.ads().closeAd();
+            toggleMuteOnKey(engine);
             input.beginFrame();
         } else {
-            std::string error;
-            const int frameNumber = static_cast<int>(engine.clock().frameCount()) + 1;
-            if (script.applyBefore(frameNumber, engine, error) != 0) {
-                std::cerr << "pearlsea: " << error << "\n";
-                return InputScript::kClickFailed;
+            // As headless: while an ad shows, the game's frames go on (so the script's frames
+            // count and the ad closes itself) and the script's input of those frames goes to it.
+            if (!adShown) {
+                std::string error;
+                const int frameNumber = static_cast<int>(engine.clock().frameCount()) + 1;
+                if (script.applyBefore(frameNumber, engine, error) != 0) {
+                    std::cerr << "pearlsea: " << error << "\n";
+                    return InputScript::kClickFailed;
+                }
             }
+            toggleMuteOnKey(engine);  // after the script, so that a scripted M mutes too
+            if (adShown) input.beginFrame();
             float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
             game.frame(dt);
             if (engine.application().quitRequested()) break;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameTrace.h"
+#include "app/RunnerKeys.h"
 #include "app/ScriptLoading.h"
 #include "platform/sdk/analytics/EventJson.h"
 
@@ -45,6 +46,7 @@ int runHeadless(Game& game) {
                 return InputScript::kClickFailed;
             }
         }
+        toggleMuteOnKey(engine);
         game.frame(dt);
         std::vector<std::string> lines = engine.console().takeFrameLines();
         if (trace) {
