@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AdOverlay.h"
+#include "app/RunnerKeys.h"
 #include "app/UiCollector.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
@@ -98,6 +99,7 @@ int runDesktop(Game& game, RunSession& session) {
         return 2;
     }
 
+    const bool scripted = !options.inputPath.empty();
     platform::RenderFrame frame;
     UiCollector ui;
     const content::ui::MenuBackdrop backdrop;
@@ -121,22 +123,27 @@ int runDesktop(Game& game, RunSession& session) {
             continue;
         }
         input.setScreenSize(window.width(), window.height());
-        if (input.keyDown(platform::Key::M)) platform::MasterVolume::toggle(engine);
         const double wall = std::chrono::duration<double>(now - started).count();
-        ad.begin(game.ads().isShowingAd(), wall);
-        if (game.ads().isShowingAd()) {
+        const bool adShown = game.ads().isShowingAd();
+        ad.begin(adShown, wall);
+        if (adShown && (ad.closePressed(input) || session.closesAd(game))) {
+            game.ads().closeAd();
+            session.adClosed(game);
+        }
+        if (adShown && !scripted) {
             // The ad has the screen: the game waits behind it and gets no input.
-            if (ad.closePressed(input) || session.closesAd(game)) {
-                game.ads().closeAd();
-                session.adClosed(game);
-            }
+            toggleMuteOnKey(engine);
             input.beginFrame();
         } else {
+            // As headless: while an ad shows, a script's frames go on (so its frame numbers count
+            // and the ad closes itself) and the input of those frames goes to the ad.
             std::string error;
             if (session.beforeFrame(game, error) != 0) {
                 std::cerr << "pearlsea: " << error << "\n";
                 return InputScript::kClickFailed;
             }
+            toggleMuteOnKey(engine);  // after the script, so that a scripted M mutes too
+            if (adShown) input.beginFrame();
             float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
             game.frame(session.frameTime(game, dt));
             session.afterFrame(game);

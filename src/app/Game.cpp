@@ -14,6 +14,12 @@
 #include "scenes/Scenes.h"
 
 namespace app {
+namespace {
+
+// Headless, or driven by an input script: game time rules and there is no player to wait for.
+bool scripted(const Options& options) { return options.headless || !options.inputPath.empty(); }
+
+}  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
 
@@ -83,7 +89,10 @@ bool Game::boot(std::string& error) {
         platform::Engine* clockOwner = engine_.get();
         engine_->setAudioBackend(std::make_unique<platform::NullAudioBackend>(
             [clockOwner] { return clockOwner->clock().preciseTime(); }));
-        // Headless, the clock of the device follows game time, so time rules play out fast.
+    }
+    if (scripted(options_)) {
+        // Headless or scripted, the clock of the device follows game time, so time rules play
+        // out fast and a script meets them on the same frames in the window and headless.
         const platform::LocalDateTime start = platform::LocalDateTime::systemNow();
         platform::Engine* engine = engine_.get();
         platform::LocalDateTime::setNowSource(
@@ -105,8 +114,9 @@ void Game::startServices() {
     platform::ads::AdNetworkSettings settings;
     settings.fillRate = options_.adsFill;
     settings.delaySeconds = options_.adsDelay;
-    // Headless a shown ad closes itself; in the window it stays until the player closes it.
-    settings.showSeconds = options_.headless ? options_.adsShow : 0.0;
+    // Headless or scripted a shown ad closes itself; in the window it stays until the player
+    // closes it.
+    settings.showSeconds = scripted(options_) ? options_.adsShow : 0.0;
     settings.off = options_.adsOff;
     if (options_.seed) settings.seed = *options_.seed;
     ads_ = std::make_unique<platform::ads::AdNetwork>(engine.mainThread(), settings, log);

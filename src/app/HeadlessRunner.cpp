@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+
+#include "app/RunnerKeys.h"
+
 namespace app {
 
 int runHeadless(Game& game, RunSession& session) {
@@ -15,6 +18,7 @@ int runHeadless(Game& game, RunSession& session) {
             std::cerr << "pearlsea: " << error << "\n";
             return InputScript::kClickFailed;
         }
+        toggleMuteOnKey(engine);
         game.frame(session.frameTime(game, dt));
         session.afterFrame(game);
         if (engine.application().quitRequested()) break;

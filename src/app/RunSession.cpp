@@ -12,7 +12,6 @@
 #include "app/Autoplayer.h"
 #include "app/GameTrace.h"
 #include "app/ScriptLoading.h"
-#include "platform/audio/MasterVolume.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/SqlitePreferences.h"
 #include "platform/sdk/analytics/EventJson.h"
@@ -194,9 +193,6 @@ int RunSession::beforeFrame(Game& game, std::string& error) {
     if (int code = autoplay(game, frame, error); code != 0) return code;
     if (replay_) {
         if (int code = replay_->input().applyBefore(frame, engine, error); code != 0) return code;
-        // The window mutes on M before the frame; a replay of a window session does the same.
-        if (setup_.window && window_ == false && engine.input().keyDown(platform::Key::M))
-            platform::MasterVolume::toggle(engine);
     }
     recorder_.input(frame, engine.input());
     return 0;

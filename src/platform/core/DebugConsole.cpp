@@ -27,9 +27,10 @@ std::string DebugConsole::shortened(std::string_view line) {
     const std::size_t room = kMaxLineLength - marker(line.size()).size();
     std::size_t headEnd = room * 3 / 4;
     std::size_t tailStart = line.size() - (room - headEnd);
-    // Never split a character: a cut inside one moves to its start (head) or past it (tail).
-    while (headEnd > 0 && continuationByte(line[headEnd])) --headEnd;
-    while (tailStart < line.size() && continuationByte(line[tailStart])) ++tailStart;
+    // Never split a character: a cut inside one moves to its start (head) or past it (tail). A
+    // character has at most three continuation bytes; more is not UTF-8 and is cut anywhere.
+    for (int i = 0; i < 3 && headEnd > 0 && continuationByte(line[headEnd]); ++i) --headEnd;
+    for (int i = 0; i < 3 && tailStart < line.size() && continuationByte(line[tailStart]); ++i) ++tailStart;
     const std::string_view head = line.substr(0, headEnd);
     const std::string_view tail = line.substr(tailStart);
     return std::string(head) + marker(characters(line.substr(headEnd, tailStart - headEnd))) +
