@@ -192,7 +192,7 @@ void GameSpace3::DestroyBehind(bool alongX) {
         engine().findAllWithTag(pass.templateTag, found_);
         templateNames_.clear();
         for (const GameObject* found : found_) templateNames_.push_back(&found->name());
-        Monster = GameObject::findGameObjectsWithTag(pass.tag);
+        GameObject::findGameObjectsWithTag(pass.tag, Monster);
         for (const auto& object : Monster) {
             if (isAnyOf(object->name(), templateNames_)) continue;
             const Vector3 at = object->position();
@@ -204,7 +204,7 @@ void GameSpace3::DestroyBehind(bool alongX) {
 }
 
 void GameSpace3::Normalize(const std::string& obj_name, float dx, float dz) {
-    Monster = GameObject::findGameObjectsWithTag(obj_name);
+    GameObject::findGameObjectsWithTag(obj_name, Monster);
     for (const auto& object : Monster) {
         const Vector3 at = object->position();
         object->setPosition({at.x - dx, at.y, at.z - dz});

@@ -138,20 +138,22 @@ void Engine::objectComponentToggled(Component& component) {
 }
 
 void Engine::runStarts() {
-    std::vector<std::weak_ptr<Component>> waiting;
     // Starts may create objects whose components join the list; they start in this pass too.
+    // Components that wait (inactive) are kept in place, in order, so nothing is allocated.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         std::shared_ptr<Component> component = pendingStarts_[i].lock();
         if (!component || component->started_) continue;
         if (component->gameObject().isDestroyPending()) continue;
         if (!component->isActiveAndEnabled()) {
-            waiting.push_back(component);
+            if (kept != i) pendingStarts_[kept] = std::move(pendingStarts_[i]);
+            ++kept;
             continue;
         }
         component->started_ = true;
         guard(*component, "start", [&] { component->start(); });
     }
-    pendingStarts_ = std::move(waiting);
+    pendingStarts_.resize(kept);
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -331,9 +333,11 @@ void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 GameObject* Engine::findByName(std::string_view name) {
-    for (Scene* scene : liveScenes())
+    for (Scene* scene : {persistent_.get(), loaded_.get()}) {
+        if (!scene) continue;
         for (const auto& object : scene->objects())
             if (object->name() == name && object->activeInHierarchy()) return object.get();
+    }
     return nullptr;
 }
 
@@ -345,10 +349,7 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
 
 void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) {
     into.clear();
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) into.push_back(object);
+    forEachWithTag(tag, [&](GameObject& object) { into.push_back(&object); });
 }
 
 GameObject* Engine::findFirstWithTag(std::string_view tag) {

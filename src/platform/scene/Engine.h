@@ -101,6 +101,9 @@ public:
     GameObject* findByName(std::string_view name);
     std::vector<GameObject*> findAllWithTag(std::string_view tag);
     void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into);  // reuses into
+    // Calls visit(GameObject&) for each of them, making no list.
+    template <class Visit>
+    void forEachWithTag(std::string_view tag, Visit&& visit);
     GameObject* findFirstWithTag(std::string_view tag);
     std::size_t countWithTag(std::string_view tag);
 
@@ -168,6 +171,14 @@ void Engine::guard(const Component& component, const char* callback, F&& body) {
     } catch (const std::exception& error) {
         reportStopped(component.typeName(), callback, component.name(), error.what());
     }
+}
+
+template <class Visit>
+void Engine::forEachWithTag(std::string_view tag, Visit&& visit) {
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) visit(*object);
 }
 
 }  // namespace platform

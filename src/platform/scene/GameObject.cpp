@@ -186,8 +186,13 @@ Ref<GameObject> GameObject::findWithTag(std::string_view tag) {
 
 std::vector<Ref<GameObject>> GameObject::findGameObjectsWithTag(std::string_view tag) {
     std::vector<Ref<GameObject>> refs;
-    for (GameObject* object : Engine::current().findAllWithTag(tag)) refs.push_back(object->ref());
+    findGameObjectsWithTag(tag, refs);
     return refs;
+}
+
+void GameObject::findGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& into) {
+    into.clear();
+    Engine::current().forEachWithTag(tag, [&](GameObject& object) { into.push_back(object.ref()); });
 }
 
 namespace {

@@ -102,6 +102,7 @@ public:
     static Ref<GameObject> find(std::string_view name);
     static Ref<GameObject> findWithTag(std::string_view tag);
     static std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag);
+    static void findGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& into);  // reuses into
 
     // Copies original (and everything below it) into scene, under parent; see instantiate().
     static Ref<GameObject> cloneInto(const GameObject& original, Scene& scene, GameObject* parent);
