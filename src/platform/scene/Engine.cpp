@@ -120,6 +120,7 @@ void Engine::disableComponent(Component& component) {
 }
 
 void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
+    lookupsChanged();
     std::vector<std::shared_ptr<Component>> components = object.components();
     for (const auto& component : components) {
         if (!component->awoken_ || !component->enabled()) continue;
@@ -333,12 +334,23 @@ void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 GameObject* Engine::findByName(std::string_view name) {
+    for (const FoundByName& recent : foundByName_)
+        if (recent.epoch == lookupEpoch_ && recent.name == name) return recent.found;
+    GameObject* found = nullptr;
     for (Scene* scene : {persistent_.get(), loaded_.get()}) {
-        if (!scene) continue;
+        if (!scene || found) continue;
         for (const auto& object : scene->objects())
-            if (object->name() == name && object->activeInHierarchy()) return object.get();
+            if (object->name() == name && object->activeInHierarchy()) {
+                found = object.get();
+                break;
+            }
     }
-    return nullptr;
+    FoundByName& kept = foundByName_[nextFoundByName_];
+    nextFoundByName_ = (nextFoundByName_ + 1) % foundByName_.size();
+    kept.name.assign(name);
+    kept.found = found;
+    kept.epoch = lookupEpoch_;
+    return found;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
@@ -377,8 +389,10 @@ void Engine::activateScene(const SceneManager::Definition& definition) {
     if (loaded_) {
         for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
         loaded_.reset();
+        lookupsChanged();
     }
     loaded_ = std::make_unique<Scene>(*this, definition.name, definition.buildIndex, Scene::Kind::Loaded);
+    lookupsChanged();
     {
         CreationBatch batch(*this);
         try {

@@ -6,6 +6,7 @@
 // Exactly one engine exists at a time; game code reaches it through Engine::current().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,9 @@ public:
     std::uint64_t nextSerial() { return ++serial_; }
     void componentAttached(Component& component);
     void objectTagChanged(GameObject& object, const std::string& oldTag);
+    // A name, an object joining or leaving a scene, or an activity changed: lookups by name may
+    // find something else now.
+    void lookupsChanged() { ++lookupEpoch_; }
     void objectActivityChanged(GameObject& object, bool nowActive);
     void objectComponentToggled(Component& component);
     void requestDestroy(GameObject& object);
@@ -156,6 +160,15 @@ private:
     std::vector<RunningRoutine> routines_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> tagIndex_;
+    // The last few lookups by name, good while nothing changed that could change their answer.
+    struct FoundByName {
+        std::string name;
+        GameObject* found = nullptr;
+        std::uint64_t epoch = 0;
+    };
+    std::array<FoundByName, 16> foundByName_{};
+    std::size_t nextFoundByName_ = 0;
+    std::uint64_t lookupEpoch_ = 1;
     double fixedAccumulator_ = 0;
     int fixedStepsLastFrame_ = 0;
     bool inFrame_ = false;

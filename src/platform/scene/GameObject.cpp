@@ -13,6 +13,11 @@ GameObject::~GameObject() = default;
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    if (!scene_->isPrefabs()) engine().lookupsChanged();
+}
+
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::exchange(tag_, std::move(tag));
