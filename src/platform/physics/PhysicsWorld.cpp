@@ -93,12 +93,13 @@ struct PhysicsWorld::World {
     std::uint64_t nextId = 0;
     // Buffers kept between ticks, so that a tick allocates nothing.
     Pairs now, previous;
+    std::vector<std::shared_ptr<Component>> components;
+
     World() {
         touching.reserve(64);
         now.reserve(64);
         previous.reserve(64);
     }
-    std::vector<std::shared_ptr<Component>> components;
 
     void follow(PhysicsBody& body) {
         GameObject& object = body.collider->gameObject();
@@ -157,9 +158,7 @@ struct PhysicsWorld::World {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : world_(std::make_unique<World>()), engine_(engine) {
-
-}
+PhysicsWorld::PhysicsWorld(Engine& engine) : world_(std::make_unique<World>()), engine_(engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies) world_->world.removeCollisionObject(body->object.get());
@@ -180,7 +179,7 @@ void PhysicsWorld::add(Collider& collider) {
         body->object->setCollisionFlags(body->object->getCollisionFlags() |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world_->bodies[body->id] = body.get();
-    world_->broadphase.m_deferedcollide = true;
+    world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
     world_->insert(*body);
     world_->follow(*body);
     collider.setBody(std::move(body));
