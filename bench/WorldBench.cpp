@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "Global.h"
@@ -144,6 +145,14 @@ public:
         if (!game_.boot(error)) throw std::runtime_error(error);
         game_.engine().console().setEcho(false);
         script_ = std::get<InputScript>(InputScript::parse(script, "bench"));
+        // The analytics service answers from a thread of its own; on a busy machine the answer
+        // (and the flush of the events queued until then) could land inside a measured window.
+        // Wait for it in the first frames instead, as a quick machine has it.
+        for (int frame = 1; frame <= 4 && !analyticsReady_; ++frame) {
+            for (int i = 0; i < 500 && frame > 1 && game_.engine().mainThread().empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            step();
+        }
     }
     ~ScriptedGame() {
         std::error_code ignored;
@@ -155,7 +164,8 @@ public:
         std::string error;
         script_.applyBefore(static_cast<int>(engine.clock().frameCount()) + 1, engine, error);
         game_.frame(kFrame);
-        engine.console().takeFrameLines();
+        for (const std::string& line : engine.console().takeFrameLines())
+            if (line.rfind("Analytic initialized", 0) == 0) analyticsReady_ = true;
     }
     void runTo(int frame) {
         while (static_cast<int>(game_.engine().clock().frameCount()) < frame) step();
@@ -183,6 +193,7 @@ private:
     std::string folder_;
     app::Game game_;
     InputScript script_;
+    bool analyticsReady_ = false;
 };
 
 constexpr const char* kEnterLevel = "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n";
@@ -193,28 +204,48 @@ constexpr unsigned kSeed = 7;
 // The world shift brings the fish back towards the origin: a jump no swim can make in one frame.
 bool shifted(const Vector3& before, const Vector3& after) { return glm::length(after - before) > 5.0f; }
 
+// Frames are ordinary unless they shift the world or are one of the three after a shift (in which the
+// copies the shift made start and meet their neighbours, and the collision world settles the moved
+// bodies into its tree of resting ones), or a pearl or a hit is taken in them.
 struct Window {
     int frames = 0;
     int shifts = 0;
-    long allocations = 0;           // in frames without a shift
-    long mostInOneFrame = 0;        // likewise
-    int framesAllocating = 0;       // likewise
+    int ordinary = 0;
+    long allocations = 0;      // in ordinary frames
+    long mostInOneFrame = 0;   // likewise
+    int framesAllocating = 0;  // likewise
+    long shiftAllocations = 0; // in a shift and the three frames after it
+    int events = 0;            // frames with a pearl or a hit
+    long eventAllocations = 0;
     double wallSeconds = 0;
 };
 
 Window playWindow(ScriptedGame& game) {
     Window window;
+    int sinceShift = 4;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kWindow; ++i) {
         const Vector3 before = game.fish();
+        const int perls = Global::PERLS, health = Global::HEALTH;
         const long allocated = allocationCount();
         game.step();
         const long count = allocationCount() - allocated;
         ++window.frames;
+        ++sinceShift;
         if (shifted(before, game.fish())) {
             ++window.shifts;
+            sinceShift = 0;
+        }
+        if (sinceShift <= 3) {
+            window.shiftAllocations += count;
             continue;
         }
+        if (Global::PERLS != perls || Global::HEALTH != health) {
+            ++window.events;
+            window.eventAllocations += count;
+            continue;
+        }
+        ++window.ordinary;
         window.allocations += count;
         window.mostInOneFrame = std::max(window.mostInOneFrame, count);
         if (count > 0) ++window.framesAllocating;
@@ -224,10 +255,16 @@ Window playWindow(ScriptedGame& game) {
 }
 
 void report(benchmark::State& state, const Window& window) {
-    const double steadyFrames = window.frames - window.shifts;
     state.counters["frames"] = window.frames;
     state.counters["shifts"] = window.shifts;
-    state.counters["allocs_per_frame"] = steadyFrames > 0 ? static_cast<double>(window.allocations) / steadyFrames : 0;
+    state.counters["ordinary_frames"] = window.ordinary;
+    state.counters["allocs_per_frame"] =
+        window.ordinary > 0 ? static_cast<double>(window.allocations) / window.ordinary : 0;
+    state.counters["events"] = window.events;
+    state.counters["allocs_per_event"] =
+        window.events > 0 ? static_cast<double>(window.eventAllocations) / window.events : 0;
+    state.counters["allocs_per_shift"] =
+        window.shifts > 0 ? static_cast<double>(window.shiftAllocations) / window.shifts : 0;
     state.counters["allocs_most"] = static_cast<double>(window.mostInOneFrame);
     state.counters["frames_allocating"] = window.framesAllocating;
     state.counters["game_s_per_wall_s"] = window.frames * kFrame / window.wallSeconds;
@@ -257,20 +294,22 @@ void LevelFrameStraight(benchmark::State& state) {
         report(state, window);
 
         // Single frames, each dumped with its kind and its physics steps: the next few shifts, the
-        // frame after each, and a few ordinary frames between them.
-        int shifts = 0, plain = 0;
+        // frame after each, and a few ordinary frames well away from them.
+        int shifts = 0, plain = 0, sinceShift = 0;
         bool after = false;
         for (int i = 0; i < 1000 && (shifts < 3 || plain < 6); ++i) {
             const Vector3 before = game.fish();
             CALLGRIND_ZERO_STATS;
             game.step();
             std::string kind;
+            ++sinceShift;
             if (shifted(before, game.fish())) {
                 kind = "shift";
                 ++shifts;
+                sinceShift = 0;
             } else if (after) {
                 kind = "after-shift";
-            } else if (shifts > 0 && plain < 6) {
+            } else if (shifts > 0 && plain < 6 && sinceShift > 10) {
                 kind = "plain";
                 ++plain;
             }

@@ -36,7 +36,7 @@ void Enemy::awake() {
 
 void Enemy::fixedUpdate() {
     // Found afresh every tick, paused or not, so that enemies scattered or removed are seen at once.
-    Monster = GameObject::findGameObjectsWithTag("Enemy");
+    GameObject::findGameObjectsWithTag("Enemy", Monster);
     LastPosition.clear();
     for (const auto& enemy : Monster) LastPosition.push_back(enemy->position());
     if (Global::isPaused || Monster.empty()) return;

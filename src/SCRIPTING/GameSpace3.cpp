@@ -173,7 +173,9 @@ void GameSpace3::ShiftWorld() {
     InitiateObj(std::fabs(dz) < std::fabs(dx) ? 2 : 0);
     DestroyBehind(false);
 
-    for (const char* tag : kShiftedTags) Normalize(tag, dx, dz);
+    // Only the last pass's list stays in Monster, so the passes before it keep plain lists.
+    for (std::size_t t = 0; t + 1 < kShiftedTags.size(); ++t) MoveBack(kShiftedTags[t], dx, dz);
+    Normalize(kShiftedTags.back(), dx, dz);
 
     dx = 0;
     dz = 0;
@@ -192,8 +194,8 @@ void GameSpace3::DestroyBehind(bool alongX) {
         engine().findAllWithTag(pass.templateTag, found_);
         templateNames_.clear();
         for (const GameObject* found : found_) templateNames_.push_back(&found->name());
-        Monster = GameObject::findGameObjectsWithTag(pass.tag);
-        for (const auto& object : Monster) {
+        engine().findAllWithTag(pass.tag, passObjects_);
+        for (GameObject* object : passObjects_) {
             if (isAnyOf(object->name(), templateNames_)) continue;
             const Vector3 at = object->position();
             const float c = alongX ? at.x : at.z;
@@ -204,8 +206,14 @@ void GameSpace3::DestroyBehind(bool alongX) {
 }
 
 void GameSpace3::Normalize(const std::string& obj_name, float dx, float dz) {
-    Monster = GameObject::findGameObjectsWithTag(obj_name);
-    for (const auto& object : Monster) {
+    MoveBack(obj_name, dx, dz);
+    Monster.clear();
+    for (GameObject* object : passObjects_) Monster.push_back(object->ref());
+}
+
+void GameSpace3::MoveBack(std::string_view tag, float dx, float dz) {
+    engine().findAllWithTag(tag, passObjects_);
+    for (GameObject* object : passObjects_) {
         const Vector3 at = object->position();
         object->setPosition({at.x - dx, at.y, at.z - dz});
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,7 @@ private:
 
     void GetPlane();
     void Normalize(const std::string& obj_name, float dx, float dz);
+    void MoveBack(std::string_view tag, float dx, float dz);  // Normalize without keeping the list
     void GetHeight(float x, float z);
 
     void ChooseArrangement();
@@ -71,5 +73,6 @@ private:
 
     // Buffers kept between frames.
     std::vector<platform::GameObject*> found_;
+    std::vector<platform::GameObject*> passObjects_;
     std::vector<const std::string*> templateNames_;
 };

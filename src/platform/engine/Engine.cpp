@@ -124,6 +124,7 @@ void Engine::disableComponent(Component& component) {
 }
 
 void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
+    lookupsChanged();
     std::vector<std::shared_ptr<Component>> components = object.components();
     for (const auto& component : components) {
         if (!component->awoken_ || !component->enabled()) continue;
@@ -142,20 +143,22 @@ void Engine::objectComponentToggled(Component& component) {
 }
 
 void Engine::runStarts() {
-    std::vector<std::weak_ptr<Component>> waiting;
     // Starts may create objects whose components join the list; they start in this pass too.
+    // Components that wait (inactive) are kept in place, in order, so nothing is allocated.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         std::shared_ptr<Component> component = pendingStarts_[i].lock();
         if (!component || component->started_) continue;
         if (component->gameObject().isDestroyPending()) continue;
         if (!component->isActiveAndEnabled()) {
-            waiting.push_back(component);
+            if (kept != i) pendingStarts_[kept] = std::move(pendingStarts_[i]);
+            ++kept;
             continue;
         }
         component->started_ = true;
         guard(*component, "start", [&] { component->start(); });
     }
-    pendingStarts_ = std::move(waiting);
+    pendingStarts_.resize(kept);
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -335,10 +338,23 @@ void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 GameObject* Engine::findByName(std::string_view name) {
-    for (Scene* scene : liveScenes())
+    for (const FoundByName& recent : foundByName_)
+        if (recent.epoch == lookupEpoch_ && recent.name == name) return recent.found;
+    GameObject* found = nullptr;
+    for (Scene* scene : {persistent_.get(), loaded_.get()}) {
+        if (!scene || found) continue;
         for (const auto& object : scene->objects())
-            if (object->name() == name && object->activeInHierarchy()) return object.get();
-    return nullptr;
+            if (object->name() == name && object->activeInHierarchy()) {
+                found = object.get();
+                break;
+            }
+    }
+    FoundByName& kept = foundByName_[nextFoundByName_];
+    nextFoundByName_ = (nextFoundByName_ + 1) % foundByName_.size();
+    kept.name.assign(name);
+    kept.found = found;
+    kept.epoch = lookupEpoch_;
+    return found;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
@@ -349,10 +365,7 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) {
 
 void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) {
     into.clear();
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) into.push_back(object);
+    forEachWithTag(tag, [&](GameObject& object) { into.push_back(&object); });
 }
 
 GameObject* Engine::findFirstWithTag(std::string_view tag) {
@@ -381,8 +394,10 @@ void Engine::activateScene(const SceneManager::Definition& definition) {
     if (loaded_) {
         for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
         loaded_.reset();
+        lookupsChanged();
     }
     loaded_ = std::make_unique<Scene>(*this, definition.name, definition.buildIndex, Scene::Kind::Loaded);
+    lookupsChanged();
     {
         CreationBatch batch(*this);
         try {

@@ -7,6 +7,7 @@
 // objects and the services beside them see it only as their SceneHost.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +78,9 @@ public:
     std::uint64_t nextSerial() { return ++serial_; }
     void componentAttached(Component& component);
     void objectTagChanged(GameObject& object, const std::string& oldTag);
+    // A name, an object joining or leaving a scene, or an activity changed: lookups by name may
+    // find something else now.
+    void lookupsChanged() override { ++lookupEpoch_; }
     void objectActivityChanged(GameObject& object, bool nowActive);
     void objectComponentToggled(Component& component);
     void requestDestroy(GameObject& object);
@@ -86,7 +90,13 @@ public:
     // Lookups (active objects of live scenes, creation order).
     GameObject* findByName(std::string_view name);
     std::vector<GameObject*> findAllWithTag(std::string_view tag);
-    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into);  // reuses into
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) override;  // reuses into
+    // Calls visit(GameObject&) for each of them, making no list.
+    template <class Visit>
+    void forEachWithTag(std::string_view tag, Visit&& visit);
+    void visitWithTag(std::string_view tag, const std::function<void(GameObject&)>& visit) override {
+        forEachWithTag(tag, visit);
+    }
     GameObject* findFirstWithTag(std::string_view tag);
     std::size_t countWithTag(std::string_view tag);
 
@@ -142,6 +152,15 @@ private:
     std::vector<RunningRoutine> routines_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> tagIndex_;
+    // The last few lookups by name, good while nothing changed that could change their answer.
+    struct FoundByName {
+        std::string name;
+        GameObject* found = nullptr;
+        std::uint64_t epoch = 0;
+    };
+    std::array<FoundByName, 16> foundByName_{};
+    std::size_t nextFoundByName_ = 0;
+    std::uint64_t lookupEpoch_ = 1;
     double fixedAccumulator_ = 0;
     int fixedStepsLastFrame_ = 0;
     bool inFrame_ = false;
@@ -150,5 +169,13 @@ public:
     bool inFrame() const { return inFrame_; }
 };
 
+
+template <class Visit>
+void Engine::forEachWithTag(std::string_view tag, Visit&& visit) {
+    auto entry = tagIndex_.find(std::string(tag));
+    if (entry == tagIndex_.end()) return;
+    for (const auto& [serial, object] : entry->second)
+        if (object->activeInHierarchy()) visit(*object);
+}
 
 }  // namespace platform

@@ -24,22 +24,19 @@ public:
     }
 
     void raise(Args... args) const {
-        // A handler may bind or unbind while we raise: walk a snapshot.
-        const std::vector<Handler> snapshot = handlers_;
-        for (const Handler& h : snapshot) h(args...);
+        walkSnapshot([&](const Handler& h) { h(args...); });
     }
 
     // As raise, but a handler that throws is reported to onError and the others still run.
     template <class OnError>
     void raiseGuarded(OnError&& onError, Args... args) const {
-        const std::vector<Handler> snapshot = handlers_;
-        for (const Handler& h : snapshot) {
+        walkSnapshot([&](const Handler& h) {
             try {
                 h(args...);
             } catch (const std::exception& error) {
                 onError(error);
             }
-        }
+        });
     }
 
     void clear() { handlers_.clear(); }
@@ -47,7 +44,30 @@ public:
     bool empty() const { return handlers_.empty(); }
 
 private:
+    // A handler may bind or unbind while we raise: walk a snapshot. The outermost raise keeps its
+    // snapshot's room for the next one, so raising every frame allocates nothing.
+    template <class Call>
+    void walkSnapshot(Call&& call) const {
+        if (raising_) {
+            const std::vector<Handler> snapshot = handlers_;
+            for (const Handler& h : snapshot) call(h);
+            return;
+        }
+        struct Raising {
+            const Hook& hook;
+            explicit Raising(const Hook& h) : hook(h) { hook.raising_ = true; }
+            ~Raising() {
+                hook.snapshot_.clear();
+                hook.raising_ = false;
+            }
+        } raising(*this);
+        snapshot_.assign(handlers_.begin(), handlers_.end());
+        for (const Handler& h : snapshot_) call(h);
+    }
+
     std::vector<Handler> handlers_;
+    mutable std::vector<Handler> snapshot_;
+    mutable bool raising_ = false;
 };
 
 }  // namespace platform

@@ -88,8 +88,18 @@ struct PhysicsWorld::World {
     btDbvtBroadphase broadphase;
     MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};
     std::unordered_map<std::uint64_t, PhysicsBody*> bodies;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // sorted, from the last tick
+    using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    Pairs touching;  // sorted, from the last tick
     std::uint64_t nextId = 0;
+    // Buffers kept between ticks, so that a tick allocates nothing.
+    Pairs now, previous;
+    std::vector<std::shared_ptr<Component>> components;
+
+    World() {
+        touching.reserve(64);
+        now.reserve(64);
+        previous.reserve(64);
+    }
 
     void follow(PhysicsBody& body) {
         GameObject& object = body.collider->gameObject();
@@ -125,10 +135,26 @@ struct PhysicsWorld::World {
         world.addCollisionObject(body.object.get(), group, mask);
     }
 
-    // Only the bodies whose objects moved since they were last followed.
+    static bool moved(const PhysicsBody& body) {
+        return body.collider->gameObject().transformVersion() != body.followedVersion;
+    }
+
+    // Only the bodies whose objects moved since they were last followed. When many moved at once
+    // (a world shift), their new overlaps are found in one pass over the whole tree at the next
+    // tick rather than one search per body as it is moved; so are those of new bodies.
     void followMoved() {
+        int count = 0;
+        for (const auto& [id, body] : bodies) count += moved(*body) ? 1 : 0;
+        if (count == 0) return;
+        if (count >= kManyMoved) broadphase.m_deferedcollide = true;
         for (auto& [id, body] : bodies)
-            if (body->collider->gameObject().transformVersion() != body->followedVersion) follow(*body);
+            if (moved(*body)) follow(*body);
+    }
+    static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
+
+    void collide() {
+        world.performDiscreteCollisionDetection();
+        broadphase.m_deferedcollide = false;
     }
 };
 
@@ -153,6 +179,7 @@ void PhysicsWorld::add(Collider& collider) {
         body->object->setCollisionFlags(body->object->getCollisionFlags() |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world_->bodies[body->id] = body.get();
+    world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
     world_->insert(*body);
     world_->follow(*body);
     collider.setBody(std::move(body));
@@ -169,9 +196,15 @@ std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 
 namespace {
 
-void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool enter) {
+// components: a buffer for the object's components as they were when the contact was found.
+void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool enter,
+                     std::vector<std::shared_ptr<Component>>& components) {
     std::shared_ptr<GameObject> keep = self.gameObject().shared_from_this();
-    std::vector<std::shared_ptr<Component>> components = keep->components();
+    components.assign(keep->components().begin(), keep->components().end());
+    struct Release {
+        std::vector<std::shared_ptr<Component>>& list;
+        ~Release() { list.clear(); }
+    } release{components};
     for (const auto& component : components) {
         if (!(component->callbackBits() & kHasTriggers) || !component->isActiveAndEnabled()) continue;
         if (!other.body()) return;  // the other side went away during a callback
@@ -189,9 +222,10 @@ void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool en
 void PhysicsWorld::step() {
     World& w = *world_;
     w.followMoved();
-    w.world.performDiscreteCollisionDetection();
+    w.collide();
 
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    World::Pairs& now = w.now;
+    now.clear();
     btDispatcher* dispatcher = w.world.getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -205,8 +239,9 @@ void PhysicsWorld::step() {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> previous = std::move(w.touching);
-    w.touching = now;
+    World::Pairs& previous = w.previous;
+    previous.swap(w.touching);
+    w.touching.assign(now.begin(), now.end());
 
     for (const auto& pair : now) {
         auto first = w.bodies.find(pair.first);
@@ -218,8 +253,8 @@ void PhysicsWorld::step() {
         bool enter = !std::binary_search(previous.begin(), previous.end(), pair);
         std::shared_ptr<Component> keepA = a.shared_from_this();
         std::shared_ptr<Component> keepB = b.shared_from_this();
-        dispatchTrigger(engine_, a, b, enter);
-        if (a.body() && b.body()) dispatchTrigger(engine_, b, a, enter);
+        dispatchTrigger(engine_, a, b, enter, w.components);
+        if (a.body() && b.body()) dispatchTrigger(engine_, b, a, enter, w.components);
     }
 }
 

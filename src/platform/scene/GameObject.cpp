@@ -15,6 +15,12 @@ GameObject::~GameObject() = default;
 
 SceneHost& GameObject::host() const { return scene_->host(); }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    goneMessage_.reset();
+    if (!scene_->isPrefabs()) host().lookupsChanged();
+}
+
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::exchange(tag_, std::move(tag));
@@ -194,8 +200,13 @@ Ref<GameObject> GameObject::findWithTag(std::string_view tag) {
 
 std::vector<Ref<GameObject>> GameObject::findGameObjectsWithTag(std::string_view tag) {
     std::vector<Ref<GameObject>> refs;
-    for (GameObject* object : SceneHost::current().findAllWithTag(tag)) refs.push_back(object->ref());
+    findGameObjectsWithTag(tag, refs);
     return refs;
+}
+
+void GameObject::findGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& into) {
+    into.clear();
+    SceneHost::current().visitWithTag(tag, [&](GameObject& object) { into.push_back(object.ref()); });
 }
 
 namespace {

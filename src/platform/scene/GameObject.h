@@ -27,10 +27,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) {
-        name_ = std::move(name);
-        goneMessage_.reset();
-    }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -107,6 +104,7 @@ public:
     static Ref<GameObject> find(std::string_view name);
     static Ref<GameObject> findWithTag(std::string_view tag);
     static std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag);
+    static void findGameObjectsWithTag(std::string_view tag, std::vector<Ref<GameObject>>& into);  // reuses into
 
     // Copies original (and everything below it) into scene, under parent; see instantiate().
     static Ref<GameObject> cloneInto(const GameObject& original, Scene& scene, GameObject* parent);

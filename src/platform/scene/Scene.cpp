@@ -36,7 +36,10 @@ void Scene::adopt(std::shared_ptr<GameObject> object) {
     object->scene_ = this;
     GameObject& adopted = *object;
     objects_.push_back(std::move(object));
-    if (!isPrefabs()) host_.objectTagChanged(adopted, "");
+    if (!isPrefabs()) {
+        host_.objectTagChanged(adopted, "");
+        host_.lookupsChanged();
+    }
 }
 
 std::shared_ptr<GameObject> Scene::release(GameObject& object) {
@@ -45,6 +48,7 @@ std::shared_ptr<GameObject> Scene::release(GameObject& object) {
     if (found == objects_.end()) return nullptr;
     std::shared_ptr<GameObject> held = std::move(*found);
     objects_.erase(found);
+    if (!isPrefabs()) host_.lookupsChanged();
     return held;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     // Lookups (active objects of live scenes, creation order).
     virtual GameObject* findByName(std::string_view name) = 0;
     virtual std::vector<GameObject*> findAllWithTag(std::string_view tag) = 0;
+    virtual void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) = 0;  // reuses into
+    // Calls visit for each of them, making no list.
+    virtual void visitWithTag(std::string_view tag, const std::function<void(GameObject&)>& visit) = 0;
     virtual GameObject* findFirstWithTag(std::string_view tag) = 0;
 
     // Reports from objects and components.
@@ -62,6 +66,8 @@ public:
     virtual void objectTagChanged(GameObject& object, const std::string& oldTag) = 0;
     virtual void objectActivityChanged(GameObject& object, bool nowActive) = 0;
     virtual void objectComponentToggled(Component& component) = 0;
+    // A name, an object of a live scene or an activity changed: remembered lookups are stale.
+    virtual void lookupsChanged() = 0;
     virtual void requestDestroy(GameObject& object) = 0;
     virtual void startRoutine(Component& owner, Routine routine) = 0;
     virtual void activateScene(const SceneManager::Definition& definition) = 0;

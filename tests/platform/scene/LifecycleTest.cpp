@@ -204,6 +204,30 @@ TEST_F(EngineTest, TransformFollowsTheParent) {
     EXPECT_NEAR(child.position().x, 6.0f, 1e-5f) << "unparenting keeps the world position";
 }
 
+// Lookups by name are remembered between changes: every change that alters the answer must show.
+TEST_F(EngineTest, FindByNameSeesEveryChangeAfterALookup) {
+    GameObject& a = scene().createObject("a");
+    GameObject& holder = scene().createObject("holder");
+    GameObject& b = scene().createObject("b", &holder);
+    auto found = [](const char* name) { return GameObject::find(name).get(); };
+    EXPECT_EQ(found("a"), &a);
+    a.setName("renamed");
+    EXPECT_EQ(found("a"), nullptr);
+    EXPECT_EQ(found("renamed"), &a);
+    EXPECT_EQ(found("b"), &b);
+    holder.setActive(false);
+    EXPECT_EQ(found("b"), nullptr) << "a parent turned off";
+    holder.setActive(true);
+    EXPECT_EQ(found("b"), &b);
+    GameObject& earlier = scene().createObject("c");
+    EXPECT_EQ(found("c"), &earlier);
+    scene().createObject("c");
+    EXPECT_EQ(found("c"), &earlier) << "the first in the scene's order";
+    platform::destroy(earlier);
+    EXPECT_NE(found("c"), &earlier);
+    EXPECT_NE(found("c"), nullptr);
+}
+
 // World values are kept between changes: every change above an object must reach it.
 TEST_F(EngineTest, WorldValuesFollowEveryChangeAboveAfterBeingRead) {
     struct Change {
