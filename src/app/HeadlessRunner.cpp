@@ -45,6 +45,7 @@ int runHeadless(Game& game) {
                 return InputScript::kClickFailed;
             }
         }
+        game.analytics().finishChecks();
         game.frame(dt);
         std::vector<std::string> lines = engine.console().takeFrameLines();
         if (trace) {
