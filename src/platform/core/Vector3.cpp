@@ -14,6 +14,14 @@ float wrapDegrees(float degrees) {
     if (wrapped >= 360.0f) wrapped = 0.0f;
     return wrapped;
 }
+
+// The C library's float asin and atan2 round differently on arm64 and x86-64 (in about one call in
+// a hundred, by one step), so a heading read back from a rotation would differ between a phone
+// and the desktop. Their double versions rounded to float agree.
+float stableAsin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+float stableAtan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 }  // namespace
 
 Quaternion quaternionFromEuler(const Vector3& degrees) {
@@ -30,12 +38,12 @@ Vector3 eulerFromQuaternion(const Quaternion& rotation) {
     const float sinX = -m[2][1];
     float x, y, z;
     if (std::abs(sinX) < 0.9999f) {
-        x = std::asin(sinX);
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        x = stableAsin(sinX);
+        y = stableAtan2(m[2][0], m[2][2]);
+        z = stableAtan2(m[0][1], m[1][1]);
     } else {
         x = sinX > 0 ? 1.5707964f : -1.5707964f;
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = stableAtan2(-m[0][2], m[0][0]);
         z = 0;
     }
     return {wrapDegrees(x * kRadToDeg), wrapDegrees(y * kRadToDeg), wrapDegrees(z * kRadToDeg)};

@@ -48,6 +48,12 @@ void AnalyticsService::checkDependencies(DependencyCallback onDone) {
     });
 }
 
+void AnalyticsService::finishChecks() {
+    std::lock_guard lock(checksMutex_);
+    for (std::thread& check : checks_) check.join();
+    checks_.clear();
+}
+
 DependencyResult AnalyticsService::runCheck() {
     switch (checkMode_.load()) {
         case CheckMode::reportUnavailable:

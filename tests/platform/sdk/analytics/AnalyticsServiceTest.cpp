@@ -158,6 +158,24 @@ TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained)
     }
 }
 
+TEST(AnalyticsService, FinishedChecksHaveTheirVerdictsQueuedAndCanBeFinishedAgain) {
+    ScratchDir dir;
+    MainThreadQueue queue;
+    AnalyticsService service(dir.file("events.db"), queue);
+    int calls = 0;
+    service.checkDependencies([&](const DependencyResult&) { ++calls; });
+    service.checkDependencies([&](const DependencyResult&) { ++calls; });
+    service.finishChecks();
+    EXPECT_EQ(calls, 0) << "finishing a check must not run its verdict off the queue";
+    queue.drain();
+    EXPECT_EQ(calls, 2) << "a replay relies on every started check being queued, without polling";
+    service.finishChecks();  // nothing left running: returns at once
+    service.checkDependencies([&](const DependencyResult&) { ++calls; });
+    service.finishChecks();
+    queue.drain();
+    EXPECT_EQ(calls, 3);
+}
+
 TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
     ScratchDir dir;
     { std::ofstream(dir.file("plain_file")) << "not a folder"; }
