@@ -109,7 +109,7 @@ def run_all(args):
 
 def write_csv(rows, path):
     with open(path, "w", newline="") as out:
-        writer = csv.DictWriter(out, fieldnames=FIELDS, extrasaction="ignore")
+        writer = csv.DictWriter(out, fieldnames=FIELDS, extrasaction="ignore", lineterminator="\n")
         writer.writeheader()
         writer.writerows(rows)
 

@@ -182,6 +182,8 @@ void RunSession::applyEvents(Game& game, int frame, bool stopAfterAdClose) {
 
 int RunSession::beforeFrame(Game& game, std::string& error) {
     adFrames_ = 0;
+    // The analytics check answers on the frame after it began, however busy the machine.
+    game.analytics().waitForChecks();
     const int frame = nextFrame(game);
     applyEvents(game, frame, false);
     // While an ad has the screen, taps and keys go to it, not to the game.

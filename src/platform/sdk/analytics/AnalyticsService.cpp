@@ -23,9 +23,12 @@ DependencyStatus statusFor(StoreError::Kind kind) {
 AnalyticsService::AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log)
     : storePath_(std::move(storePath)), mainThread_(mainThread), log_(std::move(log)) {}
 
-AnalyticsService::~AnalyticsService() {
+AnalyticsService::~AnalyticsService() { waitForChecks(); }
+
+void AnalyticsService::waitForChecks() {
     std::lock_guard lock(checksMutex_);
     for (std::thread& check : checks_) check.join();
+    checks_.clear();
 }
 
 void AnalyticsService::checkDependencies(DependencyCallback onDone) {

@@ -46,6 +46,9 @@ public:
 
     void setCheckMode(CheckMode mode) { checkMode_ = mode; }
     void checkDependencies(DependencyCallback onDone);
+    // Waits for the checks under way, so that their answers are in the main-thread queue: a
+    // runner calls it before each frame, and a loaded machine cannot move them to a later frame.
+    void waitForChecks();
 
     void setCollectionEnabled(bool enabled) { collecting_ = enabled; }
     bool isCollectionEnabled() const { return collecting_; }
