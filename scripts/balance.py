@@ -257,6 +257,31 @@ def plot_shortfall(rows, path):
     plt.close(fig)
 
 
+def plot_pace(rows, path):
+    """Win rate against the pace a level asks for (target pearls per second of its time)."""
+    played = [r for r in rows if "won" in r and r["time"] > 0]
+    fig, ax = plt.subplots(figsize=(7.5, 4.8))
+    edges = [i * 0.05 for i in range(0, 31)]
+    centres, rates, counts = [], [], []
+    for low, high in zip(edges, edges[1:]):
+        inside = [r for r in played if low <= r["target"] / r["time"] < high]
+        if inside:
+            centres.append((low + high) / 2)
+            rates.append(100.0 * sum(r["won"] for r in inside) / len(inside))
+            counts.append(len(inside))
+    ax.bar(centres, rates, width=0.045, color="#457b9d", edgecolor="#1d3557", linewidth=0.5)
+    for x, rate, count in zip(centres, rates, counts):
+        ax.text(x, rate + 1.5, str(count), ha="center", fontsize=7, color="#555555")
+    ax.set_xlim(0, max(centres + [0.5]) + 0.05)
+    ax.set_ylim(0, 108)
+    ax.set_xlabel("pace asked: pearl target ÷ seconds allowed")
+    ax.set_ylabel("won, %")
+    ax.set_title("Win rate by the pace a level asks for (numbers: attempts)")
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
 def describe(levels, key):
     attempts = levels.by[key]
     targets = [r["target"] for r in attempts]
@@ -297,6 +322,9 @@ def write_html(rows, levels, args, seconds, out):
                         "the autoplayer cannot reach in the time."),
         ("pearls-vs-target.png", "Pearls taken against the target for every attempt: points below the line "
                                  "were lost, and how far below says by how much."),
+        ("win-vs-pace.png", "Win rate against the pace a level asks for, its pearl target divided by its "
+                            "seconds, over all attempts: the pace the autoplayer keeps up with is the one a "
+                            "target and time should be set against."),
     ]
     images = "".join(f"<figure><img src='{name}' alt='{name}'><figcaption>{text}</figcaption></figure>"
                      for name, text in figures)
@@ -341,6 +369,7 @@ def main():
               "health", out / "health-left.png", won_only=False)
     plot_targets(levels, out / "targets.png")
     plot_shortfall(rows, out / "pearls-vs-target.png")
+    plot_pace(rows, out / "win-vs-pace.png")
     write_html(rows, levels, args, seconds, out)
     never = levels.never_won()
     print(f"balance: {len(rows)} attempts in {seconds:.0f} s; never won: "

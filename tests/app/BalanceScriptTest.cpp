@@ -29,7 +29,7 @@ TEST(BalanceScriptTest, OneSeedOfAChapterGivesTheCsvThePlotsAndThePage) {
     }
     EXPECT_EQ(rows, 20);
     for (const char* png : {"win-rate.png", "win-grid.png", "time-left.png", "health-left.png", "targets.png",
-                            "pearls-vs-target.png"}) {
+                            "pearls-vs-target.png", "win-vs-pace.png"}) {
         const auto path = std::filesystem::path(out) / png;
         ASSERT_TRUE(std::filesystem::exists(path)) << png;
         EXPECT_EQ(readText(path.string()).substr(1, 3), "PNG") << png;
