@@ -89,6 +89,13 @@ bool RunSession::prepare(Options& options, std::string& error) {
             error = options.replayPath + ": the session has no frames";
             return false;
         }
+        if (!setup_.window && !options.headless) {
+            // Headless, a shown ad closes itself while frames go on; a window holds its frames
+            // instead, so such a session only replays headless.
+            std::cout << "pearlsea: the session was recorded headless; it replays headless\n";
+            options.headless = true;
+            window_ = false;
+        }
         options.seed = setup_.seed;
         options.adsFill = setup_.adsFill;
         options.adsDelay = setup_.adsDelay;
