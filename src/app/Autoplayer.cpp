@@ -122,8 +122,14 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
     const bool done = levels_ > 0 && results_ >= levels_;
     switch (screen) {
         case Screen::Menu: click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out); break;
-        case Screen::Chapters: click(engine, frame, "ChaptersRect", chapterButton_, out); break;
-        case Screen::Levels: click(engine, frame, "LevelsRect", levelButton_, out); break;
+        case Screen::Chapters:
+            chapterButton_ = openButton(engine, "ChaptersRect", chapterButton_);
+            click(engine, frame, "ChaptersRect", chapterButton_, out);
+            break;
+        case Screen::Levels:
+            levelButton_ = openButton(engine, "LevelsRect", levelButton_);
+            click(engine, frame, "LevelsRect", levelButton_, out);
+            break;
         case Screen::Result:
             if (done || sweep_)
                 click(engine, frame, "ResultMenu", -1, out);
@@ -134,6 +140,21 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
             break;
         default: break;  // the preloader and a level need no press
     }
+}
+
+// The wanted button of a list, or the nearest one before it that shows no lock: a player picks
+// what is open.
+int Autoplayer::openButton(platform::Engine& engine, const std::string& list, int wanted) const {
+    const platform::GameObject* parent = engine.findByName(list);
+    if (!parent) return wanted;
+    for (int index = std::min<int>(wanted, static_cast<int>(parent->childCount()) - 1); index >= 0; --index) {
+        const platform::GameObject& button = parent->child(static_cast<std::size_t>(index));
+        bool locked = false;
+        for (std::size_t c = 0; c < button.childCount(); ++c)
+            locked |= button.child(c).name() == "Lock" && button.child(c).activeInHierarchy();
+        if (!locked) return index;
+    }
+    return wanted;
 }
 
 // Only what is on screen is pressed, so a click never fails for want of its button.

@@ -56,6 +56,7 @@ private:
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
     void click(platform::Engine& engine, int frame, const std::string& name, int index,
                std::vector<Command>& out);
+    int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
     Aim bestAim(float yaw) const;

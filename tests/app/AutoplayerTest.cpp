@@ -84,6 +84,18 @@ TEST(AutoplayerTest, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(firstDifference(gameTrace(first.file("t.jsonl")), gameTrace(second.file("t.jsonl"))), -1);
 }
 
+TEST(AutoplayerTest, OnAFreshStoreItPicksTheOpenLevelNearestTheOneItWasAskedFor) {
+    TempDir dir;
+    auto run = runGame("--headless --ads-off --frames 20000 --seed 2 --prefs " + dir.file("p.db") + " --analytics " +
+                       dir.file("a.db") + " --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=3"
+                       " --pref LEVEL_CURRENT=7 --results " + dir.file("r.jsonl"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto results = readJsonLines(dir.file("r.jsonl"));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["chapter"], 1) << "only chapter 1 is open";
+    EXPECT_EQ(results[0]["level"], 0) << "only its first level is open";
+}
+
 struct ViewCase {
     const char* why;
     platform::Vector3 point;
