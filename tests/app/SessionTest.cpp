@@ -54,6 +54,7 @@ TEST_F(SessionTest, AnAutoplayedHeadlessRunWithPreferencesReplaysToTheSameTrace)
     // drew nothing from the game's random generator.
     auto recorded = runGame("--headless --seed 11 --frames 4000 --prefs " + dir.file("p.db") + " --analytics " +
                             dir.file("a.db") + " --pref CHAPTER_CURRENT=2 --pref LEVEL_CURRENT=3 --pref "
+                            "AvailChapters=1 --pref 'AvailLevel={\"levels\":[1,0,5,0,0]}' --pref "
                             "\"NoAdsDateTime=12/24/2026 10:00:00 PM\" --autoplay --trace " + dir.file("t.jsonl") +
                             " --record " + dir.file("s.session"));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
