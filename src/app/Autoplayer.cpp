@@ -27,6 +27,8 @@ constexpr float kNearness = 15.0f;     // distance at which a pickup's pull fall
 constexpr float kSchoolFear = 4.0f;
 constexpr float kInsideTurn = 0.3f;    // pull left to a pickup inside the turning circle
 constexpr float kAimWidth = 4.0f;      // half the width of the heading band that reaches a pickup
+constexpr float kMaxWidth = 20.0f;     // ... however near it is
+constexpr float kSnap = 60.0f;         // how far off the best heading its main pickup may lie
 constexpr float kStarWorth = 0.7f;
 constexpr float kClockWorth = 5.0f;
 constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
@@ -230,7 +232,7 @@ float Autoplayer::worth(const Sighting& seen) const {
     const float used = timeUsed();
     switch (seen.kind) {
         case Sighting::Kind::Pearl: return 1.0f;
-        case Sighting::Kind::Heart: return healthShown_ <= 2 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
+        case Sighting::Kind::Heart: return healthShown_ <= 1 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
         case Sighting::Kind::Clock: return used > kClockFrom ? kClockWorth * used : 0.1f;
         case Sighting::Kind::Mask: return 0.5f;
         case Sighting::Kind::Star: return kStarWorth;
@@ -258,7 +260,7 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) const {
                 continue;
             }
             float pull = worth(seen) * std::exp(-seen.distance / kNearness) *
-                         lobe(off, std::max(6.0f, std::atan2(kAimWidth, seen.distance) * kDegrees));
+                         lobe(off, std::clamp(std::atan2(kAimWidth, seen.distance) * kDegrees, 6.0f, kMaxWidth));
             if (pull > 0.0f && insideTurn(seen)) pull *= kInsideTurn;
             aim.score += pull;
             if (pull > targetPull) {
@@ -268,6 +270,9 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) const {
         }
         if (aim.score > best.score) best = aim;
     }
+    // Wide bands of two near pickups can add up to a heading between them that reaches neither:
+    // the fish makes for the one that pulls most.
+    if (best.target && std::fabs(wrap(best.target->bearing - best.heading)) < kSnap) best.heading = best.target->bearing;
     return best;
 }
 
@@ -298,7 +303,8 @@ Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
     steer.right = aim.heading > kDeadBand;
     steer.left = aim.heading < -kDeadBand;
     // A pickup inside the turning circle is only reached on a tighter, slower turn.
-    steer.brake = aim.target && insideTurn(*aim.target) && std::fabs(aim.target->bearing) > 30.0f;
+    steer.brake = aim.target && insideTurn(*aim.target) && std::fabs(aim.target->bearing) > 30.0f &&
+                  std::fabs(aim.heading) > kDeadBand;
     return steer;
 }
 
