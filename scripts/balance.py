@@ -10,6 +10,7 @@ import csv
 import html
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -242,9 +243,11 @@ def plot_shortfall(rows, path):
     fig, ax = plt.subplots(figsize=(6.5, 5.5))
     top = max([r["target"] for r in played] + [1]) + 2
     ax.plot([0, top], [0, top], color="#777777", lw=0.8, ls="--")
+    jitter = random.Random(0)  # whole numbers would hide one another; a fixed spread keeps reports alike
     for chapter in sorted({r["chapter"] for r in played}):
         mine = [r for r in played if r["chapter"] == chapter]
-        ax.scatter([r["target"] for r in mine], [r["pearls"] for r in mine], s=12, alpha=0.6,
+        ax.scatter([r["target"] + jitter.uniform(-0.3, 0.3) for r in mine],
+                   [r["pearls"] + jitter.uniform(-0.3, 0.3) for r in mine], s=10, alpha=0.5,
                    color=CHAPTER_COLOURS[chapter - 1], label=f"chapter {chapter}")
     ax.set_xlim(0, top)
     ax.set_ylim(0, top)
