@@ -10,6 +10,7 @@ import csv
 import html
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -109,7 +110,7 @@ def run_all(args):
 
 def write_csv(rows, path):
     with open(path, "w", newline="") as out:
-        writer = csv.DictWriter(out, fieldnames=FIELDS, extrasaction="ignore")
+        writer = csv.DictWriter(out, fieldnames=FIELDS, extrasaction="ignore", lineterminator="\n")
         writer.writeheader()
         writer.writerows(rows)
 
@@ -242,9 +243,11 @@ def plot_shortfall(rows, path):
     fig, ax = plt.subplots(figsize=(6.5, 5.5))
     top = max([r["target"] for r in played] + [1]) + 2
     ax.plot([0, top], [0, top], color="#777777", lw=0.8, ls="--")
+    jitter = random.Random(0)  # whole numbers would hide one another; a fixed spread keeps reports alike
     for chapter in sorted({r["chapter"] for r in played}):
         mine = [r for r in played if r["chapter"] == chapter]
-        ax.scatter([r["target"] for r in mine], [r["pearls"] for r in mine], s=12, alpha=0.6,
+        ax.scatter([r["target"] + jitter.uniform(-0.3, 0.3) for r in mine],
+                   [r["pearls"] + jitter.uniform(-0.3, 0.3) for r in mine], s=10, alpha=0.5,
                    color=CHAPTER_COLOURS[chapter - 1], label=f"chapter {chapter}")
     ax.set_xlim(0, top)
     ax.set_ylim(0, top)
@@ -252,6 +255,31 @@ def plot_shortfall(rows, path):
     ax.set_ylabel("pearls taken")
     ax.set_title("Pearls taken against the target\n(on the line: won; below it: lost)")
     ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
+def plot_pace(rows, path):
+    """Win rate against the pace a level asks for (target pearls per second of its time)."""
+    played = [r for r in rows if "won" in r and r["time"] > 0]
+    fig, ax = plt.subplots(figsize=(7.5, 4.8))
+    edges = [i * 0.05 for i in range(0, 31)]
+    centres, rates, counts = [], [], []
+    for low, high in zip(edges, edges[1:]):
+        inside = [r for r in played if low <= r["target"] / r["time"] < high]
+        if inside:
+            centres.append((low + high) / 2)
+            rates.append(100.0 * sum(r["won"] for r in inside) / len(inside))
+            counts.append(len(inside))
+    ax.bar(centres, rates, width=0.045, color="#457b9d", edgecolor="#1d3557", linewidth=0.5)
+    for x, rate, count in zip(centres, rates, counts):
+        ax.text(x, rate + 1.5, str(count), ha="center", fontsize=7, color="#555555")
+    ax.set_xlim(0, max(centres + [0.5]) + 0.05)
+    ax.set_ylim(0, 108)
+    ax.set_xlabel("pace asked: pearl target ÷ seconds allowed")
+    ax.set_ylabel("won, %")
+    ax.set_title("Win rate by the pace a level asks for (numbers: attempts)")
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
@@ -297,6 +325,9 @@ def write_html(rows, levels, args, seconds, out):
                         "the autoplayer cannot reach in the time."),
         ("pearls-vs-target.png", "Pearls taken against the target for every attempt: points below the line "
                                  "were lost, and how far below says by how much."),
+        ("win-vs-pace.png", "Win rate against the pace a level asks for, its pearl target divided by its "
+                            "seconds, over all attempts: the pace the autoplayer keeps up with is the one a "
+                            "target and time should be set against."),
     ]
     images = "".join(f"<figure><img src='{name}' alt='{name}'><figcaption>{text}</figcaption></figure>"
                      for name, text in figures)
@@ -341,6 +372,7 @@ def main():
               "health", out / "health-left.png", won_only=False)
     plot_targets(levels, out / "targets.png")
     plot_shortfall(rows, out / "pearls-vs-target.png")
+    plot_pace(rows, out / "win-vs-pace.png")
     write_html(rows, levels, args, seconds, out)
     never = levels.never_won()
     print(f"balance: {len(rows)} attempts in {seconds:.0f} s; never won: "

@@ -27,6 +27,8 @@ constexpr float kNearness = 15.0f;     // distance at which a pickup's pull fall
 constexpr float kSchoolFear = 4.0f;
 constexpr float kInsideTurn = 0.3f;    // pull left to a pickup inside the turning circle
 constexpr float kAimWidth = 4.0f;      // half the width of the heading band that reaches a pickup
+constexpr float kMaxWidth = 20.0f;     // ... however near it is
+constexpr float kSnap = 60.0f;         // how far off the best heading its main pickup may lie
 constexpr float kStarWorth = 0.7f;
 constexpr float kClockWorth = 5.0f;
 constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
@@ -45,13 +47,18 @@ bool insideTurn(const Sighting& seen) {
 
 bool shown(platform::Engine& engine, const std::string& name) { return engine.findByName(name) != nullptr; }
 
-int numberAfterColon(const std::string& text) {
-    const auto colon = text.find(':');
-    const std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
+// The digits of a label's text read as one number ("00:25" after its colon gives 25).
+int digitsOf(std::string_view text) {
     int value = 0;
-    for (char c : digits)
+    for (char c : text)
         if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
     return value;
+}
+
+std::string labelText(platform::Engine& engine, const std::string& name) {
+    const platform::GameObject* object = engine.findByName(name);
+    const auto* label = object ? object->getComponent<platform::ui::Text>() : nullptr;
+    return label ? label->text : std::string();
 }
 
 }  // namespace
@@ -117,8 +124,14 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
     const bool done = levels_ > 0 && results_ >= levels_;
     switch (screen) {
         case Screen::Menu: click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out); break;
-        case Screen::Chapters: click(engine, frame, "ChaptersRect", chapterButton_, out); break;
-        case Screen::Levels: click(engine, frame, "LevelsRect", levelButton_, out); break;
+        case Screen::Chapters:
+            chapterButton_ = openButton(engine, "ChaptersRect", chapterButton_);
+            click(engine, frame, "ChaptersRect", chapterButton_, out);
+            break;
+        case Screen::Levels:
+            levelButton_ = openButton(engine, "LevelsRect", levelButton_);
+            click(engine, frame, "LevelsRect", levelButton_, out);
+            break;
         case Screen::Result:
             if (done || sweep_)
                 click(engine, frame, "ResultMenu", -1, out);
@@ -129,6 +142,21 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
             break;
         default: break;  // the preloader and a level need no press
     }
+}
+
+// The wanted button of a list, or the nearest one before it that shows no lock: a player picks
+// what is open.
+int Autoplayer::openButton(platform::Engine& engine, const std::string& list, int wanted) const {
+    const platform::GameObject* parent = engine.findByName(list);
+    if (!parent) return wanted;
+    for (int index = std::min<int>(wanted, static_cast<int>(parent->childCount()) - 1); index >= 0; --index) {
+        const platform::GameObject& button = parent->child(static_cast<std::size_t>(index));
+        bool locked = false;
+        for (std::size_t c = 0; c < button.childCount(); ++c)
+            locked |= button.child(c).name() == "Lock" && button.child(c).activeInHierarchy();
+        if (!locked) return index;
+    }
+    return wanted;
 }
 
 // Only what is on screen is pressed, so a click never fails for want of its button.
@@ -170,29 +198,42 @@ void Autoplayer::readHud(platform::Engine& engine) {
     for (int i = 1; i <= 5; ++i)
         if (shown(engine, "Health" + std::to_string(i))) ++icons;
     healthShown_ = icons;
-    if (platform::GameObject* perls = engine.findByName("Perls"))
-        if (const auto* label = perls->getComponent<platform::ui::Text>()) {
-            const auto slash = label->text.find('/');
-            if (slash != std::string::npos)
-                pearlsNeeded_ = numberAfterColon(":" + label->text.substr(slash + 1)) -
-                                numberAfterColon(":" + label->text.substr(0, slash));
-        }
-    if (platform::GameObject* timer = engine.findByName("Timer"))
-        if (const auto* label = timer->getComponent<platform::ui::Text>()) {
-            const int seconds = numberAfterColon(label->text);
-            if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up
-            secondsLeft_ = seconds;
-            fullTime_ = std::max(fullTime_, secondsLeft_);
-        }
+    const std::string pearls = labelText(engine, "Perls");  // "taken/target"
+    if (const auto slash = pearls.find('/'); slash != std::string::npos)
+        pearlsNeeded_ = digitsOf(std::string_view(pearls).substr(slash + 1)) -
+                        digitsOf(std::string_view(pearls).substr(0, slash));
+    const std::string timer = labelText(engine, "Timer");  // "00:SS"
+    if (const auto colon = timer.find(':'); colon != std::string::npos) {
+        const int seconds = digitsOf(std::string_view(timer).substr(colon + 1));
+        if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up
+        secondsLeft_ = seconds;
+        fullTime_ = std::max(fullTime_, secondsLeft_);
+    }
+}
+
+float Autoplayer::timeUsed() const {
+    return fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
+}
+
+// Late in a longer level the clock, which floats near the start, is worth a look round for,
+// unless the pearls still needed are all in sight.
+bool Autoplayer::lookingForClock() const {
+    const auto& seen = view_.sightings();
+    const bool clockInSight =
+        std::any_of(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Clock; });
+    const auto pearlsInSight =
+        std::count_if(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Pearl; });
+    return !clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed() > kClockSearch && !clockInSight &&
+           pearlsNeeded_ > pearlsInSight;
 }
 
 // How much a sighting draws the fish; enemies push it away instead.
 float Autoplayer::worth(const Sighting& seen) const {
-    const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
+    const float used = timeUsed();
     switch (seen.kind) {
         case Sighting::Kind::Pearl: return 1.0f;
-        case Sighting::Kind::Heart: return healthShown_ <= 2 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
-        case Sighting::Kind::Clock: return timeUsed > kClockFrom ? kClockWorth * timeUsed : 0.1f;
+        case Sighting::Kind::Heart: return healthShown_ <= 1 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
+        case Sighting::Kind::Clock: return used > kClockFrom ? kClockWorth * used : 0.1f;
         case Sighting::Kind::Mask: return 0.5f;
         case Sighting::Kind::Star: return kStarWorth;
         case Sighting::Kind::Enemy: return 0.0f;
@@ -200,59 +241,53 @@ float Autoplayer::worth(const Sighting& seen) const {
     return 0.0f;
 }
 
-Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
-    Steer steer;
-    if (!view_.look(engine)) return steer;
-    readHud(engine);
-    const platform::Vector3 forward = view_.fishForward();
-    const float yaw = std::atan2(forward.x, forward.z) * kDegrees;
-
-    // Late in a level the clock, which floats near the start, is worth a look round for.
-    const float timeUsed = fullTime_ > 0 ? 1.0f - static_cast<float>(secondsLeft_) / static_cast<float>(fullTime_) : 0.0f;
-    const bool clockInSight = std::any_of(view_.sightings().begin(), view_.sightings().end(),
-                                          [](const Sighting& seen) { return seen.kind == Sighting::Kind::Clock; });
-    const auto pearlsInSight = std::count_if(view_.sightings().begin(), view_.sightings().end(),
-                                             [](const Sighting& seen) { return seen.kind == Sighting::Kind::Pearl; });
-    if (!clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed > kClockSearch && !clockInSight &&
-        pearlsNeeded_ > pearlsInSight) {
-        steer.right = true;
-        return steer;
-    }
-
-    // Every heading from the fish's is weighed: what is worth having near it, less the schools
-    // near it, less a little for the turn it takes.
-    float bestScore = 0.0f;
-    float bestHeading = 0.0f;
-    const Sighting* bestTarget = nullptr;
+// Every heading from the fish's is weighed: what is worth having near it, less the schools near
+// it, less a little for the turn it takes, plus a little for keeping the last aim.
+Autoplayer::Aim Autoplayer::bestAim(float yaw) const {
+    Aim best;
     for (int step = -36; step < 36; ++step) {
         const float heading = static_cast<float>(step) * 5.0f;
-        float score = -0.002f * std::fabs(heading);
-        if (aiming_ && std::fabs(wrap(aimYaw_ - yaw - heading)) < 10.0f) score += 0.03f;
-        const Sighting* target = nullptr;
+        Aim aim;
+        aim.heading = heading;
+        aim.score = -0.002f * std::fabs(heading);
+        if (aiming_ && std::fabs(wrap(aimYaw_ - yaw - heading)) < 10.0f) aim.score += 0.03f;
         float targetPull = 0.0f;
         for (const Sighting& seen : view_.sightings()) {
             const float off = wrap(heading - seen.bearing);
             if (seen.kind == Sighting::Kind::Enemy) {
-                if (seen.distance < 60.0f) score -= kSchoolFear * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
+                if (seen.distance < 60.0f)
+                    aim.score -= kSchoolFear * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
                 continue;
             }
             float pull = worth(seen) * std::exp(-seen.distance / kNearness) *
-                         lobe(off, std::max(6.0f, std::atan2(kAimWidth, seen.distance) * kDegrees));
+                         lobe(off, std::clamp(std::atan2(kAimWidth, seen.distance) * kDegrees, 6.0f, kMaxWidth));
             if (pull > 0.0f && insideTurn(seen)) pull *= kInsideTurn;
-            score += pull;
+            aim.score += pull;
             if (pull > targetPull) {
                 targetPull = pull;
-                target = &seen;
+                aim.target = &seen;
             }
         }
-        if (score > bestScore) {
-            bestScore = score;
-            bestHeading = heading;
-            bestTarget = target;
-        }
+        if (aim.score > best.score) best = aim;
     }
+    // Wide bands of two near pickups can add up to a heading between them that reaches neither:
+    // the fish makes for the one that pulls most.
+    if (best.target && std::fabs(wrap(best.target->bearing - best.heading)) < kSnap) best.heading = best.target->bearing;
+    return best;
+}
 
-    if (bestScore < 0.01f) {
+Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
+    Steer steer;
+    if (!view_.look(engine)) return steer;
+    readHud(engine);
+    if (lookingForClock()) {
+        steer.right = true;
+        return steer;
+    }
+    const platform::Vector3 forward = view_.fishForward();
+    const float yaw = std::atan2(forward.x, forward.z) * kDegrees;
+    const Aim aim = bestAim(yaw);
+    if (aim.score < 0.01f) {
         // Nothing worth having in sight: swim on, and after a while turn to look around.
         aiming_ = false;
         if (++nothingSeen_ > 90) {
@@ -264,11 +299,12 @@ Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
     }
     nothingSeen_ = 0;
     aiming_ = true;
-    aimYaw_ = yaw + bestHeading;
-    steer.right = bestHeading > kDeadBand;
-    steer.left = bestHeading < -kDeadBand;
-    // A pearl inside the turning circle is only reached on a tighter, slower turn.
-    steer.brake = bestTarget && insideTurn(*bestTarget) && std::fabs(bestTarget->bearing) > 30.0f;
+    aimYaw_ = yaw + aim.heading;
+    steer.right = aim.heading > kDeadBand;
+    steer.left = aim.heading < -kDeadBand;
+    // A pickup inside the turning circle is only reached on a tighter, slower turn.
+    steer.brake = aim.target && insideTurn(*aim.target) && std::fabs(aim.target->bearing) > 30.0f &&
+                  std::fabs(aim.heading) > kDeadBand;
     return steer;
 }
 

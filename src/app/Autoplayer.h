@@ -46,12 +46,22 @@ private:
         bool brake = false;
     };
 
+    struct Aim {
+        float heading = 0;                // degrees off the fish's heading
+        float score = 0;
+        const Sighting* target = nullptr;  // what pulls most that way
+    };
+
     Screen screenOf(platform::Engine& engine) const;
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
     void click(platform::Engine& engine, int frame, const std::string& name, int index,
                std::vector<Command>& out);
+    int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
+    Aim bestAim(float yaw) const;
+    bool lookingForClock() const;
+    float timeUsed() const;  // share of the level's time gone, as the timer shows
     float worth(const Sighting& seen) const;
     void readHud(platform::Engine& engine);
     void hold(platform::Key key, bool down, int frame, std::vector<Command>& out);

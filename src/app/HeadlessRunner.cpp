@@ -19,7 +19,6 @@ int runHeadless(Game& game, RunSession& session) {
             return InputScript::kClickFailed;
         }
         toggleMuteOnKey(engine);
-        game.analytics().finishChecks();
         game.frame(session.frameTime(game, dt));
         session.afterFrame(game);
         if (engine.application().quitRequested()) break;

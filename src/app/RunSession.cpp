@@ -88,6 +88,13 @@ bool RunSession::prepare(Options& options, std::string& error) {
             error = options.replayPath + ": the session has no frames";
             return false;
         }
+        if (!setup_.window && !options.headless) {
+            // Headless, a shown ad closes itself while frames go on; a window holds its frames
+            // instead, so such a session only replays headless.
+            std::cout << "pearlsea: the session was recorded headless; it replays headless\n";
+            options.headless = true;
+            window_ = false;
+        }
         options.seed = setup_.seed;
         options.adsFill = setup_.adsFill;
         options.adsDelay = setup_.adsDelay;
@@ -181,6 +188,8 @@ void RunSession::applyEvents(Game& game, int frame, bool stopAfterAdClose) {
 
 int RunSession::beforeFrame(Game& game, std::string& error) {
     adFrames_ = 0;
+    // The analytics check answers on the frame after it began, however busy the machine.
+    game.analytics().waitForChecks();
     const int frame = nextFrame(game);
     applyEvents(game, frame, false);
     // While an ad has the screen, taps and keys go to it, not to the game.

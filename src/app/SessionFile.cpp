@@ -65,7 +65,7 @@ std::string SessionFile::headerText(const SessionSetup& setup) {
     std::string text = "# Pearl Sea session: pearlsea --replay FILE plays it again\nsession 1\n";
     text += std::string("runner ") + (setup.window ? "window" : "headless") + "\n";
     text += "seed " + std::to_string(setup.seed) + "\n";
-    text += "date " + setup.date + "\n";
+    if (!setup.date.empty()) text += "date " + setup.date + "\n";
     text += "ads " + textOf(setup.adsFill) + " " + textOf(setup.adsDelay) + " " + textOf(setup.adsShow) + " " +
             (setup.adsOff ? "1" : "0") + "\n";
     text += std::string("analytics-fail ") + (setup.analyticsFail ? "1" : "0") + "\n";

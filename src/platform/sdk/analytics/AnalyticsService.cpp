@@ -27,9 +27,12 @@ DependencyStatus statusFor(StoreError::Kind kind) {
 AnalyticsService::AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log)
     : storePath_(std::move(storePath)), mainThread_(mainThread), log_(std::move(log)) {}
 
-AnalyticsService::~AnalyticsService() {
+AnalyticsService::~AnalyticsService() { waitForChecks(); }
+
+void AnalyticsService::waitForChecks() {
     std::lock_guard lock(checksMutex_);
     for (std::thread& check : checks_) check.join();
+    checks_.clear();
 }
 
 void AnalyticsService::checkDependencies(DependencyCallback onDone) {
@@ -46,12 +49,6 @@ void AnalyticsService::checkDependencies(DependencyCallback onDone) {
             if (onDone) onDone(result);
         });
     });
-}
-
-void AnalyticsService::finishChecks() {
-    std::lock_guard lock(checksMutex_);
-    for (std::thread& check : checks_) check.join();
-    checks_.clear();
 }
 
 DependencyResult AnalyticsService::runCheck() {

@@ -49,9 +49,9 @@ public:
 
     void setCheckMode(CheckMode mode) { checkMode_ = mode; }
     void checkDependencies(DependencyCallback onDone);
-    // Waits until every check started so far has posted its verdict. A replay calls it before each
-    // frame, so the verdict reaches the same frame however fast the machine or its disk is.
-    void finishChecks();
+    // Waits for the checks under way, so that their answers are in the main-thread queue: a
+    // runner calls it before each frame, and a loaded machine cannot move them to a later frame.
+    void waitForChecks();
 
     void setCollectionEnabled(bool enabled);
     bool isCollectionEnabled() const { return collecting_; }

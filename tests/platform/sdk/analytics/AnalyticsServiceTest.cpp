@@ -165,13 +165,13 @@ TEST(AnalyticsService, FinishedChecksHaveTheirVerdictsQueuedAndCanBeFinishedAgai
     int calls = 0;
     service.checkDependencies([&](const DependencyResult&) { ++calls; });
     service.checkDependencies([&](const DependencyResult&) { ++calls; });
-    service.finishChecks();
+    service.waitForChecks();
     EXPECT_EQ(calls, 0) << "finishing a check must not run its verdict off the queue";
     queue.drain();
     EXPECT_EQ(calls, 2) << "a replay relies on every started check being queued, without polling";
-    service.finishChecks();  // nothing left running: returns at once
+    service.waitForChecks();  // nothing left running: returns at once
     service.checkDependencies([&](const DependencyResult&) { ++calls; });
-    service.finishChecks();
+    service.waitForChecks();
     queue.drain();
     EXPECT_EQ(calls, 3);
 }
