@@ -14,12 +14,9 @@
 #include "scenes/Scenes.h"
 
 namespace app {
-namespace {
-
-// Headless, or driven by an input script: game time rules and there is no player to wait for.
-bool scripted(const Options& options) { return options.headless || !options.inputPath.empty(); }
-
-}  // namespace
+bool scripted(const Options& options) {
+    return options.headless || !options.inputPath.empty() || !options.replayPath.empty();
+}
 
 Game::Game(Options options) : options_(std::move(options)) {}
 

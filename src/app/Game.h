@@ -13,6 +13,10 @@
 
 namespace app {
 
+// Headless, driven by an input script or replaying a session: game time rules (the device clock
+// follows it, a shown ad closes itself) and there is no player to wait for.
+bool scripted(const Options& options);
+
 class Game {
 public:
     explicit Game(Options options);

@@ -98,8 +98,9 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.seed = setup_.seed;
         options.adsFill = setup_.adsFill;
         options.adsDelay = setup_.adsDelay;
-        // A window's ad stays until it is closed; the recorded close does it here too.
-        options.adsShow = setup_.window ? 0.0 : setup_.adsShow;
+        // The show time the recorded game used: 0 where the player closed the ad, and the recorded
+        // close does it here too.
+        options.adsShow = setup_.adsShow;
         options.adsOff = setup_.adsOff;
         options.analyticsFail = setup_.analyticsFail;
         options.frames = replay_->frames();
@@ -126,7 +127,7 @@ bool RunSession::prepare(Options& options, std::string& error) {
         setup_.date = platform::LocalDateTime::systemNow().toText();
         setup_.adsFill = options.adsFill;
         setup_.adsDelay = options.adsDelay;
-        setup_.adsShow = options.adsShow;
+        setup_.adsShow = scripted(options) ? options.adsShow : 0.0;
         setup_.adsOff = options.adsOff;
         setup_.analyticsFail = options.analyticsFail;
         recordPath_ = options.recordPath;
