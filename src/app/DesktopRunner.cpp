@@ -21,13 +21,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void printFrameTimes(std::vector<double> ms, int mostDrawCalls) {
+void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t triangles) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     std::cout << "pearlsea: " << ms.size() << " frames, frame time median " << median << " ms, 95th percentile "
-              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame\n";
+              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame, " << triangles
+              << " triangles in the last\n";
 }
 
 // Pauses the game when the window goes to the background, resumes it on return.
@@ -70,6 +71,7 @@ int runDesktop(Game& game) {
     InputScript script;
     if (!loadInputScript(options.inputPath, script)) return 2;
     platform::RenderFrame frame;
+    platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
     AdOverlay ad;
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
@@ -109,7 +111,7 @@ int runDesktop(Game& game) {
         }
         frame.width = window.width();
         frame.height = window.height();
-        platform::SceneCollector::collect(engine, frame);
+        collector.collect(engine, frame);
         frame.ui.clear();
         collectUi(engine, window.renderer(), frame);
         ad.draw(frame, wall);
@@ -125,7 +127,7 @@ int runDesktop(Game& game) {
         window.swap();
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
-    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls);
+    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls, window.renderer().trianglesLastFrame());
     return 0;
 }
 
