@@ -39,9 +39,9 @@ std::string decorationName(Decoration kind, int variant) {
     return std::string(names[static_cast<int>(kind)]) + "_" + std::to_string(variant);
 }
 
-platform::WaterLook water(float fogStart, float fogEnd, Vector3 fogShift, Vector3 caustics, Vector3 floorPatch, float ripples,
-                          Vector3 shaft, Vector3 snow, int snowCount, Vector3 bubbles) {
-    return {fogStart, fogEnd, fogShift, caustics, floorPatch, ripples, shaft, snow, snowCount, bubbles};
+platform::WaterLook water(float fogStart, float fogEnd, Vector3 fogShift, Vector3 caustics, float ripples, Vector3 shaft,
+                          Vector3 snow, int snowCount, Vector3 bubbles) {
+    return {fogStart, fogEnd, fogShift, caustics, ripples, shaft, snow, snowCount, bubbles};
 }
 
 constexpr int kKelp = static_cast<int>(Hero::Kelp), kReef = static_cast<int>(Hero::Reef), kVent = static_cast<int>(Hero::Vent),
@@ -56,34 +56,34 @@ const std::array<SetPlan, environmentCount>& plans() {
           {Decoration::Weed, 2, {1.0f, 0.95f, 0.8f}, kKelp, 2, 0.012f}, {Decoration::Rock, 1, {0.95f, 1.0f, 0.9f}, kKelp, 3, 0.012f},
           {Decoration::Rock, 3, {0.85f, 0.9f, 0.85f}}},
          {1.0f, 0.97f, 0.9f}, {1.0f, 0.82f, 0.35f}, {0.55f, 0.62f, 0.45f},
-         water(10, 95, {0.0f, 0.0f, 0.0f}, {0.2f, 0.26f, 0.14f}, {0.34f, 0.38f, 0.24f}, 0.25f, {0.2f, 0.24f, 0.1f},
-               {0.3f, 0.36f, 0.24f}, 900, {0.45f, 0.55f, 0.45f})},
+         water(10, 95, {0.0f, 0.0f, 0.0f}, {0.2f, 0.26f, 0.14f}, 0.25f, {0.2f, 0.24f, 0.1f},
+               {0.3f, 0.36f, 0.24f}, 650, {0.45f, 0.55f, 0.45f})},
         {"coral reef", "#4FA0D7", {0.75f, 0.97f, 1.0f}, {0.04f, 0.16f, 0.38f},
          {{Decoration::Coral, 0, {1.0f, 1.0f, 1.0f}, kReef, 0}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}, kReef, 1},
           {Decoration::Coral, 2, {1.0f, 1.0f, 1.0f}, kReef, 2}, {Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kReef, 3},
           {Decoration::Rock, 0, {1.0f, 0.95f, 0.9f}, -1, 0, 0.0f}},
          {1.0f, 0.92f, 0.96f}, {0.45f, 0.95f, 1.0f}, {0.62f, 0.38f, 0.55f},
-         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.3f, 0.36f, 0.38f}, {0.86f, 0.68f, 0.66f}, 0.35f, {0.16f, 0.2f, 0.24f},
+         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.3f, 0.36f, 0.38f}, 0.35f, {0.16f, 0.2f, 0.24f},
                {0.28f, 0.32f, 0.34f}, 400, {0.5f, 0.6f, 0.7f})},
         {"dark volcanic", "#2D6097", {0.4f, 0.52f, 0.8f}, {0.04f, 0.02f, 0.04f},
          {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kVent, 0, 0.0f, true}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kVent, 1, 0.0f, true},
           {Decoration::Rock, 1, {0.45f, 0.4f, 0.4f}}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}, kVent, 2, 0.0f, true}},
          {0.9f, 0.97f, 1.0f}, {0.35f, 0.9f, 1.0f}, {0.9f, 0.3f, 0.2f},
-         water(8, 85, {-0.08f, -0.12f, -0.14f}, {0.08f, 0.1f, 0.16f}, {0.2f, 0.08f, 0.06f}, 0.1f, {0.06f, 0.08f, 0.14f},
+         water(8, 85, {-0.08f, -0.12f, -0.14f}, {0.08f, 0.1f, 0.16f}, 0.1f, {0.06f, 0.08f, 0.14f},
                {0.3f, 0.26f, 0.24f}, 700, {0.55f, 0.55f, 0.6f})},
         {"shell beds", "#039088", {0.6f, 0.98f, 0.85f}, {0.0f, 0.12f, 0.16f},
          {{Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kShellBed, 0}, {Decoration::Shell, 1, {1.0f, 1.0f, 1.0f}, kShellBed, 1},
           {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}, kShellBed, 2}, {Decoration::Shell, 3, {1.0f, 0.9f, 0.85f}, kShellBed, 3},
           {Decoration::Weed, 3, {0.8f, 1.0f, 0.9f}, -1, 0, 0.06f}},
          {0.8f, 0.92f, 1.0f}, {0.55f, 0.75f, 1.0f}, {0.4f, 0.42f, 0.56f},
-         water(16, 120, {0.0f, 0.0f, 0.0f}, {0.26f, 0.32f, 0.28f}, {0.96f, 0.84f, 0.76f}, 0.3f, {0.14f, 0.22f, 0.2f},
+         water(16, 120, {0.0f, 0.0f, 0.0f}, {0.26f, 0.32f, 0.28f}, 0.3f, {0.14f, 0.22f, 0.2f},
                {0.28f, 0.34f, 0.32f}, 500, {0.5f, 0.65f, 0.6f})},
         {"sandy rocks", "#4FA0D7", {1.0f, 0.95f, 0.72f}, {0.3f, 0.26f, 0.18f},
          {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kBoulders, 0}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kBoulders, 1},
           {Decoration::Rock, 3, {1.0f, 1.0f, 1.0f}, kBoulders, 2}, {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}, kBoulders, 3},
           {Decoration::Weed, 1, {0.9f, 0.95f, 0.7f}, -1, 0, 0.06f}},
          {1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.85f}, {0.55f, 0.45f, 0.35f},
-         water(20, 135, {0.12f, 0.07f, -0.14f}, {0.36f, 0.33f, 0.22f}, {0.72f, 0.56f, 0.36f}, 0.45f, {0.24f, 0.2f, 0.12f},
+         water(20, 135, {0.12f, 0.07f, -0.14f}, {0.36f, 0.33f, 0.22f}, 0.45f, {0.24f, 0.2f, 0.12f},
                {0.34f, 0.32f, 0.26f}, 450, {0.6f, 0.65f, 0.65f})},
     }};
     return table;

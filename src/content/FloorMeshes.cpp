@@ -36,6 +36,7 @@ float tiledNoise(float x, float z, int period, std::uint32_t seed) {
 struct FloorStyle {
     const char* name;
     Vector3 sand, dark, pale;
+    Vector3 patch;  // broad patches of another ground (moss, rubble, lava crust...)
     int pebbles, tufts, bits;  // small things strewn over a tile
     Vector3 pebble, tuft, tuftTip, bit;
 };
@@ -43,15 +44,15 @@ struct FloorStyle {
 // The ground of each place: its sand and what lies about on it (read at a glance from afar).
 const FloorStyle& styleOf(int set) {
     static const FloorStyle styles[5] = {
-        {"floor_kelp", {0.62f, 0.6f, 0.42f}, {0.4f, 0.42f, 0.3f}, {0.74f, 0.72f, 0.52f}, 260, 420, 0,
+        {"floor_kelp", {0.62f, 0.6f, 0.42f}, {0.4f, 0.42f, 0.3f}, {0.74f, 0.72f, 0.52f}, {0.34f, 0.38f, 0.24f}, 260, 420, 0,
          {0.36f, 0.4f, 0.34f}, {0.18f, 0.42f, 0.16f}, {0.55f, 0.75f, 0.3f}, Vector3(0.0f)},
-        {"floor_reef", {0.84f, 0.76f, 0.72f}, {0.72f, 0.62f, 0.6f}, {0.92f, 0.86f, 0.82f}, 120, 60, 380,
+        {"floor_reef", {0.84f, 0.76f, 0.72f}, {0.72f, 0.62f, 0.6f}, {0.92f, 0.86f, 0.82f}, {0.86f, 0.68f, 0.66f}, 120, 60, 380,
          {0.85f, 0.8f, 0.78f}, {0.3f, 0.6f, 0.45f}, {0.6f, 0.9f, 0.6f}, {1.0f, 0.45f, 0.55f}},
-        {"floor_volcanic", {0.2f, 0.19f, 0.21f}, {0.1f, 0.09f, 0.11f}, {0.3f, 0.28f, 0.29f}, 600, 0, 90,
+        {"floor_volcanic", {0.2f, 0.19f, 0.21f}, {0.1f, 0.09f, 0.11f}, {0.3f, 0.28f, 0.29f}, {0.24f, 0.09f, 0.07f}, 600, 0, 90,
          {0.12f, 0.11f, 0.13f}, Vector3(0.0f), Vector3(0.0f), {1.0f, 0.4f, 0.1f}},
-        {"floor_shells", {0.82f, 0.68f, 0.64f}, {0.66f, 0.52f, 0.5f}, {0.9f, 0.78f, 0.74f}, 80, 40, 520,
+        {"floor_shells", {0.82f, 0.68f, 0.64f}, {0.66f, 0.52f, 0.5f}, {0.9f, 0.78f, 0.74f}, {0.96f, 0.84f, 0.76f}, 80, 40, 520,
          {0.7f, 0.62f, 0.6f}, {0.3f, 0.55f, 0.5f}, {0.6f, 0.85f, 0.75f}, {1.0f, 0.96f, 0.9f}},
-        {"floor_sandy", {0.84f, 0.68f, 0.44f}, {0.68f, 0.52f, 0.32f}, {0.92f, 0.78f, 0.54f}, 560, 80, 0,
+        {"floor_sandy", {0.84f, 0.68f, 0.44f}, {0.68f, 0.52f, 0.32f}, {0.92f, 0.78f, 0.54f}, {0.66f, 0.5f, 0.32f}, 560, 80, 0,
          {0.55f, 0.5f, 0.44f}, {0.45f, 0.55f, 0.25f}, {0.75f, 0.8f, 0.4f}, Vector3(0.0f)},
     };
     return styles[((set % 5) + 5) % 5];
@@ -127,7 +128,8 @@ platform::MeshHandle makeFloorTile(int set) {
         const float grain = tiledNoise(p.position.x, p.position.z, 16, 29u);
         const float hollow = glm::clamp(-p.position.y * 3.0f, 0.0f, 1.0f);
         const Vector3 base = grain > 0.0f ? glm::mix(style.sand, style.pale, grain) : glm::mix(style.sand, style.dark, -grain);
-        return glm::mix(base, style.dark, hollow * 0.5f);
+        const float patchy = glm::smoothstep(0.15f, 0.45f, tiledNoise(p.position.x, p.position.z, 5, 41u));
+        return glm::mix(glm::mix(base, style.patch, patchy), style.dark, hollow * 0.5f);
     });
     // Strewn inside the tile's edge so that neighbouring tiles never stack two things on a seam.
     Rng rng(static_cast<std::uint32_t>(set) * 7919u + 101u);

@@ -24,7 +24,7 @@ GlSceneRenderer::GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log 
              meshProgram_.uniform("uCameraUp"),       meshProgram_.uniform("uTime"),
              meshProgram_.uniform("uSkyTop"),         meshProgram_.uniform("uSkyHorizon"),
              meshProgram_.uniform("uSkyBottom"),      meshProgram_.uniform("uAnchor"),
-             meshProgram_.uniform("uCaustics"),       meshProgram_.uniform("uFloorPatch"),
+             meshProgram_.uniform("uCaustics"),
              meshProgram_.uniform("uRipples"),        meshProgram_.uniform("uPattern")};
     sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"),
             skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uBottom")};
@@ -44,7 +44,7 @@ void GlSceneRenderer::makePattern() {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -120,7 +120,6 @@ void GlSceneRenderer::setMeshUniforms(const RenderFrame& frame, const Matrix4& v
     glUniform3fv(mesh_.skyBottom, 1, glm::value_ptr(sky.bottom));
     glUniform3fv(mesh_.anchor, 1, glm::value_ptr(frame.anchor));
     glUniform3fv(mesh_.caustics, 1, glm::value_ptr(frame.skybox ? sky.water.caustics : Vector3(0.0f)));
-    glUniform3fv(mesh_.floorPatch, 1, glm::value_ptr(sky.water.floorPatch));
     glUniform1f(mesh_.ripples, sky.water.ripples);
     glUniform1i(mesh_.pattern, 0);
 }

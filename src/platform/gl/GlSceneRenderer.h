@@ -27,7 +27,7 @@ public:
 private:
     struct MeshUniforms {
         GLint viewProjection, lightDirection, lightColor, ambient, eye, fogColor, fog;
-        GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, floorPatch, ripples, pattern;
+        GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, ripples, pattern;
     };
     struct SkyUniforms {
         GLint inverseViewProjection, top, horizon, bottom;

@@ -72,7 +72,8 @@ void main() {
         vec3 centre = uEye + offset * side;
         float edge = max(max(abs(offset.x), abs(offset.y)), abs(offset.z)) * 2.0;
         vColor.a *= 1.0 - smoothstep(0.6, 1.0, edge);
-        world = billboard(centre, aMotion.z);
+        // A speck right at the eye would cover the screen for nothing: it shrinks away there.
+        world = billboard(centre, aMotion.z * smoothstep(1.2, 2.5, length(centre - uEye)));
     } else if (kind == 5) {
         // Bubbles: y of each point is its phase through a column motion.x high, rising at motion.y a second.
         float height = aEffect.y;
@@ -125,7 +126,6 @@ uniform vec3 uSkyBottom;
 uniform vec3 uAnchor;
 uniform float uTime;
 uniform vec3 uCaustics;
-uniform vec3 uFloorPatch;
 uniform float uRipples;
 uniform sampler2D uPattern;
 layout(location = 0) out vec4 fragColor;
@@ -172,12 +172,9 @@ void main() {
     vec3 base = vColor.rgb;
     vec3 normal = normalize(vNormal);
     if (vKind == 3) {
-        vec2 q = vWorld.xz - uAnchor.xz;
-        vec4 fine = texture(uPattern, q / 6.0);
-        float broad = texture(uPattern, q / 60.0).b;
-        float patchy = smoothstep(0.5, 0.66, broad);
-        base = mix(base, uFloorPatch, patchy);
-        base *= 1.0 + uRipples * (fine.g - 0.5) * (1.0 - 0.6 * patchy) + 0.18 * (fine.b - 0.5);
+        // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
+        vec4 fine = texture(uPattern, (vWorld.xz - uAnchor.xz) / 6.0);
+        base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
     }
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
     vec3 lit = base * (uAmbient + uLightColor * diffuse);

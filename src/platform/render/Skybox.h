@@ -15,7 +15,6 @@ struct WaterLook {
     float fogEnd = 140.0f;
     Vector3 fogShift{0.0f};    // added to the game's fog colour: two places of one colour still differ
     Vector3 caustics{0.0f};    // colour and strength of the dancing light on the floor
-    Vector3 floorPatch{0.6f};  // the floor's second colour, in patches (rock, dark sand...)
     float ripples = 0.0f;      // depth of the sand ripples' shading
     Vector3 shaft{0.1f};       // colour of the light shafts (added)
     Vector3 snow{0.5f};        // colour of the drifting specks (added)
