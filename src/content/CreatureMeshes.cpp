@@ -143,6 +143,7 @@ FishLook playerLook() {
         const float shade = 0.85f + 0.15f * glm::clamp(p.normal.y + 0.5f, 0.0f, 1.0f);
         return color * shade;
     };
+    look.finEdge = Vector3(0.55f, 0.16f, 0.02f);  // seen from behind, a dark rim would read as a stick
     return look;
 }
 

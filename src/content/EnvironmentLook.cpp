@@ -63,7 +63,7 @@ const std::array<SetPlan, environmentCount>& plans() {
           {Decoration::Coral, 2, {1.0f, 1.0f, 1.0f}, kReef, 2}, {Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kReef, 3},
           {Decoration::Rock, 0, {1.0f, 0.95f, 0.9f}, -1, 0, 0.0f}},
          {1.0f, 0.92f, 0.96f}, {0.45f, 0.95f, 1.0f}, {0.62f, 0.38f, 0.55f},
-         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.3f, 0.36f, 0.38f}, 0.35f, {0.16f, 0.2f, 0.24f},
+         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.24f, 0.28f, 0.3f}, 0.3f, {0.16f, 0.2f, 0.24f},
                {0.28f, 0.32f, 0.34f}, 400, {0.5f, 0.6f, 0.7f})},
         {"dark volcanic", "#2D6097", {0.4f, 0.52f, 0.8f}, {0.04f, 0.02f, 0.04f},
          {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kVent, 0, 0.0f, true}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kVent, 1, 0.0f, true},

@@ -36,7 +36,7 @@ void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::st
 void addFishLook(GameObject& model) {
     platform::Material skin{"fish", {1, 1, 1}};
     skin.motion = platform::Motion::Swim;
-    skin.motionAmount = 0.09f;
+    skin.motionAmount = 0.07f;
     skin.bank = true;
     skin.shadow = true;
     model.addComponent<platform::Renderer>(content::MeshLibrary::shared().fish(),

@@ -86,7 +86,7 @@ void main() {
         vec3 centre = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
         float distanceToEye = length(centre - uEye);
         float pulse = 1.0 + 0.08 * sin(uTime * 2.5 + centre.x);
-        world = billboard(centre, aEffect.y * pulse * (1.0 + distanceToEye * 0.035));
+        world = billboard(centre, aEffect.y * pulse * (0.6 + distanceToEye * 0.04));
     } else if (kind == 8) {
         float h = local.y / 60.0;
         world = (model * vec4(local, 1.0)).xyz;
@@ -136,12 +136,11 @@ vec3 fogColor(vec3 ray) {
     return h >= 0.0 ? mix(uSkyHorizon, uSkyTop, h) : mix(uSkyHorizon, uSkyBottom, -h);
 }
 
-// Two layers of the cell pattern drifting apart; their minimum makes the moving bright web.
+// The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
 float caustic(vec2 at) {
-    vec2 q = at - uAnchor.xz;
-    float a = texture(uPattern, q / 15.0 + vec2(0.031, 0.017) * uTime).r;
-    float b = texture(uPattern, q.yx / 10.0 + vec2(-0.023, 0.029) * uTime).r;
-    return min(a, b);
+    vec2 q = (at - uAnchor.xz) / 15.0;
+    vec2 swell = 0.07 * sin(q.yx * 6.2831853 * 2.0 + uTime * vec2(0.9, 0.7));
+    return texture(uPattern, q + swell + vec2(0.021, 0.013) * uTime).r;
 }
 
 void main() {

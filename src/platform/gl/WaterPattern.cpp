@@ -60,7 +60,7 @@ WaterPattern WaterPattern::make() {
         for (int x = 0; x < kSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / kSize, v = (static_cast<float>(y) + 0.5f) / kSize;
             const float edge = cellEdge(u, v, 6, 11);
-            const float caustic = std::pow(1.0f - std::clamp(edge / 0.42f, 0.0f, 1.0f), 2.5f);
+            const float caustic = std::pow(1.0f - std::clamp(edge / 0.3f, 0.0f, 1.0f), 3.0f);
             const float warp = valueNoise(u, v, 4, 3) * 2.2f;
             const float ripple = 0.5f + 0.5f * std::sin(kTau * (3.0f * u + 1.0f * v) + warp * kTau * 0.5f);
             const float patches = 0.55f * valueNoise(u, v, 4, 5) + 0.3f * valueNoise(u, v, 8, 9) + 0.15f * valueNoise(u, v, 32, 13);

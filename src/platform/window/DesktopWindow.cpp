@@ -85,8 +85,7 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     // Smooth edges where the driver offers them; without, the same window with none.
-    const int wanted = std::getenv("XMSAA") ? std::atoi(std::getenv("XMSAA")) : options.multisamples;
-    for (const int samples : {wanted, 0}) {
+    for (const int samples : {options.multisamples, 0}) {
         setContextAttributes(options.gles, samples);
         window->context_.reset();
         window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
