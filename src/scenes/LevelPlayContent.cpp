@@ -39,6 +39,18 @@ void addFishLook(GameObject& model) {
     skin.motionAmount = 0.07f;
     skin.bank = true;
     skin.shadow = true;
+    // The power-ups in force, read for the look only: the mask shows the fish through, the star
+    // gives it a golden glow and a wake of light.
+    skin.highlight = [] {
+        platform::Highlight shown;
+        if (Movement::isMasked) shown.opacity = 0.45f;
+        if (Movement::isQuickMove) {
+            shown.glow = 0.9f;
+            shown.glowColor = {1.0f, 0.82f, 0.3f};
+            shown.trail = true;
+        }
+        return shown;
+    };
     model.addComponent<platform::Renderer>(content::MeshLibrary::shared().fish(),
                                            std::make_shared<const platform::Material>(std::move(skin)));
 }

@@ -2,6 +2,7 @@
 // collector animates and dresses what wears it. Shared between renderers, as content hands it out.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,15 @@ enum class Motion {
     Shaft,  // an additive light shaft: sways and fades near the eye and with height
 };
 
+// How an object shows a state of its own for a while (a power-up in force); asked every frame by
+// the scene collector, which only draws it.
+struct Highlight {
+    float opacity = 1.0f;       // below 1 the object is seen through
+    float glow = 0.0f;          // radius of a glow around it (0: none)
+    Vector3 glowColor{1, 1, 1};
+    bool trail = false;         // a fading wake of light behind it
+};
+
 struct Material {
     std::string name;
     Vector3 color{1, 1, 1};
@@ -32,6 +42,7 @@ struct Material {
     Vector3 haloColor{1, 1, 1};
     bool vent = false;          // a stream of bubbles rises from it
     bool anchor = false;        // the floor: its tiles fix where the water's patterns lie
+    std::function<Highlight()> highlight{};  // none: always as above
 };
 
 using MaterialHandle = std::shared_ptr<const Material>;

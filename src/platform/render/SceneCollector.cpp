@@ -113,6 +113,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
     draw.emission = material->emission;
     draw.additive = material->additive;
     const Vector3 position(draw.model[3]);
+    const Motion* swimmer = nullptr;
     if (material->anchor && !haveAnchor_) {
         frame.anchor = position;
         haveAnchor_ = true;
@@ -134,6 +135,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
             if (effects_) {
                 const Vector3 forward = glm::normalize(Vector3(draw.model[2]));
                 Motion& state = motionOf(object, position, forward);
+                swimmer = &state;
                 draw.effect = DrawEffect::Swim;
                 const float vigour = std::min(state.speed / 8.0f, 1.0f);
                 draw.motion = {state.phase, material->motionAmount * (0.65f + 0.35f * vigour)};
@@ -143,6 +145,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
             break;
         case platform::Motion::None: break;
     }
+    if (effects_ && material->highlight) addHighlight(material->highlight(), swimmer, position, draw, frame);
     if (effects_ && material->shadow) {
         const float lift = std::max(position.y - kShadowHeight, 0.0f);
         MeshDraw shadow;
@@ -187,6 +190,7 @@ SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const
         state.lastYaw = yaw;
         state.phase = phaseOf(object);
         state.fresh = false;
+        state.wakeCount = 0;
     }
     state.seen = collects_;
     if (dt_ > 0.0f) {
@@ -194,6 +198,7 @@ SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const
         const float moved = std::hypot(step.x, step.z);
         // A jump of many units is the world shifting back under the fish, not a swim.
         if (moved < 4.0f) state.speed += (moved / dt_ - state.speed) * std::min(1.0f, dt_ * 4.0f);
+        else state.wakeCount = 0;
         const float turnRate = wrapDegrees(yaw - state.lastYaw) / dt_;
         const float wanted = std::clamp(-turnRate * 0.22f, -32.0f, 32.0f);
         state.bank += (wanted - state.bank) * std::min(1.0f, dt_ * 5.0f);
@@ -201,9 +206,43 @@ SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const
         const float frequency = std::min(1.1f + state.speed * 0.16f, 4.0f);
         state.phase = std::fmod(state.phase + frequency * dt_, 1.0f);
     }
+    if (collects_ % 3 == 0) {  // a wake point every few frames, so the wake stretches behind
+        state.wake[state.wakeNext] = position;
+        state.wakeNext = (state.wakeNext + 1) % state.wake.size();
+        state.wakeCount = std::min(state.wakeCount + 1, state.wake.size());
+    }
     state.lastPosition = position;
     state.lastYaw = yaw;
     return state;
+}
+
+void SceneCollector::addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
+                                  RenderFrame& frame) {
+    if (highlight.opacity < 1.0f) draw.tint.a = std::min(draw.tint.a, std::max(highlight.opacity, 0.05f));
+    if (highlight.glow > 0.0f) {
+        MeshDraw glow;
+        glow.mesh = glow_;
+        glow.model = glm::translate(Matrix4(1.0f), position);
+        glow.tint = Color4(highlight.glowColor, 0.7f);
+        glow.additive = true;
+        glow.effect = DrawEffect::Halo;
+        glow.motion = {highlight.glow, 0.0f};
+        frame.meshes.push_back(std::move(glow));
+    }
+    if (highlight.trail && state) {
+        for (std::size_t k = 1; k <= state->wakeCount; ++k) {
+            const Vector3& at = state->wake[(state->wakeNext + state->wake.size() - k) % state->wake.size()];
+            const float age = static_cast<float>(k) / static_cast<float>(state->wake.size());
+            MeshDraw spark;
+            spark.mesh = glow_;
+            spark.model = glm::translate(Matrix4(1.0f), at);
+            spark.tint = Color4(highlight.glowColor, 0.55f * (1.0f - age));
+            spark.additive = true;
+            spark.effect = DrawEffect::Halo;
+            spark.motion = {0.35f * (1.0f - 0.6f * age), 0.0f};
+            frame.meshes.push_back(std::move(spark));
+        }
+    }
 }
 
 void SceneCollector::addWaterEffects(RenderFrame& frame) {

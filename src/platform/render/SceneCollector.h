@@ -5,6 +5,7 @@
 // reads the scene and never writes to it, so it cannot change a game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -36,11 +37,16 @@ private:
         float bank = 0.0f;   // degrees
         std::uint64_t seen = 0;
         bool fresh = true;
+        std::array<Vector3, 8> wake{};  // the last places, newest at wakeNext - 1
+        std::size_t wakeNext = 0;
+        std::size_t wakeCount = 0;
     };
 
     void addDraw(const GameObject& object, const MeshHandle& mesh, const MaterialHandle& material, RenderFrame& frame);
     Motion& motionOf(const GameObject& object, const Vector3& position, const Vector3& forward);
     void addWaterEffects(RenderFrame& frame);
+    void addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
+                      RenderFrame& frame);
     void forgetGone();
 
     bool effects_;
