@@ -83,7 +83,7 @@ const std::array<SetPlan, environmentCount>& plans() {
           {Decoration::Rock, 3, {1.0f, 1.0f, 1.0f}, kBoulders, 2}, {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}, kBoulders, 3},
           {Decoration::Weed, 1, {0.9f, 0.95f, 0.7f}, -1, 0, 0.06f}},
          {1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.85f}, {0.55f, 0.45f, 0.35f},
-         water(20, 135, {0.12f, 0.07f, -0.14f}, {0.36f, 0.33f, 0.22f}, 0.45f, {0.24f, 0.2f, 0.12f},
+         water(20, 135, {0.12f, 0.07f, -0.14f}, {0.24f, 0.22f, 0.15f}, 0.4f, {0.24f, 0.2f, 0.12f},
                {0.34f, 0.32f, 0.26f}, 450, {0.6f, 0.65f, 0.65f})},
     }};
     return table;
