@@ -62,6 +62,7 @@ void SceneCollector::collect(Engine& engine, RenderFrame& frame) {
     lastTime_ = now;
     frame.time = effects_ ? now : 0.0f;
     haveAnchor_ = false;
+    bankerSeen_ = false;
     vents_ = 0;
 
     const RenderSettings& settings = engine.renderSettings();
@@ -96,7 +97,12 @@ void SceneCollector::collect(Engine& engine, RenderFrame& frame) {
             }
         }
     }
-    if (effects_ && haveCamera) addWaterEffects(frame);
+    if (effects_ && haveCamera) {
+        addWaterEffects(frame);
+        shakeCamera(frame, now);
+    } else {
+        bankerSeenBefore_ = false;  // a new scene starts calm
+    }
     if (collects_ % 120 == 0) forgetGone();
 }
 
@@ -139,6 +145,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
                 draw.effect = DrawEffect::Swim;
                 const float vigour = std::min(state.speed / 8.0f, 1.0f);
                 draw.motion = {state.phase, material->motionAmount * (0.65f + 0.35f * vigour)};
+                bankerSeen_ = bankerSeen_ || material->bank;
                 if (material->bank)
                     draw.model = draw.model * glm::rotate(Matrix4(1.0f), glm::radians(state.bank), Vector3(0, 0, 1));
             }
@@ -243,6 +250,20 @@ void SceneCollector::addHighlight(const Highlight& highlight, const Motion* stat
             frame.meshes.push_back(std::move(spark));
         }
     }
+}
+
+void SceneCollector::shakeCamera(RenderFrame& frame, float now) {
+    constexpr float kShake = 0.3f;
+    // The blink of a hit hides the fish; a fish that was steadily there and is gone now was hit.
+    if (bankerSeenBefore_ && !bankerSeen_ && bankerSteady_ > 1.0f) shake_ = kShake;
+    bankerSteady_ = bankerSeen_ ? bankerSteady_ + dt_ : 0.0f;
+    bankerSeenBefore_ = bankerSeen_;
+    if (shake_ <= 0.0f) return;
+    shake_ = std::max(shake_ - dt_, 0.0f);
+    const float strength = 0.14f * shake_ / kShake;
+    const Vector3 offset(std::sin(now * 71.0f), std::sin(now * 53.0f + 1.3f), 0.0f);
+    frame.camera.eye += offset * strength;
+    frame.camera.target += offset * (strength * 0.5f);
 }
 
 void SceneCollector::addWaterEffects(RenderFrame& frame) {

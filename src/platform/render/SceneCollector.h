@@ -54,6 +54,12 @@ private:
     float lastTime_ = -1.0f;
     std::uint64_t collects_ = 0;
     bool haveAnchor_ = false;
+    // The fish that banks is the player's: when it starts to blink (it was hit) the camera shakes.
+    bool bankerSeen_ = false;
+    bool bankerSeenBefore_ = false;
+    float bankerSteady_ = 0.0f;  // seconds it has been seen without a break
+    float shake_ = 0.0f;         // seconds of shaking left
+    void shakeCamera(RenderFrame& frame, float now);
     std::unordered_map<const GameObject*, Motion> motions_;
     MeshHandle snow_, bubbles_, glow_, shadow_;
     int snowCount_ = 0;

@@ -100,5 +100,25 @@ TEST_F(SceneCollectorTest, AHighlightShowsWhileItLastsAndNothingMovesWithTheEffe
     for (const MeshDraw& draw : frame.meshes) EXPECT_FALSE(draw.additive) << "an effect was drawn with the effects off";
 }
 
+TEST_F(SceneCollectorTest, TheCameraShakesBrieflyWhenThePlayersFishStartsToBlink) {
+    platform::Material look;
+    look.bank = true;
+    GameObject& fish = swimmer(look);
+    platform::SceneCollector collector(true);
+    platform::RenderFrame frame;
+    const auto eyeAfter = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            frames(1);
+            collector.collect(*engine, frame);
+        }
+        return frame.camera.eye;
+    };
+    const platform::Vector3 still = engine->activeScene().findObject("eye")->position();
+    EXPECT_EQ(eyeAfter(90), still);
+    fish.setActive(false);  // the blink of a hit
+    EXPECT_NE(eyeAfter(2), still);
+    EXPECT_EQ(eyeAfter(30), still) << "the shake lasts a fraction of a second";
+}
+
 }  // namespace
 }  // namespace pearlsea_test
