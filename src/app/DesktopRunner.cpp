@@ -27,13 +27,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void printFrameTimes(std::vector<double> ms, int mostDrawCalls) {
+void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t triangles) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     std::cout << "pearlsea: " << ms.size() << " frames, frame time median " << median << " ms, 95th percentile "
-              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame\n";
+              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame, " << triangles
+              << " triangles in the last\n";
 }
 
 // With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
@@ -103,6 +104,7 @@ int runDesktop(Game& game, RunSession& session) {
     platform::RenderFrame frame;
     UiCollector ui;
     const content::ui::MenuBackdrop backdrop;
+    platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
     AdOverlay ad;
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
@@ -154,7 +156,7 @@ int runDesktop(Game& game, RunSession& session) {
         ui.collect(engine, frame);
         // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
         if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time());
-        else platform::SceneCollector::collect(engine, frame);
+        else collector.collect(engine, frame);
         ad.draw(frame, wall);
         window.renderer().draw(frame);
         mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());
@@ -170,7 +172,7 @@ int runDesktop(Game& game, RunSession& session) {
         engine.audio().update();  // after the frame is shown, so the music never holds it back
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
-    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls);
+    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls, window.renderer().trianglesLastFrame());
     return 0;
 }
 

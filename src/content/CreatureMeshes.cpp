@@ -143,6 +143,7 @@ FishLook playerLook() {
         const float shade = 0.85f + 0.15f * glm::clamp(p.normal.y + 0.5f, 0.0f, 1.0f);
         return color * shade;
     };
+    look.finEdge = Vector3(0.55f, 0.16f, 0.02f);  // seen from behind, a dark rim would read as a stick
     return look;
 }
 
@@ -169,7 +170,9 @@ FishLook enemyLook() {
 
 platform::MeshHandle makeFish() {
     MeshBuilder builder("fish");
-    addFish(builder, Matrix4(1.0f), playerLook());
+    const FishLook look = playerLook();
+    builder.setMotion({look.noseZ, 0.0f, 0.0f, 0.0f});
+    addFish(builder, Matrix4(1.0f), look);
     return builder.build();
 }
 
@@ -186,6 +189,9 @@ platform::MeshHandle makeEnemySchool(std::uint32_t seed) {
         const float size = rng.range(0.85f, 1.15f);
         const Matrix4 place = glm::translate(Matrix4(1.0f), slot + jitter) * glm::rotate(Matrix4(1.0f), yaw, Vector3(0, 1, 0)) *
                               glm::scale(Matrix4(1.0f), Vector3(size));
+        // Each fish of the school beats on its own: its nose, its own phase and sweep.
+        const float nose = (place * glm::vec4(0.0f, 0.0f, look.noseZ, 1.0f)).z;
+        builder.setMotion({nose, rng.range(0.0f, 6.28f), rng.range(-0.2f, 0.3f), 0.0f});
         addFish(builder, place, look);
     }
     return builder.build();

@@ -117,11 +117,11 @@ void addScallop(MeshBuilder& builder, Rng& rng, std::uint32_t seed) {
     }
 }
 
-void addSpiral(MeshBuilder& builder, Rng& rng) {
+void addSpiral(MeshBuilder& builder, Rng& rng, const Matrix4& place = Matrix4(1.0f)) {
     const float size = rng.range(0.3f, 0.45f), turns = rng.range(2.6f, 3.4f);
     const Vector3 light(0.98f, 0.88f, 0.72f), stripe(0.8f, 0.42f, 0.2f);
     // Lying on its side: the spire points along +x, the opening towards -x.
-    builder.setTransform(glm::translate(Matrix4(1.0f), Vector3(0.0f, floorY + size * 0.45f, 0.0f)) *
+    builder.setTransform(place * glm::translate(Matrix4(1.0f), Vector3(0.0f, floorY + size * 0.45f, 0.0f)) *
                          glm::rotate(Matrix4(1.0f), -pi / 2.0f, Vector3(0, 0, 1)));
     builder.addTube(
         [=](float u) {
@@ -134,7 +134,162 @@ void addSpiral(MeshBuilder& builder, Rng& rng) {
     builder.resetTransform();
 }
 
+Matrix4 standingAt(float x, float z, float turn, float scale) {
+    // Scaled about the floor line, so a bigger piece still stands on the sand.
+    return glm::translate(Matrix4(1.0f), Vector3(x, floorY, z)) * glm::rotate(Matrix4(1.0f), turn, Vector3(0, 1, 0)) *
+           glm::scale(Matrix4(1.0f), Vector3(scale)) * glm::translate(Matrix4(1.0f), Vector3(0.0f, -floorY, 0.0f));
+}
+
+// A tall kelp stalk with leaves along it, swaying from its holdfast.
+void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float height, const Vector3& stem, const Vector3& leaf) {
+    const float lean = rng.range(-0.4f, 0.4f), curl = rng.range(0.0f, 6.28f);
+    const auto path = [=](float u) {
+        return root + Vector3(lean * u * u + 0.25f * std::sin(curl + u * 4.0f) * u, height * u, 0.2f * std::cos(curl + u * 3.0f) * u);
+    };
+    builder.addTube(path, [](float u) { return Vector2(0.1f * (1.0f - 0.6f * u)); }, 12, 4, true, false,
+                    [=](const SurfacePoint& p) { return glm::mix(stem * 0.7f, stem, p.u); });
+    const int leaves = rng.rangeInt(8, 12);
+    for (int i = 0; i < leaves; ++i) {
+        const float u = 0.2f + 0.75f * static_cast<float>(i) / static_cast<float>(leaves);
+        const Vector3 at = path(u);
+        const float a = curl + static_cast<float>(i) * 2.4f;
+        const Vector3 out(std::cos(a), 0.0f, std::sin(a));
+        const Vector3 up(0.0f, 1.0f, 0.0f);
+        const float length = rng.range(1.0f, 1.6f) * (1.1f - 0.4f * u), width = rng.range(0.22f, 0.32f);
+        // A flat ribbon out and up from the stalk, broad in its middle, drooping at its end.
+        constexpr int kSteps = 4;
+        const auto spine = [=](float t) { return at + out * (length * t) + up * (0.5f * length * t - 0.35f * length * t * t); };
+        const auto half = [=](float t) { return width * std::sin(3.1416f * (0.15f + 0.85f * t)) + 0.02f; };
+        for (int k = 0; k < kSteps; ++k) {
+            const float t0 = static_cast<float>(k) / kSteps, t1 = static_cast<float>(k + 1) / kSteps;
+            const Vector3 a0 = spine(t0) - up * half(t0), b0 = spine(t0) + up * half(t0);
+            const Vector3 a1 = spine(t1) - up * half(t1), b1 = spine(t1) + up * half(t1);
+            const ColorFn shade = [=](const SurfacePoint&) { return leaf * (0.85f + 0.3f * t0); };
+            builder.addFlatTriangle(a0, a1, b1, shade);
+            builder.addFlatTriangle(a0, b1, b0, shade);
+        }
+    }
+}
+
+// A brain coral: a squashed dome with meandering ridges in its colour.
+void addBrainCoral(MeshBuilder& builder, const Vector3& at, float size, const Vector3& color, std::uint32_t seed) {
+    builder.addEllipsoid(at, Vector3(size, size * 0.6f, size), 8, 12, [=](const SurfacePoint& p) {
+        const float ridge = std::sin(p.position.x * 9.0f + std::sin(p.position.z * 7.0f + static_cast<float>(seed)) * 2.0f);
+        return color * (0.75f + 0.25f * ridge);
+    });
+}
+
+// A sea fan: a flat lattice-like disc on a short stem.
+void addFan(MeshBuilder& builder, const Matrix4& place, float size, const Vector3& color) {
+    builder.setTransform(place);
+    std::vector<Vector2> outline;
+    for (int i = 0; i <= 10; ++i) {
+        const float a = 3.1416f * static_cast<float>(i) / 10.0f;
+        const float r = size * (0.85f + 0.15f * std::sin(static_cast<float>(i) * 2.7f));
+        outline.emplace_back(std::cos(a) * r, floorY + 0.1f + std::sin(a) * r * 1.2f);
+    }
+    outline.emplace_back(0.0f, floorY);
+    builder.addPrism(outline, Vector2(0.0f, floorY + size * 0.5f), 0.04f, [=](const SurfacePoint& p) {
+        const float vein = std::abs(std::sin(std::atan2(p.position.y - floorY, p.position.x) * 14.0f));
+        return color * (0.7f + 0.35f * vein);
+    });
+    builder.resetTransform();
+}
+
 }  // namespace
+
+platform::MeshHandle makeKelpStand(std::uint32_t seed) {
+    MeshBuilder builder(variantName("kelp", seed));
+    Rng rng(seed * 2654435761u + 17u);
+    const Vector3 stems[2] = {{0.42f, 0.36f, 0.12f}, {0.3f, 0.4f, 0.14f}};
+    const Vector3 leaves[2] = {{0.62f, 0.6f, 0.16f}, {0.36f, 0.58f, 0.2f}};
+    const int stalks = 4 + static_cast<int>(seed % 3);
+    for (int i = 0; i < stalks; ++i) {
+        const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.5f, 1.6f);
+        const Vector3 root(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d);
+        addKelpStalk(builder, rng, root, rng.range(4.0f, 7.0f), stems[(seed + i) % 2], leaves[(seed + i) % 2]);
+    }
+    addStone(builder, rng, Vector3(0.0f, floorY - 0.25f, 0.0f), 0.45f, Vector3(0.4f, 0.42f, 0.36f), true, seed);
+    return builder.build();
+}
+
+platform::MeshHandle makeReefPatch(std::uint32_t seed) {
+    MeshBuilder builder(variantName("reef", seed));
+    Rng rng(seed * 40503u + 9u);
+    const Vector3 colors[5][2] = {{{1.0f, 0.36f, 0.55f}, {1.0f, 0.85f, 0.9f}}, {{1.0f, 0.5f, 0.18f}, {1.0f, 0.9f, 0.55f}},
+                                  {{0.6f, 0.3f, 0.9f}, {0.95f, 0.8f, 1.0f}},   {{0.2f, 0.75f, 0.8f}, {0.8f, 1.0f, 0.95f}},
+                                  {{0.95f, 0.85f, 0.3f}, {1.0f, 1.0f, 0.8f}}};
+    builder.addEllipsoid(Vector3(0.0f, floorY - 0.2f, 0.0f), Vector3(1.6f, 0.45f, 1.3f), 6, 12, [](const SurfacePoint& p) {
+        return Vector3(0.72f, 0.62f, 0.55f) * (0.85f + 0.15f * p.normal.y);
+    });
+    const int corals = 3 + static_cast<int>(seed % 3);
+    for (int i = 0; i < corals; ++i) {
+        const auto& c = colors[(seed + static_cast<std::uint32_t>(i) * 2) % 5];
+        const float a = rng.range(0.0f, 6.28f), d = rng.range(0.3f, 1.4f);
+        const Vector3 at(std::cos(a) * d, floorY + 0.05f, std::sin(a) * d);
+        const Vector3 lean(rng.range(-0.3f, 0.3f), 1.0f, rng.range(-0.3f, 0.3f));
+        addBranch(builder, rng, at, glm::normalize(lean), rng.range(0.7f, 1.1f), 0.12f, 2, c[0], c[1]);
+    }
+    addBrainCoral(builder, Vector3(rng.range(-1.0f, 1.0f), floorY + 0.15f, rng.range(-1.0f, 1.0f)), rng.range(0.45f, 0.65f),
+                  colors[(seed + 3) % 5][0], seed);
+    addFan(builder, standingAt(rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f), rng.range(0.0f, 3.0f), 1.0f), rng.range(0.8f, 1.2f),
+           colors[(seed + 1) % 5][0]);
+    return builder.build();
+}
+
+platform::MeshHandle makeVentRock(std::uint32_t seed) {
+    MeshBuilder builder(variantName("vent", seed));
+    Rng rng(seed * 7727u + 21u);
+    const Vector3 basalt(0.2f, 0.19f, 0.21f), ember(1.0f, 0.42f, 0.12f);
+    const float height = rng.range(1.8f, 3.2f);
+    // A chimney of black rock, glowing at its mouth; its stones lie around it.
+    builder.addTube([=](float u) { return Vector3(0.15f * std::sin(u * 3.0f + static_cast<float>(seed)), floorY - 0.3f + height * u, 0.0f); },
+                    [](float u) { return Vector2(0.75f - 0.45f * u); }, 6, 9, false, true, [=](const SurfacePoint& p) {
+                        return p.u > 0.92f ? ember : basalt * (0.8f + 0.3f * speckle(p.position, seed));
+                    });
+    const int stones = 3 + static_cast<int>(seed % 3);
+    for (int i = 0; i < stones; ++i) {
+        const float a = rng.range(0.0f, 6.28f), d = rng.range(0.9f, 1.8f);
+        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d), rng.range(0.3f, 0.6f), basalt * 1.2f, false,
+                 seed + static_cast<std::uint32_t>(i));
+    }
+    builder.flatShade();
+    return builder.build();
+}
+
+platform::MeshHandle makeShellBed(std::uint32_t seed) {
+    MeshBuilder builder(variantName("shellbed", seed));
+    Rng rng(seed * 9973u + 31u);
+    const int shells = 5 + static_cast<int>(seed % 3);
+    for (int i = 0; i < shells; ++i) {
+        const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.6f, 2.2f);
+        const Matrix4 place = standingAt(std::cos(a) * d, std::sin(a) * d, rng.range(0.0f, 6.28f), i == 0 ? 1.8f : rng.range(0.6f, 1.1f));
+        if (i % 3 == 2) {
+            addSpiral(builder, rng, place);
+        } else {
+            builder.setTransform(place);
+            addScallop(builder, rng, seed + static_cast<std::uint32_t>(i) * 2);
+            builder.resetTransform();
+        }
+    }
+    builder.flatShade();
+    return builder.build();
+}
+
+platform::MeshHandle makeBoulders(std::uint32_t seed) {
+    MeshBuilder builder(variantName("boulders", seed));
+    Rng rng(seed * 6151u + 13u);
+    const Vector3 stone[3] = {{0.72f, 0.62f, 0.5f}, {0.62f, 0.58f, 0.55f}, {0.78f, 0.7f, 0.56f}};
+    addStone(builder, rng, Vector3(0.0f, floorY - 0.35f, 0.0f), rng.range(1.1f, 1.5f), stone[seed % 3], seed % 2 == 1, seed);
+    const int more = 2 + static_cast<int>(seed % 3);
+    for (int i = 0; i < more; ++i) {
+        const float a = rng.range(0.0f, 6.28f), d = rng.range(1.3f, 2.2f);
+        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.25f, std::sin(a) * d), rng.range(0.35f, 0.8f), stone[(seed + i) % 3] * 0.95f,
+                 false, seed + static_cast<std::uint32_t>(i) + 5);
+    }
+    builder.flatShade();
+    return builder.build();
+}
 
 platform::MeshHandle makeRock(std::uint32_t seed) {
     MeshBuilder builder(variantName("rock", seed));

@@ -19,4 +19,11 @@ platform::MeshHandle makeCoral(std::uint32_t seed);  // a branching coral on a s
 platform::MeshHandle makeWeed(std::uint32_t seed);   // a tuft of tall swaying blades
 platform::MeshHandle makeShell(std::uint32_t seed);  // even seeds a ribbed scallop, odd seeds a spiral shell
 
+// The hero pieces of the five places, a few units across: what a decoration looks like there.
+platform::MeshHandle makeKelpStand(std::uint32_t seed);  // tall leafy stalks (they sway)
+platform::MeshHandle makeReefPatch(std::uint32_t seed);  // branching, brain and fan corals on a mound
+platform::MeshHandle makeVentRock(std::uint32_t seed);   // a black chimney glowing at its mouth
+platform::MeshHandle makeShellBed(std::uint32_t seed);   // a big scallop among many small shells
+platform::MeshHandle makeBoulders(std::uint32_t seed);   // a large stone with smaller ones
+
 }  // namespace content

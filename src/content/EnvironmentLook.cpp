@@ -12,10 +12,16 @@ namespace {
 
 using platform::Vector3;
 
+// A decoration slot: the footprint that the overlap rule sees (kind and variant of the plain
+// decoration mesh, kept as it always was) and what is drawn there.
 struct Decor {
     Decoration kind;
     int variant;
     Vector3 tint;
+    int hero = -1;  // a Hero kind drawn in its place, or -1 for the plain mesh
+    int heroVariant = 0;
+    float sway = 0.0f;
+    bool vent = false;
 };
 
 struct SetPlan {
@@ -24,7 +30,8 @@ struct SetPlan {
     Vector3 surfaceLight;  // the sky's top blends the fog towards this
     Vector3 depths;        // and its bottom towards this
     std::vector<Decor> decorations;
-    Vector3 floorTint, pearlTint, enemyTint;
+    Vector3 pearlTint, pearlGlow, enemyTint;
+    platform::WaterLook water;
 };
 
 std::string decorationName(Decoration kind, int variant) {
@@ -32,29 +39,52 @@ std::string decorationName(Decoration kind, int variant) {
     return std::string(names[static_cast<int>(kind)]) + "_" + std::to_string(variant);
 }
 
+platform::WaterLook water(float fogStart, float fogEnd, Vector3 fogShift, Vector3 caustics, float ripples, Vector3 shaft,
+                          Vector3 snow, int snowCount, Vector3 bubbles) {
+    return {fogStart, fogEnd, fogShift, caustics, ripples, shaft, snow, snowCount, bubbles};
+}
+
+constexpr int kKelp = static_cast<int>(Hero::Kelp), kReef = static_cast<int>(Hero::Reef), kVent = static_cast<int>(Hero::Vent),
+              kShellBed = static_cast<int>(Hero::ShellBed), kBoulders = static_cast<int>(Hero::Boulders);
+
 const std::array<SetPlan, environmentCount>& plans() {
-    // The fog texts are the level's; the rest is this game's choice of look for each colour.
+    // The fog texts are the level's; the rest is this game's choice of look for each place. Pearls
+    // glow in an accent that the place's floor never has.
     static const std::array<SetPlan, environmentCount> table{{
-        {"kelp forest", "#35815B", {0.75f, 0.95f, 0.6f}, {0.03f, 0.12f, 0.08f},
-         {{Decoration::Weed, 0, {1.0f, 1.0f, 1.0f}}, {Decoration::Weed, 1, {0.85f, 1.0f, 0.8f}}, {Decoration::Weed, 2, {1.0f, 0.95f, 0.75f}},
-          {Decoration::Rock, 1, {0.8f, 0.9f, 0.8f}}, {Decoration::Rock, 3, {0.85f, 0.9f, 0.85f}}},
-         {0.78f, 0.85f, 0.7f}, {1.0f, 0.97f, 0.88f}, {0.55f, 0.62f, 0.45f}},
-        {"coral reef", "#4FA0D7", {0.7f, 0.95f, 1.0f}, {0.05f, 0.18f, 0.35f},
-         {{Decoration::Coral, 0, {1.0f, 1.0f, 1.0f}}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}}, {Decoration::Coral, 2, {1.0f, 1.0f, 1.0f}},
-          {Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}}, {Decoration::Rock, 0, {1.0f, 0.95f, 0.9f}}},
-         {1.0f, 0.97f, 0.92f}, {1.0f, 0.8f, 0.86f}, {0.62f, 0.38f, 0.55f}},
-        {"dark volcanic", "#2D6097", {0.45f, 0.6f, 0.85f}, {0.05f, 0.03f, 0.06f},
-         {{Decoration::Rock, 0, {0.4f, 0.36f, 0.38f}}, {Decoration::Rock, 2, {0.35f, 0.33f, 0.36f}}, {Decoration::Rock, 1, {0.45f, 0.38f, 0.36f}},
-          {Decoration::Coral, 1, {0.9f, 0.35f, 0.2f}}},
-         {0.38f, 0.35f, 0.38f}, {1.0f, 0.86f, 0.42f}, {0.85f, 0.28f, 0.2f}},
-        {"shell beds", "#039088", {0.6f, 0.95f, 0.85f}, {0.0f, 0.15f, 0.18f},
-         {{Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}}, {Decoration::Shell, 1, {1.0f, 1.0f, 1.0f}}, {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}},
-          {Decoration::Shell, 3, {1.0f, 0.9f, 0.85f}}, {Decoration::Weed, 3, {0.8f, 1.0f, 0.9f}}},
-         {0.95f, 0.9f, 0.84f}, {0.82f, 0.9f, 1.0f}, {0.4f, 0.42f, 0.56f}},
-        {"sandy rocks", "#4FA0D7", {1.0f, 0.96f, 0.78f}, {0.32f, 0.3f, 0.24f},
-         {{Decoration::Rock, 0, {1.0f, 0.9f, 0.75f}}, {Decoration::Rock, 2, {0.95f, 0.85f, 0.7f}}, {Decoration::Rock, 3, {1.0f, 0.92f, 0.8f}},
-          {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}}, {Decoration::Weed, 1, {0.9f, 0.95f, 0.7f}}},
-         {1.0f, 0.95f, 0.85f}, {0.5f, 0.5f, 0.6f}, {0.55f, 0.45f, 0.35f}},
+        {"kelp forest", "#35815B", {0.85f, 0.95f, 0.55f}, {0.02f, 0.1f, 0.06f},
+         {{Decoration::Weed, 0, {1.0f, 1.0f, 1.0f}, kKelp, 0, 0.012f}, {Decoration::Weed, 1, {0.9f, 1.0f, 0.85f}, kKelp, 1, 0.012f},
+          {Decoration::Weed, 2, {1.0f, 0.95f, 0.8f}, kKelp, 2, 0.012f}, {Decoration::Rock, 1, {0.95f, 1.0f, 0.9f}, kKelp, 3, 0.012f},
+          {Decoration::Rock, 3, {0.85f, 0.9f, 0.85f}}},
+         {1.0f, 0.97f, 0.9f}, {1.0f, 0.82f, 0.35f}, {0.55f, 0.62f, 0.45f},
+         water(10, 95, {0.0f, 0.0f, 0.0f}, {0.2f, 0.26f, 0.14f}, 0.25f, {0.2f, 0.24f, 0.1f},
+               {0.3f, 0.36f, 0.24f}, 650, {0.45f, 0.55f, 0.45f})},
+        {"coral reef", "#4FA0D7", {0.75f, 0.97f, 1.0f}, {0.04f, 0.16f, 0.38f},
+         {{Decoration::Coral, 0, {1.0f, 1.0f, 1.0f}, kReef, 0}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}, kReef, 1},
+          {Decoration::Coral, 2, {1.0f, 1.0f, 1.0f}, kReef, 2}, {Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kReef, 3},
+          {Decoration::Rock, 0, {1.0f, 0.95f, 0.9f}, -1, 0, 0.0f}},
+         {1.0f, 0.92f, 0.96f}, {0.45f, 0.95f, 1.0f}, {0.62f, 0.38f, 0.55f},
+         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.24f, 0.28f, 0.3f}, 0.3f, {0.16f, 0.2f, 0.24f},
+               {0.28f, 0.32f, 0.34f}, 400, {0.5f, 0.6f, 0.7f})},
+        {"dark volcanic", "#2D6097", {0.4f, 0.52f, 0.8f}, {0.04f, 0.02f, 0.04f},
+         {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kVent, 0, 0.0f, true}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kVent, 1, 0.0f, true},
+          {Decoration::Rock, 1, {0.45f, 0.4f, 0.4f}}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}, kVent, 2, 0.0f, true}},
+         {0.9f, 0.97f, 1.0f}, {0.35f, 0.9f, 1.0f}, {0.9f, 0.3f, 0.2f},
+         water(8, 85, {-0.08f, -0.12f, -0.14f}, {0.08f, 0.1f, 0.16f}, 0.1f, {0.06f, 0.08f, 0.14f},
+               {0.3f, 0.26f, 0.24f}, 700, {0.55f, 0.55f, 0.6f})},
+        {"shell beds", "#039088", {0.6f, 0.98f, 0.85f}, {0.0f, 0.12f, 0.16f},
+         {{Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kShellBed, 0}, {Decoration::Shell, 1, {1.0f, 1.0f, 1.0f}, kShellBed, 1},
+          {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}, kShellBed, 2}, {Decoration::Shell, 3, {1.0f, 0.9f, 0.85f}, kShellBed, 3},
+          {Decoration::Weed, 3, {0.8f, 1.0f, 0.9f}, -1, 0, 0.06f}},
+         {0.8f, 0.92f, 1.0f}, {0.55f, 0.75f, 1.0f}, {0.4f, 0.42f, 0.56f},
+         water(16, 120, {0.0f, 0.0f, 0.0f}, {0.26f, 0.32f, 0.28f}, 0.3f, {0.14f, 0.22f, 0.2f},
+               {0.28f, 0.34f, 0.32f}, 500, {0.5f, 0.65f, 0.6f})},
+        {"sandy rocks", "#4FA0D7", {1.0f, 0.95f, 0.72f}, {0.3f, 0.26f, 0.18f},
+         {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kBoulders, 0}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kBoulders, 1},
+          {Decoration::Rock, 3, {1.0f, 1.0f, 1.0f}, kBoulders, 2}, {Decoration::Shell, 2, {1.0f, 1.0f, 1.0f}, kBoulders, 3},
+          {Decoration::Weed, 1, {0.9f, 0.95f, 0.7f}, -1, 0, 0.06f}},
+         {1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.85f}, {0.55f, 0.45f, 0.35f},
+         water(20, 135, {0.12f, 0.07f, -0.14f}, {0.24f, 0.22f, 0.15f}, 0.4f, {0.24f, 0.2f, 0.12f},
+               {0.34f, 0.32f, 0.26f}, 450, {0.6f, 0.65f, 0.65f})},
     }};
     return table;
 }
@@ -69,14 +99,22 @@ EnvironmentLook makeLook(int index, const SetPlan& plan, const MeshLibrary& mesh
     look.fogColor = fog.value_or(Vector3(0.2f, 0.45f, 0.6f));
     auto sky = std::make_shared<platform::Skybox>();
     sky->name = std::string("sky ") + plan.name;
-    sky->horizon = look.fogColor;
-    sky->top = glm::mix(look.fogColor, plan.surfaceLight, 0.55f);
-    sky->bottom = glm::mix(look.fogColor, plan.depths, 0.6f);
+    sky->water = plan.water;
+    // The horizon is the fog as the renderer shades it here, so the fog melts into the sky.
+    sky->horizon = glm::clamp(look.fogColor + plan.water.fogShift, Vector3(0.0f), Vector3(1.0f));
+    sky->top = glm::mix(sky->horizon, plan.surfaceLight, 0.6f);
+    sky->bottom = glm::mix(sky->horizon, plan.depths, 0.65f);
     look.skybox = sky;
-    for (const Decor& d : plan.decorations)
-        look.decorations.push_back({decorationName(d.kind, d.variant), meshes.decoration(d.kind, d.variant), d.tint});
-    look.floorTint = plan.floorTint;
+    for (const Decor& d : plan.decorations) {
+        DecorationLook decoration{decorationName(d.kind, d.variant), meshes.decoration(d.kind, d.variant), d.tint};
+        decoration.visual = d.hero >= 0 ? meshes.hero(static_cast<Hero>(d.hero), d.heroVariant) : decoration.mesh;
+        decoration.sway = d.sway;
+        decoration.vent = d.vent;
+        look.decorations.push_back(std::move(decoration));
+    }
+    look.floorMesh = meshes.floorTile(index);
     look.pearlTint = plan.pearlTint;
+    look.pearlGlow = plan.pearlGlow;
     look.enemyTint = plan.enemyTint;
     return look;
 }

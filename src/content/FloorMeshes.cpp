@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/MeshBuilder.h"
+#include "content/Rng.h"
 
 namespace content {
 namespace {
@@ -30,6 +33,73 @@ float tiledNoise(float x, float z, int period, std::uint32_t seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
 }
 
+struct FloorStyle {
+    const char* name;
+    Vector3 sand, dark, pale;
+    Vector3 patch;  // broad patches of another ground (moss, rubble, lava crust...)
+    int pebbles, tufts, bits;  // small things strewn over a tile
+    Vector3 pebble, tuft, tuftTip, bit;
+};
+
+// The ground of each place: its sand and what lies about on it (read at a glance from afar).
+const FloorStyle& styleOf(int set) {
+    static const FloorStyle styles[5] = {
+        {"floor_kelp", {0.62f, 0.6f, 0.42f}, {0.4f, 0.42f, 0.3f}, {0.74f, 0.72f, 0.52f}, {0.34f, 0.38f, 0.24f}, 260, 420, 0,
+         {0.36f, 0.4f, 0.34f}, {0.18f, 0.42f, 0.16f}, {0.55f, 0.75f, 0.3f}, Vector3(0.0f)},
+        {"floor_reef", {0.6f, 0.55f, 0.56f}, {0.48f, 0.42f, 0.45f}, {0.68f, 0.63f, 0.62f}, {0.66f, 0.46f, 0.5f}, 120, 60, 380,
+         {0.85f, 0.8f, 0.78f}, {0.3f, 0.6f, 0.45f}, {0.6f, 0.9f, 0.6f}, {1.0f, 0.45f, 0.55f}},
+        {"floor_volcanic", {0.2f, 0.19f, 0.21f}, {0.1f, 0.09f, 0.11f}, {0.3f, 0.28f, 0.29f}, {0.24f, 0.09f, 0.07f}, 600, 0, 90,
+         {0.12f, 0.11f, 0.13f}, Vector3(0.0f), Vector3(0.0f), {1.0f, 0.4f, 0.1f}},
+        {"floor_shells", {0.74f, 0.6f, 0.58f}, {0.6f, 0.46f, 0.45f}, {0.82f, 0.7f, 0.67f}, {0.86f, 0.76f, 0.68f}, 80, 40, 520,
+         {0.7f, 0.62f, 0.6f}, {0.3f, 0.55f, 0.5f}, {0.6f, 0.85f, 0.75f}, {1.0f, 0.96f, 0.9f}},
+        {"floor_sandy", {0.78f, 0.62f, 0.4f}, {0.62f, 0.47f, 0.29f}, {0.86f, 0.71f, 0.49f}, {0.6f, 0.45f, 0.3f}, 560, 80, 0,
+         {0.55f, 0.5f, 0.44f}, {0.45f, 0.55f, 0.25f}, {0.75f, 0.8f, 0.4f}, Vector3(0.0f)},
+    };
+    return styles[((set % 5) + 5) % 5];
+}
+
+void addPebble(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& color) {
+    const float size = rng.range(0.12f, 0.45f);
+    const Vector3 shade = color * rng.range(0.8f, 1.2f);
+    builder.addEllipsoid(Vector3(x, sandHeight(x, z) + size * 0.15f, z), Vector3(size, size * rng.range(0.35f, 0.6f), size * rng.range(0.7f, 1.1f)),
+                         3, 5, [=](const SurfacePoint& p) { return shade * (0.8f + 0.25f * p.normal.y); });
+}
+
+void addTuft(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& base, const Vector3& tip) {
+    const float y = sandHeight(x, z) - 0.05f;
+    const int blades = 3;
+    for (int i = 0; i < blades; ++i) {
+        const float a = rng.range(0.0f, 6.28f), h = rng.range(0.4f, 1.0f), w = 0.07f;
+        const Vector3 side(std::cos(a) * w, 0.0f, std::sin(a) * w);
+        const Vector3 top = Vector3(x, y, z) + Vector3(std::cos(a + 1.6f) * h * 0.4f, h, std::sin(a + 1.6f) * h * 0.4f);
+        builder.addFlatTriangle(Vector3(x, y, z) - side, Vector3(x, y, z) + side, top,
+                                [=](const SurfacePoint& p) { return glm::mix(base, tip, glm::clamp((p.position.y - y) / h, 0.0f, 1.0f)); });
+    }
+}
+
+// A small bright thing: a coral sprig, a shell or a glowing ember, by the place.
+void addBit(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& color, int set) {
+    const float y = sandHeight(x, z);
+    const Vector3 tint = color * rng.range(0.75f, 1.1f);
+    if (set == 1) {
+        const Vector3 colors[4] = {color, {1.0f, 0.6f, 0.2f}, {0.7f, 0.4f, 0.95f}, {1.0f, 0.85f, 0.35f}};
+        const Vector3 c = colors[rng.rangeInt(0, 4)];
+        const float h = rng.range(0.3f, 0.8f), lean = rng.range(-0.3f, 0.3f);
+        builder.addTube([=](float u) { return Vector3(x + lean * u, y - 0.05f + h * u, z); }, [](float u) { return Vector2(0.07f * (1.0f - 0.5f * u)); },
+                        2, 4, false, true, solid(c));
+    } else if (set == 2) {
+        builder.addEllipsoid(Vector3(x, y, z), Vector3(rng.range(0.1f, 0.22f), 0.06f, rng.range(0.1f, 0.22f)), 2, 5, solid(tint));
+    } else {
+        const float size = rng.range(0.12f, 0.28f);
+        const float turn = rng.range(0.0f, 6.28f);
+        const Vector3 ahead(std::cos(turn) * size, 0.0f, std::sin(turn) * size), side(-std::sin(turn) * size, 0.0f, std::cos(turn) * size);
+        const Vector3 hinge(x, y + 0.03f, z);
+        const Vector3 shade = rng.range(0.0f, 1.0f) < 0.3f ? Vector3(1.0f, 0.7f, 0.6f) : tint;
+        builder.addFan({hinge + side * 0.9f + ahead * 0.5f, hinge + ahead * 1.1f + Vector3(0, size * 0.3f, 0), hinge - side * 0.9f + ahead * 0.5f},
+                       hinge, Vector3(0, 1, 0), solid(shade));
+    }
+}
+
 }  // namespace
 
 float sandHeight(float x, float z) {
@@ -48,6 +118,35 @@ platform::MeshHandle makeSandTile() {
         const Vector3 base = grain > 0.0f ? glm::mix(sand, paleSand, grain) : glm::mix(sand, darkSand, -grain);
         return glm::mix(base, darkSand, hollow * 0.5f);
     });
+    return builder.build();
+}
+
+platform::MeshHandle makeFloorTile(int set) {
+    const FloorStyle& style = styleOf(set);
+    MeshBuilder builder(style.name);
+    builder.addHeightField(sandTileSize, 48, sandHeight, [&style](const SurfacePoint& p) {
+        const float grain = tiledNoise(p.position.x, p.position.z, 16, 29u);
+        const float hollow = glm::clamp(-p.position.y * 3.0f, 0.0f, 1.0f);
+        const Vector3 base = grain > 0.0f ? glm::mix(style.sand, style.pale, grain) : glm::mix(style.sand, style.dark, -grain);
+        const float patchy = glm::smoothstep(0.15f, 0.45f, tiledNoise(p.position.x, p.position.z, 5, 41u));
+        return glm::mix(glm::mix(base, style.patch, patchy), style.dark, hollow * 0.5f);
+    });
+    // Strewn inside the tile's edge so that neighbouring tiles never stack two things on a seam.
+    Rng rng(static_cast<std::uint32_t>(set) * 7919u + 101u);
+    const float half = sandTileSize * 0.5f - 1.0f;
+    const auto spot = [&] { return Vector2(rng.range(-half, half), rng.range(-half, half)); };
+    for (int i = 0; i < style.pebbles; ++i) {
+        const Vector2 at = spot();
+        addPebble(builder, rng, at.x, at.y, style.pebble);
+    }
+    for (int i = 0; i < style.tufts; ++i) {
+        const Vector2 at = spot();
+        addTuft(builder, rng, at.x, at.y, style.tuft, style.tuftTip);
+    }
+    for (int i = 0; i < style.bits; ++i) {
+        const Vector2 at = spot();
+        addBit(builder, rng, at.x, at.y, style.bit, set);
+    }
     return builder.build();
 }
 

@@ -14,6 +14,9 @@ inline constexpr float seaBedDepth = -2.0f;
 float sandHeight(float x, float z);
 
 platform::MeshHandle makeSandTile();  // 300 x 300 in x/z, centred on the origin, facing up
-platform::MeshHandle makeSeaBed();    // 1500 x 1500 at seaBedDepth, facing up
+platform::MeshHandle makeSeaBed();
+// The sand tile of one of the five places: its own colours, with pebbles, tufts and small bright
+// things strewn over it (they move with the tile, so the floor keeps its look as the fish swims).
+platform::MeshHandle makeFloorTile(int set);    // 1500 x 1500 at seaBedDepth, facing up
 
 }  // namespace content

@@ -41,6 +41,7 @@ std::uint32_t MeshBuilder::addVertex(const Vector3& position, const Vector3& nor
     data_.positions.emplace_back(p);
     data_.normals.push_back(safeNormalize(Vector3(n), {0, 1, 0}));
     data_.colors.push_back(glm::clamp(color, Vector3(0.0f), Vector3(1.0f)));
+    data_.motion.push_back(motion_);
     return static_cast<std::uint32_t>(data_.positions.size() - 1);
 }
 
@@ -304,12 +305,21 @@ void MeshBuilder::flatShade() {
             flat.positions.push_back(data_.positions[corner]);
             flat.normals.push_back(n);
             flat.colors.push_back(data_.colors[corner]);
+            flat.motion.push_back(data_.motion[corner]);
             flat.indices.push_back(static_cast<std::uint32_t>(flat.positions.size() - 1));
         }
     }
     data_ = std::move(flat);
 }
 
-platform::MeshHandle MeshBuilder::build() { return std::make_shared<const platform::MeshData>(std::move(data_)); }
+void MeshBuilder::setMotion(const glm::vec4& motion) {
+    motion_ = motion;
+    hasMotion_ = true;
+}
+
+platform::MeshHandle MeshBuilder::build() {
+    if (!hasMotion_) data_.motion.clear();
+    return std::make_shared<const platform::MeshData>(std::move(data_));
+}
 
 }  // namespace content

@@ -71,6 +71,10 @@ public:
     // A flat triangle facing the side given by its own winding.
     void addFlatTriangle(const Vector3& a, const Vector3& b, const Vector3& c, const ColorFn& color);
 
+    // The motion values (see MeshData) of the vertices added from now on; a mesh that never sets
+    // them has none.
+    void setMotion(const glm::vec4& motion);
+
     // Turns everything added so far into flat shading (each triangle its own vertices and normal).
     void flatShade();
 
@@ -86,6 +90,8 @@ private:
     platform::Matrix4 transform_{1.0f};
     platform::Matrix4 normalTransform_{1.0f};
     bool mirrored_ = false;
+    glm::vec4 motion_{0.0f};
+    bool hasMotion_ = false;
 };
 
 }  // namespace content

@@ -34,7 +34,21 @@ MeshLibrary::MeshLibrary()
       rocks_(makeVariants(makeRock)),
       corals_(makeVariants(makeCoral)),
       weeds_(makeVariants(makeWeed)),
-      shells_(makeVariants(makeShell)) {}
+      shells_(makeVariants(makeShell)) {
+    for (auto make : {makeKelpStand, makeReefPatch, makeVentRock, makeShellBed, makeBoulders}) heroes_.push_back(makeVariants(make));
+    for (int set = 0; set < 5; ++set) floorTiles_.push_back(makeFloorTile(set));
+}
+
+const platform::MeshHandle& MeshLibrary::hero(Hero kind, int variant) const {
+    const auto& list = heroes_[static_cast<std::size_t>(kind)];
+    const int count = static_cast<int>(list.size());
+    return list[static_cast<std::size_t>(((variant % count) + count) % count)];
+}
+
+const platform::MeshHandle& MeshLibrary::floorTile(int set) const {
+    const int count = static_cast<int>(floorTiles_.size());
+    return floorTiles_[static_cast<std::size_t>(((set % count) + count) % count)];
+}
 
 const MeshLibrary& MeshLibrary::shared() {
     static const MeshLibrary library;
@@ -72,6 +86,8 @@ const platform::MeshHandle& MeshLibrary::decoration(Decoration kind, int variant
 std::vector<platform::MeshHandle> MeshLibrary::all() const {
     std::vector<platform::MeshHandle> meshes{fish_, pearl_, heart_, clock_, mask_, star_, starHalo_, enemySchool_, sandTile_, seaBed_};
     for (const auto* list : {&rocks_, &corals_, &weeds_, &shells_}) meshes.insert(meshes.end(), list->begin(), list->end());
+    for (const auto& list : heroes_) meshes.insert(meshes.end(), list.begin(), list.end());
+    meshes.insert(meshes.end(), floorTiles_.begin(), floorTiles_.end());
     return meshes;
 }
 

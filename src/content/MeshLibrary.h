@@ -10,6 +10,8 @@ namespace content {
 
 enum class PowerUp { Heart, Clock, Mask, Star };
 enum class Decoration { Rock, Coral, Weed, Shell };
+// The hero pieces, one kind per place.
+enum class Hero { Kelp, Reef, Vent, ShellBed, Boulders };
 
 class MeshLibrary {
 public:
@@ -27,7 +29,10 @@ public:
     int variantCount(Decoration kind) const;
     // Any variant number is taken modulo variantCount(kind).
     const platform::MeshHandle& decoration(Decoration kind, int variant) const;
+    const platform::MeshHandle& hero(Hero kind, int variant) const;
     const platform::MeshHandle& sandTile() const { return sandTile_; }
+    // The sand tile of a place (any index, taken modulo the five places).
+    const platform::MeshHandle& floorTile(int set) const;
     const platform::MeshHandle& seaBed() const { return seaBed_; }
 
     std::vector<platform::MeshHandle> all() const;
@@ -37,6 +42,8 @@ private:
 
     platform::MeshHandle fish_, pearl_, heart_, clock_, mask_, star_, starHalo_, enemySchool_, sandTile_, seaBed_;
     std::vector<platform::MeshHandle> rocks_, corals_, weeds_, shells_;
+    std::vector<std::vector<platform::MeshHandle>> heroes_;  // by Hero
+    std::vector<platform::MeshHandle> floorTiles_;
 };
 
 }  // namespace content

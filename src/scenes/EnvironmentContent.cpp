@@ -49,9 +49,14 @@ GameObject& decorationTemplate(platform::Scene& prefabs, GameObject& environment
     GameObject& made = prefabs.createObject(look.name, &environment);
     made.setLocalPosition({30.0f * static_cast<float>(slot), 0, 0});
     made.setTag("dec_par");
-    made.addComponent<platform::Renderer>(look.mesh, material(look.name, look.tint));
+    platform::Material drawn{look.name, look.tint};
+    drawn.motion = look.sway > 0.0f ? platform::Motion::Sway : platform::Motion::None;
+    drawn.motionAmount = look.sway;
+    drawn.vent = look.vent;
+    made.addComponent<platform::Renderer>(look.visual ? look.visual : look.mesh,
+                                          std::make_shared<const platform::Material>(std::move(drawn)));
     made.addComponent<decor>();
-    addTriggerAround(made, *look.mesh);
+    addTriggerAround(made, *look.mesh);  // the plain mesh's footprint, whatever is drawn
     return made;
 }
 
@@ -67,8 +72,12 @@ GameObject& enemyTemplate(platform::Scene& prefabs, const content::EnvironmentLo
     GameObject& school = prefabs.createObject("school_" + std::to_string(index));
     school.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 100});
     school.setTag("enemy_par");
+    platform::Material skin{"school_" + std::to_string(index), look.enemyTint, 1.0f, 0.08f};
+    skin.motion = platform::Motion::Swim;
+    skin.motionAmount = 0.07f;
+    skin.shadow = true;
     school.addComponent<platform::Renderer>(content::MeshLibrary::shared().enemySchool(),
-                                            material("school_" + std::to_string(index), look.enemyTint));
+                                            std::make_shared<const platform::Material>(std::move(skin)));
     school.addComponent<platform::SphereCollider>(1.4f, true);
     return school;
 }
@@ -90,17 +99,24 @@ std::vector<platform::Ref<GameObject>> pearlEffects(platform::Scene& prefabs) {
     return effects;
 }
 
+// Pearls glow and carry a halo in the place's accent, so that they catch the eye from afar.
+platform::MaterialHandle pearlMaterial(const std::string& name, const content::EnvironmentLook& look) {
+    platform::Material nacre{name, look.pearlTint, 1.0f, 0.45f};
+    nacre.halo = 0.9f;
+    nacre.haloColor = look.pearlGlow;
+    return std::make_shared<const platform::Material>(std::move(nacre));
+}
+
 GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
     GameObject& pearl = prefabs.createObject("perl_" + std::to_string(index));
     pearl.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 150});
     pearl.setTag("perl_par");
-    pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(),
-                                           material("perl_" + std::to_string(index), look.pearlTint, 1, 0.15f));
+    pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(), pearlMaterial("perl_" + std::to_string(index), look));
     pearl.addComponent<platform::AudioSource>();
     Spoil& spoil = pearl.addComponent<Spoil>();
     spoil.PerlSound = content::SoundLibrary::shared().clip(content::Sound::Pearl);
     for (int each = 0; each < content::environmentCount; ++each)  // the pearl's look in each place
-        spoil.materials.push_back(material("perl_look_" + std::to_string(each), content::environmentLook(each).pearlTint, 1, 0.15f));
+        spoil.materials.push_back(pearlMaterial("perl_look_" + std::to_string(each), content::environmentLook(each)));
     spoil.particleEffect = pearlEffects(prefabs);
     // A tall pillar: the pearl floats 3.7 over the tiles and the fish swims below it.
     auto& trigger = pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true);

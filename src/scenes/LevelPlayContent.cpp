@@ -25,9 +25,34 @@ namespace {
 constexpr float kSwimHeight = 3.0f;  // the fish and the power-ups float at the pearls' height
 
 // The meshes carry their own colours; the material only makes pickups glow a little.
-void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission) {
-    auto look = std::make_shared<const platform::Material>(platform::Material{name, {1, 1, 1}, 1.0f, emission});
-    object.addComponent<platform::Renderer>(mesh, std::move(look));
+void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission, float halo = 0.0f) {
+    platform::Material look{name, {1, 1, 1}, 1.0f, emission};
+    look.halo = halo;
+    look.haloColor = {1.0f, 0.9f, 0.55f};
+    object.addComponent<platform::Renderer>(mesh, std::make_shared<const platform::Material>(std::move(look)));
+}
+
+// The fish swims (tail and body), banks into turns and has its shadow under it.
+void addFishLook(GameObject& model) {
+    platform::Material skin{"fish", {1, 1, 1}};
+    skin.motion = platform::Motion::Swim;
+    skin.motionAmount = 0.07f;
+    skin.bank = true;
+    skin.shadow = true;
+    // The power-ups in force, read for the look only: the mask shows the fish through, the star
+    // gives it a golden glow and a wake of light.
+    skin.highlight = [] {
+        platform::Highlight shown;
+        if (Movement::isMasked) shown.opacity = 0.45f;
+        if (Movement::isQuickMove) {
+            shown.glow = 0.9f;
+            shown.glowColor = {1.0f, 0.82f, 0.3f};
+            shown.trail = true;
+        }
+        return shown;
+    };
+    model.addComponent<platform::Renderer>(content::MeshLibrary::shared().fish(),
+                                           std::make_shared<const platform::Material>(std::move(skin)));
 }
 
 void addSound(platform::Scene& scene, const std::string& name, content::Sound sound) {
@@ -39,7 +64,8 @@ GameObject& buildFish(platform::Scene& scene) {
     player.setTag("Player");
     player.setPosition({0, kSwimHeight, 0});
     GameObject& model = scene.createObject("FishModel", &player);  // the first child blinks
-    addLook(model, content::MeshLibrary::shared().fish(), "fish", 0.0f);
+    model.setLocalScale(Vector3(1.5f));  // drawn larger than the body that collides
+    addFishLook(model);
     player.addComponent<platform::SphereCollider>(0.8f, true);
     player.addComponent<Movement>();
     return player;
@@ -55,7 +81,7 @@ GameObject& buildPowerUp(platform::Scene& scene, const std::string& name, const 
         powerUp.setLocalPosition(at);
     else
         powerUp.setPosition(at);
-    addLook(powerUp, mesh, name, 0.3f);
+    addLook(powerUp, mesh, name, 0.3f, parent && parent->name() == "BONUS" ? 1.1f : 0.0f);
     if (!parent || parent->name() == "BONUS") powerUp.addComponent<PerlBeh>();
     return powerUp;
 }
@@ -81,8 +107,8 @@ void buildCamera(platform::Scene& scene, GameObject& fish) {
     GameObject& camera = scene.createObject("Main Camera");
     auto& follow = camera.addComponent<CameraFollow>();
     follow.target = fish.ref();
-    follow.distance = 6.0f;
-    follow.height = 2.5f;
+    follow.distance = 3.8f;  // close enough that the fish fills the eye, high enough to see its back
+    follow.height = 2.1f;
     camera.setPosition(fish.position() + Vector3(0, follow.height, -follow.distance));
     camera.lookAt(fish.position());
     camera.addComponent<platform::Camera>();

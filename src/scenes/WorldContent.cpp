@@ -30,11 +30,11 @@ platform::MaterialHandle material(const std::string& name, Vector3 color, float 
     return std::make_shared<const platform::Material>(platform::Material{name, color, alpha, emission});
 }
 
-// One shaft of light: a tall thin box from the sand up towards the surface.
+// One shaft of light: a tall box from the sand up towards the surface (the shader fades its ends).
 MeshHandle shaftMesh() {
     auto mesh = std::make_shared<platform::MeshData>();
     mesh->name = "light_shaft";
-    const float half = 0.8f, height = 60.0f;
+    const float half = 1.6f, height = 60.0f;
     const Vector3 corners[] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     for (int side = 0; side < 4; ++side) {
         const Vector3 a = corners[side], b = corners[(side + 1) % 4];
@@ -52,18 +52,26 @@ MeshHandle shaftMesh() {
 
 // ---- the scene objects -------------------------------------------------------------------------
 
-// The sand takes the floor tint of the level's environment set (the level number is chosen before
-// the level scene is built), so each place has its own ground as well as its own fog.
+// The sand is the floor of the level's environment set (the level number is chosen before the
+// level scene is built), so each place has its own ground as well as its own fog.
 static_assert(content::environmentCount == LevelEnvironment::kSetCount, "one look for each environment set");
 
-platform::MaterialHandle sandMaterial() {
-    return material("sand", content::environmentLook(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).floorTint);
+const content::EnvironmentLook& levelLook() {
+    return content::environmentLook(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT()));
+}
+
+platform::MaterialHandle sandMaterial(const content::EnvironmentLook& look) {
+    platform::Material sand{"sand", look.floorTint};
+    sand.motion = platform::Motion::Floor;
+    sand.anchor = true;
+    return std::make_shared<const platform::Material>(std::move(sand));
 }
 
 // The tiles start in the first arrangement around the origin; LevelEnvironment lays them out again.
 void buildTiles(platform::Scene& scene) {
-    const MeshHandle& sand = content::MeshLibrary::shared().sandTile();
-    const auto sandLook = sandMaterial();
+    const content::EnvironmentLook& place = levelLook();
+    const MeshHandle& sand = place.floorMesh ? place.floorMesh : content::MeshLibrary::shared().sandTile();
+    const auto sandLook = sandMaterial(place);
     const std::array<Vector3, 6> start{{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}}};
     for (std::size_t t = 0; t < kTiles.size(); ++t) {
         GameObject& tile = scene.createObject(kTiles[t]);
@@ -93,7 +101,11 @@ void buildSeaBed(platform::Scene& scene) {
 void buildLightShafts(platform::Scene& scene) {
     GameObject& shafts = scene.createObject("sw_s");
     const MeshHandle mesh = shaftMesh();
-    const auto glow = material("light_shaft", {1.0f, 0.97f, 0.8f}, 0.12f, 0.8f);
+    platform::Material light{"light_shaft", {1.0f, 0.97f, 0.8f}, 0.5f, 1.0f};
+    light.motion = platform::Motion::Shaft;
+    light.motionAmount = 3.0f;
+    light.additive = true;
+    const auto glow = std::make_shared<const platform::Material>(std::move(light));
     const std::array<Vector3, 6> places{{{-62, 0, 20}, {15, 0, 66}, {70, 0, -10}, {-25, 0, -64}, {52, 0, 50}, {-48, 0, -52}}};
     for (std::size_t i = 0; i < places.size(); ++i) {
         GameObject& shaft = scene.createObject("shaft", &shafts);

@@ -12,6 +12,7 @@ struct Vertex {
     Vector3 position;
     Vector3 normal;
     Vector3 color;
+    glm::vec4 motion;
 };
 
 // Smooth normals from the faces, for a mesh that came without (or with the wrong number of) them.
@@ -50,7 +51,8 @@ std::unique_ptr<GpuMesh> GlMeshCache::upload(const MeshData& mesh) {
     const std::vector<Vector3> normals = mesh.normals.size() == count ? mesh.normals : faceNormals(mesh, indices);
     std::vector<Vertex> vertices(count);
     for (std::size_t i = 0; i < count; ++i)
-        vertices[i] = {mesh.positions[i], normals[i], mesh.colors.size() == count ? mesh.colors[i] : Vector3(1)};
+        vertices[i] = {mesh.positions[i], normals[i], mesh.colors.size() == count ? mesh.colors[i] : Vector3(1),
+                       mesh.motion.size() == count ? mesh.motion[i] : glm::vec4(0.0f)};
 
     auto gpu = std::make_unique<GpuMesh>();
     gpu->vertexArray = GlVertexArray::create();
@@ -72,6 +74,8 @@ std::unique_ptr<GpuMesh> GlMeshCache::upload(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(kMotionAttribute);
+    glVertexAttribPointer(kMotionAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, motion)));
     // Instance attributes: their buffer and offset are set per batch, when the batch is drawn.
     for (GLuint i = 0; i < kInstanceAttributes; ++i) {
         glEnableVertexAttribArray(kFirstInstanceAttribute + i);

@@ -31,6 +31,7 @@ public:
 
     void draw(const RenderFrame& frame) override;
     int drawCallsLastFrame() const override { return drawCalls_; }
+    std::size_t trianglesLastFrame() const override { return scene_->trianglesLastFrame(); }
     float measureText(std::string_view text, float pixelSize, bool bold) const override;
 
     // The pixels of the frame last drawn (read before the buffers are swapped), rows from the top.

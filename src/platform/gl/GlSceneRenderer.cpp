@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/gl/GlShaderSources.h"
+#include "platform/gl/WaterPattern.h"
 
 namespace platform::gl {
 
@@ -19,11 +20,33 @@ GlSceneRenderer::GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log 
     mesh_ = {meshProgram_.uniform("uViewProjection"), meshProgram_.uniform("uLightDirection"),
              meshProgram_.uniform("uLightColor"),     meshProgram_.uniform("uAmbient"),
              meshProgram_.uniform("uEye"),            meshProgram_.uniform("uFogColor"),
-             meshProgram_.uniform("uFog")};
+             meshProgram_.uniform("uFog"),            meshProgram_.uniform("uCameraRight"),
+             meshProgram_.uniform("uCameraUp"),       meshProgram_.uniform("uTime"),
+             meshProgram_.uniform("uSkyTop"),         meshProgram_.uniform("uSkyHorizon"),
+             meshProgram_.uniform("uSkyBottom"),      meshProgram_.uniform("uAnchor"),
+             meshProgram_.uniform("uCaustics"),
+             meshProgram_.uniform("uRipples"),        meshProgram_.uniform("uPattern")};
     sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"),
             skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uBottom")};
     instanceBuffer_ = GlBuffer::create();
     emptyArray_ = GlVertexArray::create();
+    makePattern();
+}
+
+void GlSceneRenderer::makePattern() {
+    const WaterPattern pattern = WaterPattern::make();
+    pattern_ = GlTexture::create();
+    glBindTexture(GL_TEXTURE_2D, pattern_.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WaterPattern::kSize, WaterPattern::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pattern.rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 int GlSceneRenderer::draw(const RenderFrame& frame) {
@@ -44,15 +67,21 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    triangles_ = 0;
     setMeshUniforms(frame, viewProjection);
-    int calls = drawBatches(false);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pattern_.id());
+    int calls = drawBatches(false, false);
     calls += drawSky(frame, viewProjection);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     meshProgram_.use();
-    calls += drawBatches(true);
+    calls += drawBatches(true, false);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    calls += drawBatches(true, true);
     glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     return calls;
@@ -78,13 +107,27 @@ void GlSceneRenderer::setMeshUniforms(const RenderFrame& frame, const Matrix4& v
     glUniform3fv(mesh_.ambient, 1, glm::value_ptr(frame.light.ambient));
     glUniform3fv(mesh_.eye, 1, glm::value_ptr(eye));
     glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(frame.fog.color));
-    glUniform3f(mesh_.fog, frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
+    const float fogKind = !frame.fog.enabled ? 0.0f : frame.skybox ? 2.0f : 1.0f;  // none, flat, the sky's gradient
+    glUniform3f(mesh_.fog, frame.fog.start, frame.fog.end, fogKind);
+    const Matrix4 view = frame.camera.viewMatrix();
+    glUniform3f(mesh_.cameraRight, view[0][0], view[1][0], view[2][0]);
+    glUniform3f(mesh_.cameraUp, view[0][1], view[1][1], view[2][1]);
+    glUniform1f(mesh_.time, frame.time);
+    const Skybox fallback;
+    const Skybox& sky = frame.skybox ? *frame.skybox : fallback;
+    glUniform3fv(mesh_.skyTop, 1, glm::value_ptr(sky.top));
+    glUniform3fv(mesh_.skyHorizon, 1, glm::value_ptr(sky.horizon));
+    glUniform3fv(mesh_.skyBottom, 1, glm::value_ptr(sky.bottom));
+    glUniform3fv(mesh_.anchor, 1, glm::value_ptr(frame.anchor));
+    glUniform3fv(mesh_.caustics, 1, glm::value_ptr(frame.skybox ? sky.water.caustics : Vector3(0.0f)));
+    glUniform1f(mesh_.ripples, sky.water.ripples);
+    glUniform1i(mesh_.pattern, 0);
 }
 
-int GlSceneRenderer::drawBatches(bool blended) {
+int GlSceneRenderer::drawBatches(bool blended, bool additive) {
     int calls = 0;
     for (const InstanceBatch& batch : batcher_.batches()) {
-        if (batch.blended != blended) continue;
+        if (batch.blended != blended || batch.additive != additive) continue;
         const GpuMesh* gpu = meshes_.get(*batch.mesh);
         if (!gpu) continue;
         glBindVertexArray(gpu->vertexArray.id());
@@ -95,6 +138,7 @@ int GlSceneRenderer::drawBatches(bool blended) {
                                   sizeof(InstanceData), reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.count));
+        triangles_ += static_cast<std::size_t>(gpu->indexCount / 3) * batch.count;
         ++calls;
     }
     return calls;

@@ -1,5 +1,5 @@
 // Draws the 3D part of a frame: opaque mesh batches (instanced, lit, fogged), the gradient sky
-// behind them, then the blended batches back to front.
+// behind them, the blended batches back to front, then the additive ones (light and glows).
 #pragma once
 
 #include <functional>
@@ -21,11 +21,13 @@ public:
 
     // Clears and draws; returns the draw calls made.
     int draw(const RenderFrame& frame);
+    std::size_t trianglesLastFrame() const { return triangles_; }
     std::size_t cachedMeshCount() const { return meshes_.size(); }
 
 private:
     struct MeshUniforms {
         GLint viewProjection, lightDirection, lightColor, ambient, eye, fogColor, fog;
+        GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, ripples, pattern;
     };
     struct SkyUniforms {
         GLint inverseViewProjection, top, horizon, bottom;
@@ -35,7 +37,8 @@ private:
 
     void clear(const RenderFrame& frame);
     void setMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection);
-    int drawBatches(bool blended);
+    void makePattern();
+    int drawBatches(bool blended, bool additive);
     int drawSky(const RenderFrame& frame, const Matrix4& viewProjection);
 
     GlShaderProgram meshProgram_;
@@ -45,6 +48,8 @@ private:
     GlMeshCache meshes_;
     InstanceBatcher batcher_;
     GlBuffer instanceBuffer_;
+    GlTexture pattern_;
+    std::size_t triangles_ = 0;
     GlVertexArray emptyArray_;  // the sky needs no vertices, but core GL wants a vertex array bound
 };
 

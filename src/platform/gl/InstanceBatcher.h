@@ -1,5 +1,6 @@
 // Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh (one batch per
-// mesh, whatever the order), blended draws back to front with a batch per run of the same mesh.
+// mesh, whatever the order), blended draws back to front with a batch per run of the same mesh,
+// then additive draws grouped by mesh (adding light needs no order).
 // Plain CPU work, so the grouping is tested without a GL context.
 #pragma once
 
@@ -11,11 +12,12 @@
 namespace platform::gl {
 
 // One instance as the mesh shader reads it: model matrix, normal matrix (emission in the w of its
-// first column), tint. 32 floats.
+// first column), tint, effect (kind, two motion values, 0). 36 floats.
 struct InstanceData {
     float model[16];
     float normal[12];
     float tint[4];
+    float effect[4];
 };
 
 struct InstanceBatch {
@@ -23,6 +25,7 @@ struct InstanceBatch {
     std::size_t first = 0;             // first instance
     std::size_t count = 0;
     bool blended = false;
+    bool additive = false;  // blended too
 };
 
 class InstanceBatcher {
@@ -33,7 +36,7 @@ public:
     const std::vector<InstanceData>& instances() const { return instances_; }
 
 private:
-    void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended);
+    void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended, bool additive);
 
     std::vector<std::size_t> order_;
     std::vector<float> depth_;

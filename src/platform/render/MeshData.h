@@ -17,6 +17,9 @@ struct MeshData {
     std::vector<Vector3> normals;
     std::vector<Vector3> colors;  // rgb 0..1, one per vertex
     std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
+    // Optional, one per vertex, read by the animated looks: for a swimming fish (the z of its own
+    // nose, phase offset, sweep scale, 0); for particles (corner x, corner y, size, seed).
+    std::vector<glm::vec4> motion;
 };
 
 using MeshHandle = std::shared_ptr<const MeshData>;

@@ -9,9 +9,10 @@ namespace platform {
 namespace {
 
 int meshBatches(const std::vector<MeshDraw>& draws) {
-    std::set<std::pair<const MeshData*, bool>> batches;
+    std::set<std::pair<const MeshData*, int>> batches;  // opaque 0, blended 1, additive 2
     for (const MeshDraw& draw : draws)
-        if (draw.mesh && draw.tint.a > 0.0f) batches.insert({draw.mesh.get(), draw.tint.a < 1.0f});
+        if (draw.mesh && draw.tint.a > 0.0f)
+            batches.insert({draw.mesh.get(), draw.additive ? 2 : draw.tint.a < 1.0f ? 1 : 0});
     return static_cast<int>(batches.size());
 }
 

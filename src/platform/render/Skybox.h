@@ -1,4 +1,5 @@
-// A sky as a vertical gradient of three colours (rgb 0..1), drawn behind everything.
+// A sky as a vertical gradient of three colours (rgb 0..1), drawn behind everything, and the look
+// of the water that goes with it: the scene's fog melts into the same gradient.
 #pragma once
 
 #include <memory>
@@ -8,11 +9,25 @@
 
 namespace platform {
 
+// How the water of one place looks around what is drawn in it. The defaults add nothing.
+struct WaterLook {
+    float fogStart = 20.0f;  // the fog's range here (the game sets only its colour)
+    float fogEnd = 140.0f;
+    Vector3 fogShift{0.0f};    // added to the game's fog colour: two places of one colour still differ
+    Vector3 caustics{0.0f};    // colour and strength of the dancing light on the floor
+    float ripples = 0.0f;      // depth of the sand ripples' shading
+    Vector3 shaft{0.1f};       // colour of the light shafts (added)
+    Vector3 snow{0.5f};        // colour of the drifting specks (added)
+    int snowCount = 0;
+    Vector3 bubbles{0.4f};
+};
+
 struct Skybox {
     std::string name;
     Vector3 top{0.1f, 0.3f, 0.5f};
     Vector3 horizon{0.2f, 0.5f, 0.7f};
     Vector3 bottom{0.05f, 0.15f, 0.25f};
+    WaterLook water;
 };
 
 using SkyboxHandle = std::shared_ptr<const Skybox>;

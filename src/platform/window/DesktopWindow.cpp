@@ -42,7 +42,7 @@ bool fellBackToInvisible() {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
-void setContextAttributes(bool gles) {
+void setContextAttributes(bool gles, int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -52,6 +52,8 @@ void setContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
 // Keeps the Mesa DRI driver loaded once a context has used it. Unloading it when the last window
@@ -81,12 +83,17 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
         return {nullptr, std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() +
                              "' video driver)"};
 
-    setContextAttributes(options.gles);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           options.width, options.height, flags));
+    // Smooth edges where the driver offers them; without, the same window with none.
+    for (const int samples : {options.multisamples, 0}) {
+        setContextAttributes(options.gles, samples);
+        window->context_.reset();
+        window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               options.width, options.height, flags));
+        if (window->window_) window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
+        if (window->context_ || samples == 0) break;
+    }
     if (!window->window_) return {nullptr, SDL_GetError()};
-    window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
     if (!window->context_) return {nullptr, SDL_GetError()};
     pinGlDriver();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);

@@ -23,6 +23,7 @@ struct WindowOptions {
     bool gles = false;    // GL ES 3.0 instead of GL 3.3 core
     bool hidden = false;  // never shown (tests, screenshots); allows the offscreen video driver
     bool vsync = true;
+    int multisamples = 4;  // asked for; quietly none where the context does not offer them
 };
 
 // What happened in one pollEvents(), besides what went into Input.

@@ -34,7 +34,9 @@ TEST(EnvironmentLook, FogIsTheLevelsColourAndTheSkyMeetsItAtTheHorizon) {
         EXPECT_NEAR(look.fogColor.g * 255.0f, c.green, 1e-3f);
         EXPECT_NEAR(look.fogColor.b * 255.0f, c.blue, 1e-3f);
         ASSERT_NE(look.skybox, nullptr);
-        EXPECT_EQ(look.skybox->horizon, look.fogColor);
+        // The renderer shades the fog of a place with its water's shift; the horizon is that colour.
+        EXPECT_EQ(look.skybox->horizon, glm::clamp(look.fogColor + look.skybox->water.fogShift, platform::Vector3(0.0f),
+                                                   platform::Vector3(1.0f)));
         // Under water the light comes from above.
         EXPECT_GT(luminance(look.skybox->top), luminance(look.skybox->horizon));
         EXPECT_GT(luminance(look.skybox->horizon), luminance(look.skybox->bottom));

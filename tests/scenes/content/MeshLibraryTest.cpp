@@ -19,26 +19,32 @@ using testing::boundsOf;
 
 struct MeshExpectation {
     std::string name;  // a trailing '*' matches every variant
-    bool closed;       // a solid (everything but the floor)
+    enum Shape { Open, Solid, Floor } shape;  // open: thin pieces (ribbons, a chimney open below the sand)
     std::size_t maxTriangles;
     float minSize, maxSize;  // largest side of the bounding box
 };
 
 const MeshExpectation expectations[] = {
-    {"fish", true, 2000, 0.8f, 1.2f},
-    {"pearl", true, 500, 0.95f, 1.05f},
-    {"heart", true, 1500, 0.6f, 1.6f},
-    {"clock", true, 1500, 0.6f, 1.6f},
-    {"mask", true, 1500, 0.6f, 1.6f},
-    {"star", true, 1500, 0.6f, 1.6f},
-    {"star_halo", true, 1500, 0.6f, 1.6f},
-    {"enemy_school", true, 3000, 2.0f, 5.0f},
-    {"rock_*", true, 1000, 0.5f, 3.0f},
-    {"coral_*", true, 1200, 0.5f, 3.0f},
-    {"weed_*", true, 1000, 1.0f, 3.5f},
-    {"shell_*", true, 1000, 0.3f, 1.5f},
-    {"sand_tile", false, 20000, 300.0f, 300.0f},
-    {"sea_bed", false, 2000, 1000.0f, 5000.0f},
+    {"fish", MeshExpectation::Solid, 2000, 0.8f, 1.2f},
+    {"pearl", MeshExpectation::Solid, 500, 0.95f, 1.05f},
+    {"heart", MeshExpectation::Solid, 1500, 0.6f, 1.6f},
+    {"clock", MeshExpectation::Solid, 1500, 0.6f, 1.6f},
+    {"mask", MeshExpectation::Solid, 1500, 0.6f, 1.6f},
+    {"star", MeshExpectation::Solid, 1500, 0.6f, 1.6f},
+    {"star_halo", MeshExpectation::Solid, 1500, 0.6f, 1.6f},
+    {"enemy_school", MeshExpectation::Solid, 3000, 2.0f, 5.0f},
+    {"rock_*", MeshExpectation::Solid, 1000, 0.5f, 3.0f},
+    {"coral_*", MeshExpectation::Solid, 1200, 0.5f, 3.0f},
+    {"weed_*", MeshExpectation::Solid, 1000, 1.0f, 3.5f},
+    {"shell_*", MeshExpectation::Solid, 1000, 0.3f, 1.5f},
+    {"kelp_*", MeshExpectation::Open, 4000, 2.0f, 9.0f},
+    {"reef_*", MeshExpectation::Solid, 4000, 2.0f, 5.0f},
+    {"vent_*", MeshExpectation::Open, 2000, 1.5f, 5.0f},
+    {"shellbed_*", MeshExpectation::Solid, 5000, 2.0f, 6.0f},
+    {"boulders_*", MeshExpectation::Solid, 2000, 2.0f, 6.0f},
+    {"sand_tile", MeshExpectation::Floor, 20000, 300.0f, 300.0f},
+    {"floor_*", MeshExpectation::Open, 60000, 300.0f, 300.0f},  // sand strewn with pebbles and shells
+    {"sea_bed", MeshExpectation::Floor, 2000, 1000.0f, 5000.0f},
 };
 
 const MeshExpectation* expectationFor(const std::string& name) {
@@ -74,9 +80,9 @@ TEST_P(EveryMesh, IsWellFormedWithinBudgetAndSize) {
     const float largest = std::max({size.x, size.y, size.z});
     EXPECT_GE(largest, expected->minSize - 1e-3f);
     EXPECT_LE(largest, expected->maxSize + 1e-3f);
-    if (expected->closed) {
+    if (expected->shape == MeshExpectation::Solid) {
         EXPECT_EQ(testing::closedMeshProblems(mesh), std::vector<std::string>{});
-    } else {
+    } else if (expected->shape == MeshExpectation::Floor) {
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
             const auto& p = mesh.positions;
             const platform::Vector3 face = glm::cross(p[mesh.indices[t + 1]] - p[mesh.indices[t]], p[mesh.indices[t + 2]] - p[mesh.indices[t]]);
