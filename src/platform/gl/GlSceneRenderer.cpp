@@ -34,19 +34,14 @@ GlSceneRenderer::GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log 
 }
 
 void GlSceneRenderer::makePattern() {
-    WaterPattern pattern = WaterPattern::make();
+    const WaterPattern pattern = WaterPattern::make();
     pattern_ = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, pattern_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The mip chain is averaged here: the driver's glGenerateMipmap builds a blit shader first,
-    // which alone took longer than the rest of the first frame.
-    int level = 0;
-    for (int size = WaterPattern::kSize;; size /= 2, ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pattern.rgba.data());
-        if (size == 1) break;
-        pattern.rgba = WaterPattern::halved(pattern.rgba, size);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WaterPattern::kSize, WaterPattern::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pattern.rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear
