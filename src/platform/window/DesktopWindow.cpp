@@ -96,6 +96,10 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
     if (!window->window_) return {nullptr, SDL_GetError()};
     if (!window->context_) return {nullptr, SDL_GetError()};
     pinGlDriver();
+    // The offscreen driver's swap neither shows nor waits, so queued frames piled up in the GL
+    // driver (a gigabyte over a few hundred frames).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    window->finishEachFrame_ = driver && std::strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string error;
@@ -131,7 +135,10 @@ std::string DesktopWindow::glVersion() const {
     return text ? text : "";
 }
 
-void DesktopWindow::swap() { SDL_GL_SwapWindow(window_.get()); }
+void DesktopWindow::swap() {
+    SDL_GL_SwapWindow(window_.get());
+    if (finishEachFrame_) glFinish();
+}
 
 WindowEvents DesktopWindow::pollEvents(Input& input) {
     WindowEvents events;

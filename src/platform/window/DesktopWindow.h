@@ -76,6 +76,8 @@ private:
     std::unique_ptr<sdl::SdlSubsystem> video_;
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, &SDL_DestroyWindow};
     std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context_{nullptr, &SDL_GL_DeleteContext};
+    // Without a display nothing paces the frames: each swap waits for the frame to be drawn.
+    bool finishEachFrame_ = false;
     std::unique_ptr<gl::GlRenderBackend> renderer_;
     bool minimised_ = false;
     bool appInBackground_ = false;
