@@ -53,11 +53,76 @@ Vector2 heartCurve(float t) {
     return Vector2(r * c, r * s - 0.05f);
 }
 
+
+// The pearl's clam: two ribbed valves on a hinge, in colours no place's floor has (the pickups'
+// accent), so that it reads as a pearl anywhere. The pearl sits at the origin, where its halo is.
+constexpr float kPearlRadius = 0.22f;
+constexpr float kValveLength = 0.8f;   // from the hinge to the front of the rim
+constexpr float kValveDepth = 0.2f;    // how far a valve bulges out of its rim's plane
+constexpr float kValveWall = 0.035f;   // the shell's thickness
+constexpr int kRibs = 6;
+constexpr float kRimY = -0.08f;        // the lower valve's rim, the pearl resting in its hollow
+constexpr float kHingeZ = -0.32f;
+constexpr float kOpening = 1.1f;       // radians the upper valve stands open
+
+// A point of one valve in its own frame: the hinge at the origin, the rim in the plane y = 0 and
+// reaching out towards +z, the bulge towards +y. r runs from the hinge (0) to the rim (1), v across
+// the fan (0..1); the inner face lies a wall's thickness under the outer one, meeting it at the hinge.
+Vector3 valvePoint(float r, float v, bool inner) {
+    const float a = (v - 0.5f) * pi;
+    const float rib = std::cos(2.0f * pi * kRibs * v);
+    const float reach = kValveLength * std::pow(std::max(0.0f, std::cos(a)), 0.55f) * (1.0f + 0.03f * rib);
+    const Vector3 flat = r * reach * Vector3(std::sin(a), 0.0f, std::cos(a));
+    const float bulge = kValveDepth * std::pow(std::max(0.0f, std::sin(pi * std::pow(r, 0.7f))), 0.6f) *
+                        std::sqrt(std::max(0.0f, std::cos(a))) * (1.0f + 0.12f * rib);
+    const float wall = inner ? kValveWall * std::clamp(glm::length(flat) / 0.15f, 0.0f, 1.0f) : 0.0f;
+    return flat + Vector3(0.0f, bulge - wall, 0.0f);
+}
+
+// One valve as a thin closed solid: the ribbed outside, the nacre inside and the lip between them.
+void addValve(MeshBuilder& builder) {
+    const Vector3 shell(0.86f, 0.16f, 0.52f), crest(1.0f, 0.5f, 0.74f), nacre(1.0f, 0.8f, 0.92f), deep(0.78f, 0.55f, 0.88f);
+    const Vector3 below(0.0f, -1.0f, kValveLength * 0.4f);  // under the bulge: the outside faces away from it
+    const auto ribbed = [=](const SurfacePoint& p) {
+        const float rib = 0.5f + 0.5f * std::cos(2.0f * pi * kRibs * p.v);
+        return glm::mix(shell, crest, rib * (0.35f + 0.5f * p.u));
+    };
+    const auto face = [&](bool inner) {
+        SurfaceGrid grid;
+        grid.rows = 3;
+        grid.columns = 2 * kRibs;  // a crest and a trough per rib
+        grid.position = [inner](float u, float v) { return valvePoint(u, v, inner); };
+        grid.outward = [inner, below](float, float, const Vector3& p) { return inner ? below - p : p - below; };
+        grid.color = inner ? ColorFn([=](const SurfacePoint& p) { return glm::mix(deep, nacre, 0.3f + 0.7f * p.u); }) : ColorFn(ribbed);
+        builder.addSurface(grid);
+    };
+    face(false);
+    face(true);
+    SurfaceGrid lip;
+    lip.rows = 1;
+    lip.columns = 2 * kRibs;
+    lip.position = [](float u, float v) { return valvePoint(1.0f, v, u > 0.5f); };
+    lip.outward = [](float, float v, const Vector3&) {
+        // Square to the rim's outline; the outline runs from the left round the front to the right.
+        const Vector3 along = valvePoint(1.0f, std::min(v + 0.01f, 1.0f), false) - valvePoint(1.0f, std::max(v - 0.01f, 0.0f), false);
+        return Vector3(-along.z, 0.0f, along.x);
+    };
+    lip.color = solid(crest);
+    builder.addSurface(lip);
+}
+
 }  // namespace
 
 platform::MeshHandle makePearl() {
     MeshBuilder builder("pearl");
-    builder.addEllipsoid(Vector3(0.0f), Vector3(0.5f), 12, 16, [](const SurfacePoint& p) {
+    // The clam's lower valve holds the pearl; the upper one stands open behind it on the hinge.
+    const Matrix4 hinge = glm::translate(Matrix4(1.0f), Vector3(0.0f, kRimY, kHingeZ));
+    builder.setTransform(hinge * glm::scale(Matrix4(1.0f), Vector3(1.0f, -1.0f, 1.0f)));
+    addValve(builder);
+    builder.setTransform(hinge * glm::rotate(Matrix4(1.0f), -kOpening, Vector3(1, 0, 0)));
+    addValve(builder);
+    builder.resetTransform();
+    builder.addEllipsoid(Vector3(0.0f), Vector3(kPearlRadius), 6, 10, [](const SurfacePoint& p) {
         // Nacre: near white, a little pink towards the light and blue away from it.
         const float light = glm::clamp(glm::dot(p.normal, glm::normalize(Vector3(0.4f, 0.8f, 0.45f))), -1.0f, 1.0f);
         return glm::mix(Vector3(0.86f, 0.9f, 0.98f), Vector3(1.0f, 0.95f, 0.93f), 0.5f + 0.5f * light);

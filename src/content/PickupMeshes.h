@@ -6,7 +6,7 @@
 
 namespace content {
 
-platform::MeshHandle makePearl();      // a smooth sphere of radius 0.5, white with a faint sheen
+platform::MeshHandle makePearl();      // a glowing pearl in an open, ribbed clam shell
 platform::MeshHandle makeHeart();      // a puffy red heart
 platform::MeshHandle makeClock();      // an alarm clock: face, hands, bells and feet
 platform::MeshHandle makeMask();       // a purple masquerade mask with two eye holes

@@ -120,8 +120,32 @@ TEST(FishMesh, FacesPlusZWithUpPlusY) {
     EXPECT_GT(eyes.y, 0.0f);
 }
 
-TEST(PearlMesh, IsASphereOfRadiusHalf) {
-    for (const auto& p : MeshLibrary::shared().pearl()->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-4f);
+// The pickup is drawn many times a frame: a pearl (near-white nacre) on a sphere about the origin,
+// where its halo is drawn, resting in the lower valve of a clam whose upper valve stands open.
+TEST(PearlMesh, IsAPearlAtTheOriginInAnOpenShell) {
+    const platform::MeshData& mesh = *MeshLibrary::shared().pearl();
+    EXPECT_LE(mesh.indices.size() / 3, 400u);
+    float pearlRadius = -1.0f, shellLow = 1.0f, shellHigh = -1.0f;
+    int shellVertices = 0;
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const platform::Vector3& p = mesh.positions[i];
+        const platform::Vector3& c = mesh.colors[i];
+        const float low = std::min({c.r, c.g, c.b}), high = std::max({c.r, c.g, c.b});
+        if (low > 0.84f && high - low < 0.13f) {
+            if (pearlRadius < 0.0f) pearlRadius = glm::length(p);
+            EXPECT_NEAR(glm::length(p), pearlRadius, 1e-4f) << "pearl vertex " << i << " off the sphere";
+        } else {
+            ++shellVertices;
+            EXPECT_GT(high - low, 0.1f) << "shell vertex " << i << " is grey";  // the accent, not stone
+            shellLow = std::min(shellLow, p.y);
+            shellHigh = std::max(shellHigh, p.y);
+        }
+    }
+    ASSERT_GT(pearlRadius, 0.15f);
+    EXPECT_LT(pearlRadius, 0.3f);
+    ASSERT_GT(shellVertices, 0);
+    EXPECT_LT(shellLow, -pearlRadius) << "no valve under the pearl";
+    EXPECT_GT(shellHigh, pearlRadius + 0.2f) << "the upper valve is not open above the pearl";
 }
 
 TEST(SandTile, FollowsTheSandHeightAndMeetsItsNeighboursWithoutASeam) {
