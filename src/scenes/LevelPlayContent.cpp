@@ -9,8 +9,10 @@
 #include "Enemy.h"
 #include "Movement.h"
 #include "content/MeshLibrary.h"
+#include "content/PowerUpWarning.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -32,21 +34,33 @@ void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::st
     object.addComponent<platform::Renderer>(mesh, std::make_shared<const platform::Material>(std::move(look)));
 }
 
+// The level's power-up timers, for the look only; set once the Bonus component exists.
+using BonusTimers = std::shared_ptr<platform::Ref<Bonus>>;
+
+// How much of a power-up's look shows: it blinks over its last seconds.
+float warningOf(const BonusTimers& timers, int Bonus::*counter) {
+    const Bonus* bonus = timers->get();
+    if (!bonus) return 1.0f;
+    const float frame = bonus->engine().clock().deltaTime();
+    return content::PowerUpWarning::strength(content::PowerUpWarning::secondsLeft(bonus->*counter, frame));
+}
+
 // The fish swims (tail and body), banks into turns and has its shadow under it.
-void addFishLook(GameObject& model) {
+void addFishLook(GameObject& model, const BonusTimers& timers) {
     platform::Material skin{"fish", {1, 1, 1}};
     skin.motion = platform::Motion::Swim;
     skin.motionAmount = 0.07f;
     skin.bank = true;
     skin.shadow = true;
     // The power-ups in force, read for the look only: the mask shows the fish through, the star
-    // gives it a golden glow and a wake of light.
-    skin.highlight = [] {
+    // gives it a golden glow and a wake of light; both blink before they end.
+    skin.highlight = [timers] {
         platform::Highlight shown;
-        if (Movement::isMasked) shown.opacity = 0.45f;
+        if (Movement::isMasked) shown.opacity = 1.0f - 0.55f * warningOf(timers, &Bonus::maskedTimer);
         if (Movement::isQuickMove) {
-            shown.glow = 0.9f;
-            shown.glowColor = {1.0f, 0.82f, 0.3f};
+            const float strength = warningOf(timers, &Bonus::speedTimer);
+            shown.glow = 0.9f * (0.6f + 0.4f * strength);
+            shown.glowColor = Vector3(1.0f, 0.82f, 0.3f) * strength;
             shown.trail = true;
         }
         return shown;
@@ -59,13 +73,13 @@ void addSound(platform::Scene& scene, const std::string& name, content::Sound so
     scene.createObject(name).addComponent<platform::AudioSource>().clip = content::SoundLibrary::shared().clip(sound);
 }
 
-GameObject& buildFish(platform::Scene& scene) {
+GameObject& buildFish(platform::Scene& scene, const BonusTimers& timers) {
     GameObject& player = scene.createObject("Player");
     player.setTag("Player");
     player.setPosition({0, kSwimHeight, 0});
     GameObject& model = scene.createObject("FishModel", &player);  // the first child blinks
     model.setLocalScale(Vector3(1.5f));  // drawn larger than the body that collides
-    addFishLook(model);
+    addFishLook(model, timers);
     player.addComponent<platform::SphereCollider>(0.8f, true);
     player.addComponent<Movement>();
     return player;
@@ -117,10 +131,13 @@ void buildCamera(platform::Scene& scene, GameObject& fish) {
 }  // namespace
 
 void buildLevelPlay(platform::Scene& scene) {
-    GameObject& fish = buildFish(scene);
+    const auto timers = std::make_shared<platform::Ref<Bonus>>();
+    GameObject& fish = buildFish(scene, timers);
     buildPowerUps(scene);
     buildSounds(scene);
-    scene.createObject("Bonus").addComponent<Bonus>();
+    GameObject& bonus = scene.createObject("Bonus");
+    bonus.addComponent<Bonus>();
+    *timers = bonus.componentRef<Bonus>();
     scene.createObject("Enemies").addComponent<Enemy>();
     buildCamera(scene, fish);
 }
