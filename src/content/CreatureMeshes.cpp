@@ -31,6 +31,9 @@ struct FishLook {
     bool whites = true;   // a white eye with a pupil, or just a glowing bead
     bool spiky = false;   // a saw-toothed dorsal fin
     bool pectorals = true;
+    // A tail opening as a V, which shows its faces from behind and above (where the player's
+    // camera is) rather than an edge; a flat tail costs fewer triangles.
+    bool spreadFins = false;
 };
 
 float bodyRadius(const FishLook& look, float u) {
@@ -81,6 +84,28 @@ void addFin(MeshBuilder& builder, const Matrix4& place, const std::vector<Vector
                  Vector2(-centreZY.x, centreZY.y), 0.02f, look, edgeFrom, edgeTo);
 }
 
+constexpr float kLobeLean = 0.4f;    // radians each upper tail lobe leans out from upright
+constexpr float kLobeFlare = 0.16f;  // and turns out, so the tail opens like a V from above
+
+// A tail that opens as a V: seen from behind and above its two upper lobes show their faces, not
+// an edge. The lower lobe stays upright and short (two lower lobes splayed read as legs); from the
+// side it is the usual rounded tail, a little fuller above.
+void addSpreadTail(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
+    const float tail = look.tailZ, root = tail + 0.04f;
+    const std::vector<Vector2> upper{{root, 0.05f},          {tail - 0.1f, 0.16f}, {tail - 0.19f, 0.2f},
+                                     {tail - 0.23f, 0.14f},  {tail - 0.2f, 0.0f},  {root, 0.0f}};
+    for (const float side : {-1.0f, 1.0f}) {
+        // Leaning by +angle about z puts the lobe on -x; the flare turns its trailing edge further that way.
+        const Matrix4 spread = glm::translate(Matrix4(1.0f), Vector3(0.0f, 0.0f, root)) *
+                               glm::rotate(Matrix4(1.0f), side * kLobeFlare, Vector3(0, 1, 0)) *
+                               glm::translate(Matrix4(1.0f), Vector3(0.0f, 0.0f, -root)) *
+                               glm::rotate(Matrix4(1.0f), side * kLobeLean, Vector3(0, 0, 1));
+        addFin(builder, place * spread, upper, {tail - 0.06f, 0.06f}, look, 0.06f, 0.2f);
+    }
+    addFin(builder, place, {{root, -0.05f}, {tail - 0.1f, -0.1f}, {tail - 0.17f, -0.11f}, {tail - 0.2f, -0.05f}, {tail - 0.19f, 0.0f}, {root, 0.0f}},
+           {tail - 0.06f, -0.04f}, look, 0.06f, 0.16f);
+}
+
 void addEyes(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
     const float z = look.tailZ + (look.noseZ - look.tailZ) * 0.8f;
     const float r = bodyRadius(look, 0.8f);
@@ -101,9 +126,13 @@ void addFish(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
     builder.setTransform(place);
     addBody(builder, look);
     const float tail = look.tailZ;
-    addFin(builder, place,
-           {{tail + 0.04f, 0.05f}, {tail - 0.24f, 0.24f}, {tail - 0.15f, 0.0f}, {tail - 0.24f, -0.2f}, {tail + 0.04f, -0.05f}},
-           {tail - 0.03f, 0.0f}, look, 0.08f, 0.22f);
+    if (look.spreadFins) {
+        addSpreadTail(builder, place, look);
+    } else {
+        addFin(builder, place,
+               {{tail + 0.04f, 0.05f}, {tail - 0.24f, 0.24f}, {tail - 0.15f, 0.0f}, {tail - 0.24f, -0.2f}, {tail + 0.04f, -0.05f}},
+               {tail - 0.03f, 0.0f}, look, 0.08f, 0.22f);
+    }
     const float top = look.radius * 0.6f;
     if (look.spiky) {
         addFin(builder, place,
@@ -144,6 +173,7 @@ FishLook playerLook() {
         return color * shade;
     };
     look.finEdge = Vector3(0.55f, 0.16f, 0.02f);  // seen from behind, a dark rim would read as a stick
+    look.spreadFins = true;
     return look;
 }
 
