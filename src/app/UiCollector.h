@@ -3,9 +3,11 @@
 // runner draws the menu backdrop instead of a level nobody sees.
 #pragma once
 
+#include "Bonus.h"
 #include "content/ui/UiFeedback.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/ui/CanvasDrawList.h"
 
 namespace app {
 
@@ -17,7 +19,12 @@ public:
     bool coversScreen() const { return coversScreen_; }
 
 private:
+    // Under the countdown, a badge for each power-up in force with the time it has left; it blinks
+    // as the power-up's look does before it ends. Read from the game, which it never changes.
+    void drawPowerUps(platform::Engine& engine, const platform::ui::PixelRect& timer, platform::RenderFrame& frame);
+
     content::ui::UiFeedback feedback_;
+    platform::Ref<Bonus> bonus_;
     bool coversScreen_ = false;
 };
 

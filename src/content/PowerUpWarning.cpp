@@ -16,6 +16,11 @@ float PowerUpWarning::secondsLeft(int counter, float frameSeconds) {
     return static_cast<float>((kSpent - counter) / kStep) * frameSeconds;
 }
 
+float PowerUpWarning::shareLeft(int counter) {
+    if (counter <= 0 || counter >= kSpent) return 0.0f;
+    return static_cast<float>(kSpent - counter) / static_cast<float>(kSpent - kStep);
+}
+
 float PowerUpWarning::strength(float secondsLeft) {
     if (secondsLeft < 0.0f || secondsLeft >= kSeconds) return 1.0f;
     // The blink rate climbs evenly from the first rate to the last; its phase is the rate's integral,

@@ -17,6 +17,9 @@ public:
     // Negative when none is in force (never taken, or spent).
     static float secondsLeft(int counter, float frameSeconds);
 
+    // The share of the power-up's time still to come: 1 as it is taken, 0 when it ends or none is in force.
+    static float shareLeft(int counter);
+
     // How much of the power-up's look shows: 1 while more than kSeconds are left (and when none is
     // in force), then blinking between 1 and kDim, the blinks coming faster towards the end.
     static float strength(float secondsLeft);

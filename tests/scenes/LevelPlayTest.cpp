@@ -166,6 +166,35 @@ TEST_F(LevelPlayTest, TheStarBoostsTheFishForItsFrameCountThenTheCapReturns) {
     EXPECT_FLOAT_EQ(Movement::SPEED, 0.2f);
 }
 
+// The star's look on the fish (a golden glow) holds steady for most of its frames and blinks over
+// the last two seconds before it ends; the blinking reads the game and changes none of it.
+TEST_F(LevelPlayTest, TheStarsGlowOnTheFishBlinksOverItsLastTwoSeconds) {
+    playLevel();
+    frames(1);
+    takeAwayPowerUps();
+    maskTheFish();
+    GameObject& star = object("star");
+    star.getComponent<platform::Renderer>()->setEnabled(true);
+    Movement::isQuickMove = false;
+    fish().setPosition(star.position() - Vector3(0, 0, 1));
+    const platform::Material& skin = *fish().child(0).getComponent<platform::Renderer>()->material;
+    ASSERT_TRUE(skin.highlight);
+    const auto glow = [&] { return skin.highlight().glowColor.r; };
+    float steadyLow = 1.0f, warningLow = 1.0f;
+    for (int frame = 1; frame <= 498; ++frame) {
+        frames(1);
+        ASSERT_TRUE(Movement::isQuickMove) << frame;
+        const float seen = glow();
+        if (frame < 498 - 120) steadyLow = std::min(steadyLow, seen);
+        else warningLow = std::min(warningLow, seen);
+    }
+    EXPECT_FLOAT_EQ(steadyLow, 1.0f);
+    EXPECT_LT(warningLow, 0.3f);
+    frames(1);
+    EXPECT_FALSE(Movement::isQuickMove);
+    EXPECT_FLOAT_EQ(skin.highlight().glow, 0.0f);
+}
+
 TEST_F(LevelPlayTest, PausingFreezesTheFishAndTheCountdown) {
     playLevel();
     frames(120);

@@ -231,6 +231,13 @@ void SceneCollector::addHighlight(const Highlight& highlight, const Motion* stat
                                   RenderFrame& frame) {
     if (highlight.opacity < 1.0f) draw.tint.a = std::min(draw.tint.a, std::max(highlight.opacity, 0.05f));
     if (highlight.glow > 0.0f) {
+        // The object itself turns golden and shines too: an added glow alone is lost over bright sand.
+        // A dimmer glow colour (a power-up blinking before it ends) gives less of it.
+        const float strength = std::clamp(std::max({highlight.glowColor.r, highlight.glowColor.g, highlight.glowColor.b}), 0.0f, 1.0f);
+        const Vector3 hue = strength > 0.0f ? highlight.glowColor / strength : Vector3(1.0f);
+        const Vector3 gilt = glm::mix(Vector3(1.0f), hue * 1.35f, 0.7f * strength);
+        draw.tint = Color4(Vector3(draw.tint) * gilt, draw.tint.a);
+        draw.emission = std::max(draw.emission, 0.4f * strength);
         MeshDraw glow;
         glow.mesh = glow_;
         glow.model = glm::translate(Matrix4(1.0f), position);

@@ -28,6 +28,11 @@ TEST(PowerUpWarning, SecondsLeftFollowTheFrameCounter) {
     }
     // At half the frame rate the same counter is twice the time.
     EXPECT_NEAR(PowerUpWarning::secondsLeft(9000, 1.0f / 30.0f), 50.0f / 30.0f, 1e-5f);
+    // The HUD's bar: full as it is taken, half way at 5010, empty when none is in force.
+    EXPECT_FLOAT_EQ(PowerUpWarning::shareLeft(20), 1.0f);
+    EXPECT_FLOAT_EQ(PowerUpWarning::shareLeft(5010), 0.5f);
+    EXPECT_FLOAT_EQ(PowerUpWarning::shareLeft(10000), 0.0f);
+    EXPECT_FLOAT_EQ(PowerUpWarning::shareLeft(0), 0.0f);
 }
 
 TEST(PowerUpWarning, TheLookIsSteadyUntilTheLastSecondsThenBlinksFasterToTheEnd) {
