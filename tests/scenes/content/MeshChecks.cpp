@@ -11,6 +11,8 @@ namespace {
 
 using platform::Vector3;
 
+bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 std::string describe(const std::string& what, std::size_t triangle) { return what + " at triangle " + std::to_string(triangle); }
 
 // Vertices at the same place (to 1e-5) count as one, so pieces that share a rim but not vertex
@@ -41,7 +43,10 @@ std::vector<std::string> meshProblems(const platform::MeshData& mesh) {
     if (mesh.indices.size() % 3 != 0) problems.push_back("index count not a multiple of 3");
     if (!problems.empty()) return problems;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::abs(glm::length(mesh.normals[i]) - 1.0f) > 1e-3f) problems.push_back("normal not unit length at vertex " + std::to_string(i));
+        // A NaN compares false with everything, so it would pass the length check below.
+        if (!finite(mesh.positions[i]) || !finite(mesh.normals[i]))
+            problems.push_back("position or normal not finite at vertex " + std::to_string(i));
+        else if (std::abs(glm::length(mesh.normals[i]) - 1.0f) > 1e-3f) problems.push_back("normal not unit length at vertex " + std::to_string(i));
         const Vector3& c = mesh.colors[i];
         if (c.r < 0 || c.g < 0 || c.b < 0 || c.r > 1 || c.g > 1 || c.b > 1) problems.push_back("colour outside 0..1 at vertex " + std::to_string(i));
         if (problems.size() > 5) return problems;

@@ -9,9 +9,9 @@
 
 namespace content::testing {
 
-// Problems of any mesh: sizes that disagree, indices out of range or not in threes, normals that are
-// not unit length, colours outside 0..1, degenerate triangles, or a winding that disagrees with
-// the vertex normals. Empty when the mesh is well formed.
+// Problems of any mesh: sizes that disagree, indices out of range or not in threes, positions or
+// normals that are not finite, normals not unit length, colours outside 0..1, degenerate
+// triangles, or a winding that disagrees with the vertex normals. Empty when the mesh is well formed.
 std::vector<std::string> meshProblems(const platform::MeshData& mesh);
 
 // Problems of a closed mesh: after welding equal positions, an edge not matched by the same edge
