@@ -227,7 +227,7 @@ void UiLooks::powerUpBadge(PowerUp kind, float x, float y, float size, float sha
     const Color4 glow = kind == PowerUp::Star ? kGold : Color4{0.75f, 0.45f, 1.0f, 1};
     halo(cx, cy, r * 1.35f, withAlpha(glow, 0.55f * alpha), out);
     out.push_back(platform::uiRect(x, y, size, size, withAlpha(kInk, 0.6f * alpha), r));
-    out.push_back(platform::uiRect(x + size * 0.06f, y + size * 0.06f, size * 0.88f, size * 0.88f, withAlpha(shade(glow, 0.45f), alpha), r * 0.88f));
+    out.push_back(platform::uiRect(x + size * 0.06f, y + size * 0.06f, size * 0.88f, size * 0.88f, withAlpha(shade(glow, 0.6f), alpha), r * 0.88f));
     if (kind == PowerUp::Star) {
         glyph("\u2605", cx, cy, size * 0.78f, withAlpha(kGold, alpha), out, std::max(1.0f, size * 0.03f));
     } else {
@@ -240,7 +240,7 @@ void UiLooks::powerUpBadge(PowerUp kind, float x, float y, float size, float sha
                                            size * 0.055f));
     }
     // The time left, running down beside the badge.
-    const float barX = x + size * 1.1f, barY = cy - size * 0.09f, barWidth = size * 1.6f, barHeight = size * 0.18f;
+    const float barX = x + size * 1.1f, barY = cy - size * 0.11f, barWidth = size * 1.6f, barHeight = size * 0.22f;
     out.push_back(platform::uiRect(barX, barY, barWidth, barHeight, withAlpha(kInk, 0.55f * alpha), barHeight * 0.5f));
     const float filled = std::max(barHeight, barWidth * std::clamp(shareLeft, 0.0f, 1.0f));
     out.push_back(platform::uiRect(barX, barY, filled, barHeight, withAlpha(glow, alpha), barHeight * 0.5f));
