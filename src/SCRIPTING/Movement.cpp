@@ -15,6 +15,7 @@ constexpr float kTurn = 2.0f;
 
 void Movement::awake() {
     Player = GameObject::find("Player");
+    if (Player && Player->childCount() > 0) modelScale_ = Player->child(0).localScale();
     isQuickMove = false;
     isVisible = true;
     isMasked = false;
@@ -70,10 +71,10 @@ void Movement::runInvisibility() {
     for (int i = 0; i <= 2000; i += 400) {
         const auto from = static_cast<float>(i);
         if (t > from && t < from + 200.0f) model.setLocalScale({0, 0, 0});
-        if (t > from + 200.0f && t < from + 400.0f) model.setLocalScale({1, 1, 1});
+        if (t > from + 200.0f && t < from + 400.0f) model.setLocalScale(modelScale_);
     }
     if (t > 2200.0f) {
-        model.setLocalScale({1, 1, 1});
+        model.setLocalScale(modelScale_);
         if (!isMasked) isVisible = true;
         invisibleTimer = 0.0f;
     }

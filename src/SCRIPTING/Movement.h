@@ -27,4 +27,6 @@ private:
     Controls readControls() const;
     static void runSpeedModel(bool brake);
     void runInvisibility();
+
+    platform::Vector3 modelScale_{1, 1, 1};  // the model's own size, which the blink comes back to
 };

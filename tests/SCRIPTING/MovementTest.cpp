@@ -193,6 +193,18 @@ TEST_F(MovementTest, BlinksAfterAHitAndBecomesVisibleOnThe111thTick) {
     EXPECT_FLOAT_EQ(movement->invisibleTimer, 0.0f);
 }
 
+// The model may be drawn larger than the body that collides: the blink comes back to that size.
+TEST_F(MovementTest, BlinkReturnsTheModelToItsOwnScale) {
+    model->setLocalScale(Vector3(1.5f));
+    movement->awake();
+    Movement::isVisible = false;
+    frames(15);  // counter 300: in a shown half
+    EXPECT_EQ(model->localScale(), Vector3(1.5f));
+    frames(111 - 15);
+    EXPECT_TRUE(Movement::isVisible);
+    EXPECT_EQ(model->localScale(), Vector3(1.5f));
+}
+
 TEST_F(MovementTest, MaskKeepsTheFishInvisibleAcrossBlinkCycles) {
     Movement::isVisible = false;
     Movement::isMasked = true;
