@@ -16,7 +16,7 @@ struct PhysicsBody {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
     Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for
     std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
 };

@@ -80,6 +80,23 @@ class MovedAabbsWorld : public btCollisionWorld {
 public:
     using btCollisionWorld::btCollisionWorld;
     void updateAabbs() override {}
+
+    // addCollisionObject followed by updateSingleAabb, as one entry into the broadphase: the box
+    // it enters with is the one the update would give it (widened by the contact threshold).
+    void addFollowed(btCollisionObject* object, int group, int mask) {
+        object->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(object);
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        // The update leaves a box this large as it was (and says so): so does this.
+        if (object->isStaticObject() || (high - low + 2 * threshold).length2() < btScalar(1e12)) {
+            low -= threshold;
+            high += threshold;
+        }
+        object->setBroadphaseHandle(getBroadphase()->createProxy(
+            low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
+    }
 };
 
 struct PhysicsWorld::World {
@@ -101,15 +118,20 @@ struct PhysicsWorld::World {
         previous.reserve(64);
     }
 
+    // The body takes the object's place and size. A body new to the world, or one whose shape
+    // changes, enters the broadphase once, already where it belongs.
     void follow(PhysicsBody& body) {
         GameObject& object = body.collider->gameObject();
         Vector3 scale = object.lossyScale();
-        if (scale != body.shapeScale) {
-            world.removeCollisionObject(body.object.get());
+        const bool entering = !body.object || scale != body.shapeScale;
+        if (entering) {
+            if (body.object)
+                world.removeCollisionObject(body.object.get());
+            else
+                body.object = makeObject(body);
             body.shape = makeShape(*body.collider, scale);
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
-            insert(body);
         }
         Quaternion rotation = object.rotation();
         Vector3 origin = object.position() + rotation * (body.collider->center * scale);
@@ -117,8 +139,20 @@ struct PhysicsWorld::World {
         transform.setOrigin(toBullet(origin));
         transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
         body.object->setWorldTransform(transform);
-        world.updateSingleAabb(body.object.get());
+        if (entering)
+            insert(body);
+        else
+            world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
+    }
+
+    static std::unique_ptr<btCollisionObject> makeObject(const PhysicsBody& body) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setUserIndex(static_cast<int>(body.id));
+        object->setUserPointer(const_cast<PhysicsBody*>(&body));
+        if (body.collider->isTrigger)
+            object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        return object;
     }
 
     void insert(PhysicsBody& body) {
@@ -132,11 +166,12 @@ struct PhysicsWorld::World {
             group = kTriggerGroup;
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
-        world.addCollisionObject(body.object.get(), group, mask);
+        world.addFollowed(body.object.get(), group, mask);
     }
 
+    // A body not yet in the world has always moved.
     static bool moved(const PhysicsBody& body) {
-        return body.collider->gameObject().transformVersion() != body.followedVersion;
+        return !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
     }
 
     // Only the bodies whose objects moved since they were last followed. When many moved at once
@@ -161,34 +196,26 @@ struct PhysicsWorld::World {
 PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()), engine_(engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, body] : world_->bodies) world_->world.removeCollisionObject(body->object.get());
+    for (auto& [id, body] : world_->bodies)
+        if (body->object) world_->world.removeCollisionObject(body->object.get());
 }
 
+// The body enters the collision world at the next step or ray, where its object is by then: a
+// copy is placed and sized after its components are enabled.
 void PhysicsWorld::add(Collider& collider) {
     if (collider.body()) return;
     auto body = std::make_unique<PhysicsBody>();
     body->id = ++world_->nextId;
     body->collider = &collider;
-    body->shapeScale = collider.gameObject().lossyScale();
-    body->shape = makeShape(collider, body->shapeScale);
-    body->object = std::make_unique<btCollisionObject>();
-    body->object->setCollisionShape(body->shape.get());
-    body->object->setUserIndex(static_cast<int>(body->id));
-    body->object->setUserPointer(body.get());
-    if (collider.isTrigger)
-        body->object->setCollisionFlags(body->object->getCollisionFlags() |
-                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world_->bodies[body->id] = body.get();
     world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
-    world_->insert(*body);
-    world_->follow(*body);
     collider.setBody(std::move(body));
 }
 
 void PhysicsWorld::remove(Collider& collider) {
     std::unique_ptr<PhysicsBody> body = collider.takeBody();
     if (!body) return;
-    world_->world.removeCollisionObject(body->object.get());
+    if (body->object) world_->world.removeCollisionObject(body->object.get());
     world_->bodies.erase(body->id);
 }
 
