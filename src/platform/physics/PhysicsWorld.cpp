@@ -124,11 +124,14 @@ struct PhysicsWorld::World {
         GameObject& object = body.collider->gameObject();
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
+        int uid = 0;
         if (entering) {
-            if (body.object)
+            if (body.object) {
                 world.removeCollisionObject(body.object.get());
-            else
+            } else {
                 body.object = makeObject(body);
+                if (scale == body.shapeScale) uid = body.reservedUid;
+            }
             body.shape = makeShape(*body.collider, scale);
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
@@ -140,7 +143,7 @@ struct PhysicsWorld::World {
         transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
         body.object->setWorldTransform(transform);
         if (entering)
-            insert(body);
+            insert(body, uid);
         else
             world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
@@ -155,7 +158,8 @@ struct PhysicsWorld::World {
         return object;
     }
 
-    void insert(PhysicsBody& body) {
+    // uid: the broadphase id the body was given when it was added, or 0 for a new one.
+    void insert(PhysicsBody& body, int uid = 0) {
         const Collider& collider = *body.collider;
         int group = kSolidGroup;
         int mask = kTriggerGroup | kRayGroup;
@@ -167,6 +171,10 @@ struct PhysicsWorld::World {
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
         world.addFollowed(body.object.get(), group, mask);
+        if (uid != 0) {
+            body.object->getBroadphaseHandle()->m_uniqueId = uid;
+            --broadphase.m_gid;
+        }
     }
 
     // A body not yet in the world has always moved.
@@ -207,6 +215,11 @@ void PhysicsWorld::add(Collider& collider) {
     auto body = std::make_unique<PhysicsBody>();
     body->id = ++world_->nextId;
     body->collider = &collider;
+    // The broadphase orders the two bodies of a pair by their ids, given as they enter; the id
+    // is taken now, as if the body entered here, so that pairs keep the order they always had.
+    // A body that is resized before it enters takes a new one, as a resized body does.
+    body->reservedUid = ++world_->broadphase.m_gid;
+    body->shapeScale = collider.gameObject().lossyScale();
     world_->bodies[body->id] = body.get();
     world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
     collider.setBody(std::move(body));
