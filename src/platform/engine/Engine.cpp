@@ -323,18 +323,33 @@ void Engine::destroyNow(GameObject& object) {
 }
 
 void Engine::unregisterObject(GameObject& object) {
-    auto found = tagIndex_.find(object.tag_);
-    if (found != tagIndex_.end()) found->second.erase(object.serial_);
+    if (TagList* list = tagList(object.tag_)) removeTagged(*list, object.serial_);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
 
 void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
-    if (!oldTag.empty()) {
-        auto found = tagIndex_.find(oldTag);
-        if (found != tagIndex_.end()) found->second.erase(object.serial_);
-    }
-    tagIndex_[object.tag_][object.serial_] = &object;
+    if (!oldTag.empty())
+        if (TagList* list = tagList(oldTag)) removeTagged(*list, object.serial_);
+    TagList* list = tagList(object.tag_);
+    if (!list) list = &tagIndex_.emplace(object.tag_, TagList()).first->second;
+    auto at = std::lower_bound(list->begin(), list->end(), object.serial_,
+                               [](const Tagged& tagged, std::uint64_t serial) { return tagged.serial < serial; });
+    if (at != list->end() && at->serial == object.serial_)
+        at->object = &object;
+    else
+        list->insert(at, Tagged{object.serial_, &object});
+}
+
+Engine::TagList* Engine::tagList(std::string_view tag) {
+    auto found = tagIndex_.find(tag);
+    return found == tagIndex_.end() ? nullptr : &found->second;
+}
+
+void Engine::removeTagged(TagList& list, std::uint64_t serial) {
+    auto at = std::lower_bound(list.begin(), list.end(), serial,
+                               [](const Tagged& tagged, std::uint64_t wanted) { return tagged.serial < wanted; });
+    if (at != list.end() && at->serial == serial) list.erase(at);
 }
 
 GameObject* Engine::findByName(std::string_view name) {
@@ -369,19 +384,17 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& into
 }
 
 GameObject* Engine::findFirstWithTag(std::string_view tag) {
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return nullptr;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) return object;
+    if (const TagList* list = tagList(tag))
+        for (const Tagged& tagged : *list)
+            if (tagged.object->activeInHierarchy()) return tagged.object;
     return nullptr;
 }
 
 std::size_t Engine::countWithTag(std::string_view tag) {
     std::size_t count = 0;
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return 0;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) ++count;
+    if (const TagList* list = tagList(tag))
+        for (const Tagged& tagged : *list)
+            if (tagged.object->activeInHierarchy()) ++count;
     return count;
 }
 
