@@ -25,12 +25,12 @@ btVector3 toBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, const Vector3& scale) {
-    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    if (collider.shape() == Collider::Shape::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(collider);
         float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        return std::make_unique<btSphereShape>(std::max(sphere->radius * s, 1e-4f));
+        return std::make_unique<btSphereShape>(std::max(sphere.radius * s, 1e-4f));
     }
-    Vector3 size{1, 1, 1};
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) size = box->size;
+    const Vector3 size = static_cast<const BoxCollider&>(collider).size;
     Vector3 half = glm::abs(size * scale) * 0.5f;
     half = glm::max(half, Vector3(1e-4f));
     auto shape = std::make_unique<btBoxShape>(toBullet(half));
@@ -44,8 +44,9 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
     const btTransform inverse = transform.inverse();
     Vector3 o = fromBullet(inverse(toBullet(origin)));
     Vector3 d = fromBullet(inverse.getBasis() * toBullet(unit));
-    if (const auto* sphere = dynamic_cast<const btSphereShape*>(body.shape.get())) {
-        float r = sphere->getRadius();
+    const int type = body.shape->getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+        float r = static_cast<const btSphereShape*>(body.shape.get())->getRadius();
         float b = glm::dot(o, d);
         float c = glm::dot(o, o) - r * r;
         float disc = b * b - c;
@@ -53,8 +54,8 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
         float t = -b - std::sqrt(disc);
         return t >= 0 ? std::optional<float>(t) : std::nullopt;
     }
-    if (const auto* box = dynamic_cast<const btBoxShape*>(body.shape.get())) {
-        Vector3 half = fromBullet(box->getHalfExtentsWithMargin());
+    if (type == BOX_SHAPE_PROXYTYPE) {
+        Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
         float tNear = 0, tFar = 1e30f;
         for (int axis = 0; axis < 3; ++axis) {
             if (std::fabs(d[axis]) < 1e-12f) {
