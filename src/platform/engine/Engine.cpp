@@ -191,6 +191,7 @@ void Engine::frame(float deltaSeconds) {
     finishDestroys();
     scenes_.step(deltaSeconds);
     finishDestroys();
+    physics_->enterAdded();
     compactTickLists();
     input_.beginFrame();
     inFrame_ = false;

@@ -2,7 +2,7 @@
 // settings, application), and runs one frame at a time in this order:
 //   time -> main-thread queue -> frame-start hook -> starts -> physics ticks at the fixed step
 //   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
-//   deferred destroys -> scene activation.
+//   deferred destroys -> scene activation -> the bodies added in the frame enter the collision world.
 // Exactly one engine exists at a time; game code reaches it through Engine::current(). Scene
 // objects and the services beside them see it only as their SceneHost.
 #pragma once

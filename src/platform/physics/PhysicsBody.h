@@ -19,6 +19,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
     Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for (or added with)
     int reservedUid = 0;  // the broadphase id taken when the collider was added
+    bool uidPending = false;  // in the world, its broadphase id still to be taken
     std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
 };
 

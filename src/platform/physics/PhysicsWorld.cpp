@@ -112,8 +112,10 @@ struct PhysicsWorld::World {
     // Buffers kept between ticks, so that a tick allocates nothing.
     Pairs now, previous;
     std::vector<std::shared_ptr<Component>> components;
+    std::vector<PhysicsBody*> added;  // not yet in the world (some may have entered on a ray)
 
     World() {
+        added.reserve(64);
         touching.reserve(64);
         now.reserve(64);
         previous.reserve(64);
@@ -121,17 +123,22 @@ struct PhysicsWorld::World {
 
     // The body takes the object's place and size. A body new to the world, or one whose shape
     // changes, enters the broadphase once, already where it belongs.
-    void follow(PhysicsBody& body) {
+    // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
+    void follow(PhysicsBody& body, bool atFrameEnd = false) {
         GameObject& object = body.collider->gameObject();
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
         int uid = 0;
+        if (body.uidPending && !entering) takeUid(body);
         if (entering) {
             if (body.object) {
                 world.removeCollisionObject(body.object.get());
             } else {
                 body.object = makeObject(body);
-                if (scale == body.shapeScale) uid = body.reservedUid;
+                if (scale == body.shapeScale)
+                    uid = body.reservedUid;
+                else if (atFrameEnd)
+                    uid = kUidLater;
             }
             body.shape = makeShape(*body.collider, scale);
             body.object->setCollisionShape(body.shape.get());
@@ -159,7 +166,16 @@ struct PhysicsWorld::World {
         return object;
     }
 
-    // uid: the broadphase id the body was given when it was added, or 0 for a new one.
+    // A body resized before it entered took a new broadphase id where the resize was found: at
+    // the next step or ray. One that enters at the end of a frame takes it there too (no pair is
+    // made before: bodies added since the last step are paired at the next one).
+    static constexpr int kUidLater = -1;
+    void takeUid(PhysicsBody& body) {
+        body.object->getBroadphaseHandle()->m_uniqueId = ++broadphase.m_gid;
+        body.uidPending = false;
+    }
+
+    // uid: the broadphase id the body was given when it was added, 0 for a new one, or kUidLater.
     void insert(PhysicsBody& body, int uid = 0) {
         const Collider& collider = *body.collider;
         int group = kSolidGroup;
@@ -172,8 +188,9 @@ struct PhysicsWorld::World {
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
         world.addFollowed(body.object.get(), group, mask);
+        body.uidPending = uid == kUidLater;
         if (uid != 0) {
-            body.object->getBroadphaseHandle()->m_uniqueId = uid;
+            body.object->getBroadphaseHandle()->m_uniqueId = body.uidPending ? 0 : uid;
             --broadphase.m_gid;
         }
     }
@@ -189,10 +206,20 @@ struct PhysicsWorld::World {
     void followMoved() {
         int count = 0;
         for (const auto& [id, body] : bodies) count += moved(*body) ? 1 : 0;
-        if (count == 0) return;
+        added.clear();  // every body is in the world after this
+        if (count == 0 && !anyUidPending()) return;
         if (count >= kManyMoved) broadphase.m_deferedcollide = true;
-        for (auto& [id, body] : bodies)
-            if (moved(*body)) follow(*body);
+        for (auto& [id, body] : bodies) {
+            if (moved(*body))
+                follow(*body);
+            else if (body->uidPending)
+                takeUid(*body);
+        }
+    }
+    bool anyUidPending() const {
+        for (const auto& [id, body] : bodies)
+            if (body->uidPending) return true;
+        return false;
     }
     static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
 
@@ -222,6 +249,7 @@ void PhysicsWorld::add(Collider& collider) {
     body->reservedUid = ++world_->broadphase.m_gid;
     body->shapeScale = collider.gameObject().lossyScale();
     world_->bodies[body->id] = body.get();
+    world_->added.push_back(body.get());
     world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
     collider.setBody(std::move(body));
 }
@@ -229,8 +257,17 @@ void PhysicsWorld::add(Collider& collider) {
 void PhysicsWorld::remove(Collider& collider) {
     std::unique_ptr<PhysicsBody> body = collider.takeBody();
     if (!body) return;
-    if (body->object) world_->world.removeCollisionObject(body->object.get());
+    if (body->object)
+        world_->world.removeCollisionObject(body->object.get());
+    else
+        std::erase(world_->added, body.get());
     world_->bodies.erase(body->id);
+}
+
+void PhysicsWorld::enterAdded() {
+    for (PhysicsBody* body : world_->added)
+        if (!body->object) world_->follow(*body, true);
+    world_->added.clear();
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
