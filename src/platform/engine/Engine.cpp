@@ -125,6 +125,7 @@ void Engine::disableComponent(Component& component) {
 
 void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
     lookupsChanged();
+    activityChanged_ = true;
     std::vector<std::shared_ptr<Component>> components = object.components();
     for (const auto& component : components) {
         if (!component->awoken_ || !component->enabled()) continue;
@@ -136,6 +137,7 @@ void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::objectComponentToggled(Component& component) {
+    activityChanged_ = true;
     if (component.isActiveAndEnabled())
         enableComponent(component);
     else
@@ -145,8 +147,11 @@ void Engine::objectComponentToggled(Component& component) {
 void Engine::runStarts() {
     // Starts may create objects whose components join the list; they start in this pass too.
     // Components that wait (inactive) are kept in place, in order, so nothing is allocated.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+    // While no activity changed, the ones found waiting by the last pass are waiting still.
+    const std::size_t from = activityChanged_ ? 0 : waitingStarts_;
+    activityChanged_ = false;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < pendingStarts_.size(); ++i) {
         std::shared_ptr<Component> component = pendingStarts_[i].lock();
         if (!component || component->started_) continue;
         if (component->gameObject().isDestroyPending()) continue;
@@ -159,6 +164,7 @@ void Engine::runStarts() {
         guard(*component, "start", [&] { component->start(); });
     }
     pendingStarts_.resize(kept);
+    waitingStarts_ = kept;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------

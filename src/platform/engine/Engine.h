@@ -145,6 +145,8 @@ private:
     int batchDepth_ = 0;
     std::vector<std::weak_ptr<Component>> batchPending_;
     std::vector<std::weak_ptr<Component>> pendingStarts_;
+    std::size_t waitingStarts_ = 0;  // the first of pendingStarts_, found inactive by the last pass
+    bool activityChanged_ = false;   // an object's activity or a component's enabled flag, since
     std::vector<std::weak_ptr<Component>> updates_;
     std::vector<std::weak_ptr<Component>> fixedUpdates_;
     std::vector<std::weak_ptr<Component>> lateUpdates_;
