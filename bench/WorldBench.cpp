@@ -200,6 +200,7 @@ constexpr const char* kEnterLevel = "5 click PlayButton\n10 click ChaptersRect 0
 constexpr int kWarmUpTo = 200;  // the level has been playing for about two seconds
 constexpr int kWindow = 600;    // ten seconds of game time, well inside the level's thirty
 constexpr unsigned kSeed = 7;
+constexpr int kMeasuredShifts = 5;
 
 // The world shift brings the fish back towards the origin: a jump no swim can make in one frame.
 bool shifted(const Vector3& before, const Vector3& after) { return glm::length(after - before) > 5.0f; }
@@ -294,29 +295,34 @@ void LevelFrameStraight(benchmark::State& state) {
         report(state, window);
 
         // Single frames, each dumped with its kind and its physics steps: the next few shifts, the
-        // frame after each, and a few ordinary frames well away from them.
-        int shifts = 0, plain = 0, sinceShift = 0;
+        // frame after each, and ordinary frames between them (every 20th from 20 frames after a
+        // shift on), which the frame after a shift is measured against.
+        int shifts = 0, sinceShift = -1;
         bool after = false;
-        for (int i = 0; i < 1000 && (shifts < 3 || plain < 6); ++i) {
+        for (int i = 0; i < 2000 && shifts < kMeasuredShifts; ++i) {
             const Vector3 before = game.fish();
             CALLGRIND_ZERO_STATS;
             game.step();
             std::string kind;
-            ++sinceShift;
+            if (sinceShift >= 0) ++sinceShift;
             if (shifted(before, game.fish())) {
                 kind = "shift";
                 ++shifts;
                 sinceShift = 0;
             } else if (after) {
                 kind = "after-shift";
-            } else if (shifts > 0 && plain < 6 && sinceShift > 10) {
+            } else if (sinceShift >= 20 && sinceShift % 20 == 0) {
                 kind = "plain";
-                ++plain;
             }
             after = kind == "shift";
             if (kind.empty()) continue;
             kind += " steps=" + std::to_string(game.fixedStepsLastFrame());
             CALLGRIND_DUMP_STATS_AT(kind.c_str());
+        }
+        if (after) {  // the frame after the last shift
+            CALLGRIND_ZERO_STATS;
+            game.step();
+            CALLGRIND_DUMP_STATS_AT(("after-shift steps=" + std::to_string(game.fixedStepsLastFrame())).c_str());
         }
         CALLGRIND_ZERO_STATS;
     }

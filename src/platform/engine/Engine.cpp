@@ -125,6 +125,7 @@ void Engine::disableComponent(Component& component) {
 
 void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
     lookupsChanged();
+    activityChanged_ = true;
     std::vector<std::shared_ptr<Component>> components = object.components();
     for (const auto& component : components) {
         if (!component->awoken_ || !component->enabled()) continue;
@@ -136,6 +137,7 @@ void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::objectComponentToggled(Component& component) {
+    activityChanged_ = true;
     if (component.isActiveAndEnabled())
         enableComponent(component);
     else
@@ -145,8 +147,11 @@ void Engine::objectComponentToggled(Component& component) {
 void Engine::runStarts() {
     // Starts may create objects whose components join the list; they start in this pass too.
     // Components that wait (inactive) are kept in place, in order, so nothing is allocated.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+    // While no activity changed, the ones found waiting by the last pass are waiting still.
+    const std::size_t from = activityChanged_ ? 0 : waitingStarts_;
+    activityChanged_ = false;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < pendingStarts_.size(); ++i) {
         std::shared_ptr<Component> component = pendingStarts_[i].lock();
         if (!component || component->started_) continue;
         if (component->gameObject().isDestroyPending()) continue;
@@ -159,6 +164,7 @@ void Engine::runStarts() {
         guard(*component, "start", [&] { component->start(); });
     }
     pendingStarts_.resize(kept);
+    waitingStarts_ = kept;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -191,6 +197,7 @@ void Engine::frame(float deltaSeconds) {
     finishDestroys();
     scenes_.step(deltaSeconds);
     finishDestroys();
+    physics_->enterAdded();
     compactTickLists();
     input_.beginFrame();
     inFrame_ = false;
@@ -323,18 +330,33 @@ void Engine::destroyNow(GameObject& object) {
 }
 
 void Engine::unregisterObject(GameObject& object) {
-    auto found = tagIndex_.find(object.tag_);
-    if (found != tagIndex_.end()) found->second.erase(object.serial_);
+    if (TagList* list = tagList(object.tag_)) removeTagged(*list, object.serial_);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
 
 void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
-    if (!oldTag.empty()) {
-        auto found = tagIndex_.find(oldTag);
-        if (found != tagIndex_.end()) found->second.erase(object.serial_);
-    }
-    tagIndex_[object.tag_][object.serial_] = &object;
+    if (!oldTag.empty())
+        if (TagList* list = tagList(oldTag)) removeTagged(*list, object.serial_);
+    TagList* list = tagList(object.tag_);
+    if (!list) list = &tagIndex_.emplace(object.tag_, TagList()).first->second;
+    auto at = std::lower_bound(list->begin(), list->end(), object.serial_,
+                               [](const Tagged& tagged, std::uint64_t serial) { return tagged.serial < serial; });
+    if (at != list->end() && at->serial == object.serial_)
+        at->object = &object;
+    else
+        list->insert(at, Tagged{object.serial_, &object});
+}
+
+Engine::TagList* Engine::tagList(std::string_view tag) {
+    auto found = tagIndex_.find(tag);
+    return found == tagIndex_.end() ? nullptr : &found->second;
+}
+
+void Engine::removeTagged(TagList& list, std::uint64_t serial) {
+    auto at = std::lower_bound(list.begin(), list.end(), serial,
+                               [](const Tagged& tagged, std::uint64_t wanted) { return tagged.serial < wanted; });
+    if (at != list.end() && at->serial == serial) list.erase(at);
 }
 
 GameObject* Engine::findByName(std::string_view name) {
@@ -369,19 +391,17 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& into
 }
 
 GameObject* Engine::findFirstWithTag(std::string_view tag) {
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return nullptr;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) return object;
+    if (const TagList* list = tagList(tag))
+        for (const Tagged& tagged : *list)
+            if (tagged.object->activeInHierarchy()) return tagged.object;
     return nullptr;
 }
 
 std::size_t Engine::countWithTag(std::string_view tag) {
     std::size_t count = 0;
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return 0;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) ++count;
+    if (const TagList* list = tagList(tag))
+        for (const Tagged& tagged : *list)
+            if (tagged.object->activeInHierarchy()) ++count;
     return count;
 }
 

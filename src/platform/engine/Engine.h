@@ -2,7 +2,7 @@
 // settings, application), and runs one frame at a time in this order:
 //   time -> main-thread queue -> frame-start hook -> starts -> physics ticks at the fixed step
 //   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
-//   deferred destroys -> scene activation.
+//   deferred destroys -> scene activation -> the bodies added in the frame enter the collision world.
 // Exactly one engine exists at a time; game code reaches it through Engine::current(). Scene
 // objects and the services beside them see it only as their SceneHost.
 #pragma once
@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -146,12 +145,27 @@ private:
     int batchDepth_ = 0;
     std::vector<std::weak_ptr<Component>> batchPending_;
     std::vector<std::weak_ptr<Component>> pendingStarts_;
+    std::size_t waitingStarts_ = 0;  // the first of pendingStarts_, found inactive by the last pass
+    bool activityChanged_ = false;   // an object's activity or a component's enabled flag, since
     std::vector<std::weak_ptr<Component>> updates_;
     std::vector<std::weak_ptr<Component>> fixedUpdates_;
     std::vector<std::weak_ptr<Component>> lateUpdates_;
     std::vector<RunningRoutine> routines_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
-    std::unordered_map<std::string, std::map<std::uint64_t, GameObject*>> tagIndex_;
+    // The objects of each tag in creation order (by serial). Objects are mostly made last and
+    // retagged or destroyed among few of their tag: a sorted list costs no allocation per change.
+    struct Tagged {
+        std::uint64_t serial;
+        GameObject* object;
+    };
+    using TagList = std::vector<Tagged>;
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+    };
+    std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagIndex_;
+    TagList* tagList(std::string_view tag);
+    static void removeTagged(TagList& list, std::uint64_t serial);
     // The last few lookups by name, good while nothing changed that could change their answer.
     struct FoundByName {
         std::string name;
@@ -172,10 +186,10 @@ public:
 
 template <class Visit>
 void Engine::forEachWithTag(std::string_view tag, Visit&& visit) {
-    auto entry = tagIndex_.find(std::string(tag));
-    if (entry == tagIndex_.end()) return;
-    for (const auto& [serial, object] : entry->second)
-        if (object->activeInHierarchy()) visit(*object);
+    const TagList* list = tagList(tag);
+    if (!list) return;
+    for (const Tagged& tagged : *list)
+        if (tagged.object->activeInHierarchy()) visit(*tagged.object);
 }
 
 }  // namespace platform

@@ -26,6 +26,10 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    // What the physics world builds for it (told without a cast: bodies are built by the dozen).
+    enum class Shape { Box, Sphere };
+    virtual Shape shape() const = 0;
+
     // Physics side.
     PhysicsBody* body() const { return body_.get(); }
     void setBody(std::unique_ptr<PhysicsBody> body);
@@ -40,6 +44,7 @@ public:
     BoxCollider() = default;
     explicit BoxCollider(const Vector3& size, bool trigger = false) : size(size) { isTrigger = trigger; }
     Vector3 size{1, 1, 1};
+    Shape shape() const override { return Shape::Box; }
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
@@ -47,6 +52,7 @@ public:
     SphereCollider() = default;
     explicit SphereCollider(float radius, bool trigger = false) : radius(radius) { isTrigger = trigger; }
     float radius = 0.5f;
+    Shape shape() const override { return Shape::Sphere; }
 };
 
 }  // namespace platform

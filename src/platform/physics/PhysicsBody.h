@@ -16,8 +16,10 @@ struct PhysicsBody {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;
-    Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for
+    std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
+    Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for (or added with)
+    int reservedUid = 0;  // the broadphase id taken when the collider was added
+    bool uidPending = false;  // in the world, its broadphase id still to be taken
     std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
 };
 

@@ -25,12 +25,12 @@ btVector3 toBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, const Vector3& scale) {
-    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    if (collider.shape() == Collider::Shape::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(collider);
         float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        return std::make_unique<btSphereShape>(std::max(sphere->radius * s, 1e-4f));
+        return std::make_unique<btSphereShape>(std::max(sphere.radius * s, 1e-4f));
     }
-    Vector3 size{1, 1, 1};
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) size = box->size;
+    const Vector3 size = static_cast<const BoxCollider&>(collider).size;
     Vector3 half = glm::abs(size * scale) * 0.5f;
     half = glm::max(half, Vector3(1e-4f));
     auto shape = std::make_unique<btBoxShape>(toBullet(half));
@@ -44,8 +44,9 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
     const btTransform inverse = transform.inverse();
     Vector3 o = fromBullet(inverse(toBullet(origin)));
     Vector3 d = fromBullet(inverse.getBasis() * toBullet(unit));
-    if (const auto* sphere = dynamic_cast<const btSphereShape*>(body.shape.get())) {
-        float r = sphere->getRadius();
+    const int type = body.shape->getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+        float r = static_cast<const btSphereShape*>(body.shape.get())->getRadius();
         float b = glm::dot(o, d);
         float c = glm::dot(o, o) - r * r;
         float disc = b * b - c;
@@ -53,8 +54,8 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
         float t = -b - std::sqrt(disc);
         return t >= 0 ? std::optional<float>(t) : std::nullopt;
     }
-    if (const auto* box = dynamic_cast<const btBoxShape*>(body.shape.get())) {
-        Vector3 half = fromBullet(box->getHalfExtentsWithMargin());
+    if (type == BOX_SHAPE_PROXYTYPE) {
+        Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
         float tNear = 0, tFar = 1e30f;
         for (int axis = 0; axis < 3; ++axis) {
             if (std::fabs(d[axis]) < 1e-12f) {
@@ -80,6 +81,23 @@ class MovedAabbsWorld : public btCollisionWorld {
 public:
     using btCollisionWorld::btCollisionWorld;
     void updateAabbs() override {}
+
+    // addCollisionObject followed by updateSingleAabb, as one entry into the broadphase: the box
+    // it enters with is the one the update would give it (widened by the contact threshold).
+    void addFollowed(btCollisionObject* object, int group, int mask) {
+        object->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(object);
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        // The update leaves a box this large as it was (and says so): so does this.
+        if (object->isStaticObject() || (high - low + 2 * threshold).length2() < btScalar(1e12)) {
+            low -= threshold;
+            high += threshold;
+        }
+        object->setBroadphaseHandle(getBroadphase()->createProxy(
+            low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
+    }
 };
 
 struct PhysicsWorld::World {
@@ -94,22 +112,37 @@ struct PhysicsWorld::World {
     // Buffers kept between ticks, so that a tick allocates nothing.
     Pairs now, previous;
     std::vector<std::shared_ptr<Component>> components;
+    std::vector<PhysicsBody*> added;  // not yet in the world (some may have entered on a ray)
 
     World() {
+        added.reserve(64);
         touching.reserve(64);
         now.reserve(64);
         previous.reserve(64);
     }
 
-    void follow(PhysicsBody& body) {
+    // The body takes the object's place and size. A body new to the world, or one whose shape
+    // changes, enters the broadphase once, already where it belongs.
+    // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
+    void follow(PhysicsBody& body, bool atFrameEnd = false) {
         GameObject& object = body.collider->gameObject();
         Vector3 scale = object.lossyScale();
-        if (scale != body.shapeScale) {
-            world.removeCollisionObject(body.object.get());
+        const bool entering = !body.object || scale != body.shapeScale;
+        int uid = 0;
+        if (body.uidPending && !entering) takeUid(body);
+        if (entering) {
+            if (body.object) {
+                world.removeCollisionObject(body.object.get());
+            } else {
+                body.object = makeObject(body);
+                if (scale == body.shapeScale)
+                    uid = body.reservedUid;
+                else if (atFrameEnd)
+                    uid = kUidLater;
+            }
             body.shape = makeShape(*body.collider, scale);
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
-            insert(body);
         }
         Quaternion rotation = object.rotation();
         Vector3 origin = object.position() + rotation * (body.collider->center * scale);
@@ -117,11 +150,33 @@ struct PhysicsWorld::World {
         transform.setOrigin(toBullet(origin));
         transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
         body.object->setWorldTransform(transform);
-        world.updateSingleAabb(body.object.get());
+        if (entering)
+            insert(body, uid);
+        else
+            world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
     }
 
-    void insert(PhysicsBody& body) {
+    static std::unique_ptr<btCollisionObject> makeObject(const PhysicsBody& body) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setUserIndex(static_cast<int>(body.id));
+        object->setUserPointer(const_cast<PhysicsBody*>(&body));
+        if (body.collider->isTrigger)
+            object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        return object;
+    }
+
+    // A body resized before it entered took a new broadphase id where the resize was found: at
+    // the next step or ray. One that enters at the end of a frame takes it there too (no pair is
+    // made before: bodies added since the last step are paired at the next one).
+    static constexpr int kUidLater = -1;
+    void takeUid(PhysicsBody& body) {
+        body.object->getBroadphaseHandle()->m_uniqueId = ++broadphase.m_gid;
+        body.uidPending = false;
+    }
+
+    // uid: the broadphase id the body was given when it was added, 0 for a new one, or kUidLater.
+    void insert(PhysicsBody& body, int uid = 0) {
         const Collider& collider = *body.collider;
         int group = kSolidGroup;
         int mask = kTriggerGroup | kRayGroup;
@@ -132,11 +187,17 @@ struct PhysicsWorld::World {
             group = kTriggerGroup;
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
-        world.addCollisionObject(body.object.get(), group, mask);
+        world.addFollowed(body.object.get(), group, mask);
+        body.uidPending = uid == kUidLater;
+        if (uid != 0) {
+            body.object->getBroadphaseHandle()->m_uniqueId = body.uidPending ? 0 : uid;
+            --broadphase.m_gid;
+        }
     }
 
+    // A body not yet in the world has always moved.
     static bool moved(const PhysicsBody& body) {
-        return body.collider->gameObject().transformVersion() != body.followedVersion;
+        return !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
     }
 
     // Only the bodies whose objects moved since they were last followed. When many moved at once
@@ -145,10 +206,20 @@ struct PhysicsWorld::World {
     void followMoved() {
         int count = 0;
         for (const auto& [id, body] : bodies) count += moved(*body) ? 1 : 0;
-        if (count == 0) return;
+        added.clear();  // every body is in the world after this
+        if (count == 0 && !anyUidPending()) return;
         if (count >= kManyMoved) broadphase.m_deferedcollide = true;
-        for (auto& [id, body] : bodies)
-            if (moved(*body)) follow(*body);
+        for (auto& [id, body] : bodies) {
+            if (moved(*body))
+                follow(*body);
+            else if (body->uidPending)
+                takeUid(*body);
+        }
+    }
+    bool anyUidPending() const {
+        for (const auto& [id, body] : bodies)
+            if (body->uidPending) return true;
+        return false;
     }
     static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
 
@@ -161,35 +232,42 @@ struct PhysicsWorld::World {
 PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()), engine_(engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, body] : world_->bodies) world_->world.removeCollisionObject(body->object.get());
+    for (auto& [id, body] : world_->bodies)
+        if (body->object) world_->world.removeCollisionObject(body->object.get());
 }
 
+// The body enters the collision world at the next step or ray, where its object is by then: a
+// copy is placed and sized after its components are enabled.
 void PhysicsWorld::add(Collider& collider) {
     if (collider.body()) return;
     auto body = std::make_unique<PhysicsBody>();
     body->id = ++world_->nextId;
     body->collider = &collider;
+    // The broadphase orders the two bodies of a pair by their ids, given as they enter; the id
+    // is taken now, as if the body entered here, so that pairs keep the order they always had.
+    // A body that is resized before it enters takes a new one, as a resized body does.
+    body->reservedUid = ++world_->broadphase.m_gid;
     body->shapeScale = collider.gameObject().lossyScale();
-    body->shape = makeShape(collider, body->shapeScale);
-    body->object = std::make_unique<btCollisionObject>();
-    body->object->setCollisionShape(body->shape.get());
-    body->object->setUserIndex(static_cast<int>(body->id));
-    body->object->setUserPointer(body.get());
-    if (collider.isTrigger)
-        body->object->setCollisionFlags(body->object->getCollisionFlags() |
-                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world_->bodies[body->id] = body.get();
+    world_->added.push_back(body.get());
     world_->broadphase.m_deferedcollide = true;  // bodies come in batches: found at the next tick
-    world_->insert(*body);
-    world_->follow(*body);
     collider.setBody(std::move(body));
 }
 
 void PhysicsWorld::remove(Collider& collider) {
     std::unique_ptr<PhysicsBody> body = collider.takeBody();
     if (!body) return;
-    world_->world.removeCollisionObject(body->object.get());
+    if (body->object)
+        world_->world.removeCollisionObject(body->object.get());
+    else
+        std::erase(world_->added, body.get());
     world_->bodies.erase(body->id);
+}
+
+void PhysicsWorld::enterAdded() {
+    for (PhysicsBody* body : world_->added)
+        if (!body->object) world_->follow(*body, true);
+    world_->added.clear();
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }

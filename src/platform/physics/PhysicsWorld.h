@@ -35,6 +35,10 @@ public:
 
     // One physics tick: follow the objects, find overlaps, dispatch trigger callbacks.
     void step();
+    // The bodies added since the last step or ray enter the collision world where their objects
+    // are now (the engine calls it at the end of each frame, when copies made in the frame have
+    // been placed and sized), so that the frame after a world shift does not pay for them.
+    void enterAdded();
     // The first collider hit along the ray (triggers included); maxDistance <= 0 means unlimited.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
                                       float maxDistance = 0, bool hitTriggers = true);

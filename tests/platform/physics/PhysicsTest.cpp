@@ -127,5 +127,27 @@ TEST_F(PhysicsTest, ARaysOnlyColliderAnswersRaysAndMeetsNoTrigger) {
     }
 }
 
+// As a world shift makes them: copied from a template (whose colliders are in no world), then
+// placed and sized. The body is where the copy ends up, for rays and for contacts.
+TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
+    body("pearl", {20, 0, 0}, true);
+    GameObject& shell = engine->prefabs().createObject("shell");
+    shell.setPosition({-100, 0, 0});
+    shell.addComponent<Probe>().label = "shell";
+    shell.addComponent<SphereCollider>(0.5f, true);
+    // At size 1 it would not reach the pearl (1.4 apart, radii 0.5 each); at size 2 it does.
+    auto copy = platform::instantiate(shell, {20, 0, 1.4f}, platform::Quaternion(1, 0, 0, 0));
+    copy->setLocalScale(Vector3(2));
+    platform::destroy(platform::instantiate(shell, {20, 0, 0}, platform::Quaternion(1, 0, 0, 0)));
+    auto hit = engine->physics().raycast({20, 10, 1.4f}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->objectName, "shell(Clone)");
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+    EXPECT_FALSE(engine->physics().raycast({-100, 10, 0}, {0, -1, 0})) << "never at the template's place";
+    frames(1);
+    EXPECT_THAT(contacts(), ElementsAre("pearl.enter", "shell.enter"));
+    EXPECT_EQ(engine->physics().bodyCount(), 2u) << "the copy destroyed at once took its body along";
+}
+
 }  // namespace
 }  // namespace pearlsea_test
