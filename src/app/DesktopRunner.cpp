@@ -49,6 +49,15 @@ void reportFirstFrame() {
     std::fflush(stdout);
 }
 
+// The very first frame shows the menu over the sea's colour alone; the sea fades in after it, so
+// the first frame waits for nothing only the 3D scene needs (its shaders, pattern and buffers).
+// A step counts at most 1/30 s, so the slow frame that makes the 3D part never skips the fade.
+float backdropFadeIn(int frame, double step, float& shown) {
+    if (frame == 0) return 0.0f;
+    shown += static_cast<float>(std::min(step, 1.0 / 30.0));
+    return std::min(1.0f, shown / content::ui::MenuBackdrop::kFadeInSeconds);
+}
+
 }  // namespace
 
 int runDesktop(Game& game, RunSession& session) {
@@ -108,6 +117,7 @@ int runDesktop(Game& game, RunSession& session) {
     AdOverlay ad;
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
+    float backdropShown = 0.0f;  // seconds of the menu's sea fading in
     Clock::time_point last = Clock::now();
     const Clock::time_point started = last;
     for (int done = 0; !screenshot || done < options.frames; ++done) {
@@ -120,6 +130,7 @@ int runDesktop(Game& game, RunSession& session) {
         Clock::time_point now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
+        const double step = screenshot ? options.dt : std::min(seconds, 0.1);
         if (window.inBackground() && !screenshot) {
             SDL_Delay(50);  // nothing to draw, nothing ticks
             continue;
@@ -146,8 +157,7 @@ int runDesktop(Game& game, RunSession& session) {
             }
             toggleMuteOnKey(engine);  // after the script, so that a scripted M mutes too
             if (adShown) input.beginFrame();
-            float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
-            game.frame(session.frameTime(game, dt));
+            game.frame(session.frameTime(game, static_cast<float>(step)));
             session.afterFrame(game);
             if (engine.application().quitRequested() || session.finished(game)) break;
         }
@@ -155,7 +165,7 @@ int runDesktop(Game& game, RunSession& session) {
         frame.height = window.height();
         ui.collect(engine, frame);
         // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
-        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time());
+        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time(), backdropFadeIn(done, step, backdropShown));
         else collector.collect(engine, frame);
         ad.draw(frame, wall);
         window.renderer().draw(frame);
