@@ -9,6 +9,10 @@ namespace {
 
 int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// The clips' own format: the game's sounds are all made mono at this rate.
+constexpr int kMixRate = 44100;
+constexpr int kMixChannels = 1;
+
 }  // namespace
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
@@ -17,8 +21,7 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
     std::string error;
     if (!audio_->ok()) {
         error = audio_->error();
-    } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    } else if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
     } else if (!Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
         error = Mix_GetError();
@@ -39,7 +42,6 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     chunks_.clear();
-    orphans_.clear();
     Mix_CloseAudio();
 }
 
@@ -47,7 +49,6 @@ VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float
     const VoiceId id = ++next_;
     if (!clip) return id;  // a voice that has already ended
     forgetEnded();
-    std::erase_if(orphans_, [this](const Chunk& chunk) { return !sounding(chunk.chunk.get()); });
     if (!open_) {
         voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
         return id;
@@ -138,30 +139,29 @@ void SdlMixerAudioBackend::setMasterVolume(float volume) {
 }
 
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipHandle& clip) {
-    // Clips the game has let go are freed here once they are silent; a new clip at a freed one's
-    // address is not it (its old entry went before, or is found expired and replaced).
+    // Clips the game has let go (this cache holds the last handle) are freed once they are silent.
     std::erase_if(chunks_, [this](const auto& entry) {
-        return entry.second.clip.expired() && !sounding(entry.second.chunk.get());
+        return entry.second.clip.use_count() == 1 && !sounding(entry.second.chunk.get());
     });
     auto found = chunks_.find(clip.get());
-    if (found != chunks_.end() && found->second.clip.expired()) {
-        // Still sounding, but not this clip: let it keep playing under no key.
-        orphans_.push_back(std::move(found->second));
-        chunks_.erase(found);
-        found = chunks_.end();
-    }
-    if (found == chunks_.end()) {
-        found = chunks_.emplace(clip.get(), convert(*clip)).first;
-        found->second.clip = clip;
-    }
+    if (found == chunks_.end()) found = chunks_.emplace(clip.get(), convert(clip)).first;
     return found->second.chunk.get();
 }
 
-SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip) {
+SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClipHandle& handle) {
     Chunk chunk;
+    chunk.clip = handle;
+    const AudioClip& clip = *handle;
     const AudioClip::Samples& samples = clip.samples();
     if (samples.empty() || clip.sampleRate() <= 0) {
         log_("AUDIO: clip '" + clip.name() + "' has no samples to play");
+        return chunk;
+    }
+    if (clip.sampleRate() == deviceRate_ && deviceFormat_ == AUDIO_S16SYS && deviceChannels_ == 1) {
+        // The mixer only reads the samples, and the clip is held as long as the chunk.
+        auto* bytes = reinterpret_cast<Uint8*>(const_cast<AudioClip::Sample*>(samples.data()));
+        chunk.chunk.reset(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(AudioClip::Sample))));
+        if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be played (" + SDL_GetError() + ")");
         return chunk;
     }
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(

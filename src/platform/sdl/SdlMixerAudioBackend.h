@@ -1,5 +1,7 @@
-// The audio backend on a sound device, through SDL2_mixer: each clip is converted once to the
-// device's format (and freed once the game has let go of the clip and it is silent), each voice plays on a mixer
+// The audio backend on a sound device, through SDL2_mixer: the mixer runs in the clips' own
+// format (mono 16-bit at 44.1 kHz; SDL converts the mix for the device), so a clip plays from its
+// own samples with no copy; a clip of another rate is converted once. A clip is held while it is
+// cached and freed once the game has let go of it and it is silent. Each voice plays on a mixer
 // channel, and channels are added when all are busy. A one-shot whose clip is not made yet is
 // made at once (they are short); a loop (music, long) is made on a worker thread and starts on
 // the first update() after it is ready, so start-up never waits for the music. With no device it says so once and plays
@@ -47,8 +49,8 @@ public:
 
 private:
     struct Chunk {
-        std::weak_ptr<const AudioClip> clip;
-        std::vector<Uint8> pcm;  // the chunk points into it
+        AudioClipHandle clip;    // held, as the chunk may point into its samples
+        std::vector<Uint8> pcm;  // a converted copy, when the clip's own format is not the mixer's
         std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk{nullptr, &Mix_FreeChunk};  // null: cannot play
     };
     struct Voice {
@@ -61,7 +63,7 @@ private:
 
     bool start(VoiceId id, Voice& voice, const AudioClipHandle& clip);
     Mix_Chunk* chunkFor(const AudioClipHandle& clip);
-    Chunk convert(const AudioClip& clip);
+    Chunk convert(const AudioClipHandle& clip);
     bool sounding(const Mix_Chunk* chunk) const;
     int freeChannel();
     void forgetEnded();
@@ -73,7 +75,6 @@ private:
     Uint16 deviceFormat_ = 0;
     int deviceChannels_ = 0;
     std::unordered_map<const AudioClip*, Chunk> chunks_;
-    std::vector<Chunk> orphans_;  // of clips let go while they still sounded
     std::map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelVoice_;  // the voice each channel last played
     VoiceId next_ = 0;
