@@ -38,14 +38,15 @@ void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t tria
 }
 
 // With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
-// the first frame took to reach the screen: the same line and clock as the bare GL probe prints.
-void reportFirstFrame() {
+// the first frame took to reach the screen (the same line and clock as the bare GL probe prints),
+// and the first frame with 3D in it.
+void reportPresented(const char* which) {
     const char* t0 = std::getenv("PERF_T0");
     if (!t0) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const double ms = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::atof(t0)) / 1e6;
-    std::printf("perf: first presented frame %.1f ms after T0\n", ms);
+    std::printf("perf: first %s frame %.1f ms after T0\n", which, ms);
     std::fflush(stdout);
 }
 
@@ -118,6 +119,7 @@ int runDesktop(Game& game, RunSession& session) {
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
     float backdropShown = 0.0f;  // seconds of the menu's sea fading in
+    bool shown3d = false;
     Clock::time_point last = Clock::now();
     const Clock::time_point started = last;
     for (int done = 0; !screenshot || done < options.frames; ++done) {
@@ -178,7 +180,11 @@ int runDesktop(Game& game, RunSession& session) {
             }
         }
         window.swap();
-        if (done == 0) reportFirstFrame();
+        if (done == 0) reportPresented("presented");
+        if (!shown3d && !frame.meshes.empty()) {
+            shown3d = true;
+            reportPresented("3D");
+        }
         engine.audio().update();  // after the frame is shown, so the music never holds it back
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }
