@@ -74,7 +74,8 @@ WaterPattern WaterPattern::make() {
 }
 
 std::vector<std::uint8_t> WaterPattern::halved(const std::vector<std::uint8_t>& rgba, int size) {
-    const int half = std::max(1, size / 2);
+    if (size < 2) return rgba;  // one pixel is its own last level
+    const int half = size / 2;
     const std::size_t row = static_cast<std::size_t>(size) * 4;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(half) * half * 4);
     for (int y = 0; y < half; ++y)
