@@ -21,11 +21,13 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
     std::string error;
     if (!audio_->ok()) {
         error = audio_->error();
-    } else if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) != 0) {
-        error = Mix_GetError();
-    } else if (!Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
-        error = Mix_GetError();
-        Mix_CloseAudio();
+    } else if (mix_ = sdl::MixerLibrary::open(error); !mix_) {
+        error = "no SDL2_mixer: " + error;
+    } else if (mix_->openAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) != 0) {
+        error = SDL_GetError();
+    } else if (!mix_->querySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
+        error = SDL_GetError();
+        mix_->closeAudio();
     } else {
         open_ = true;
     }
@@ -34,15 +36,20 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
         audio_.reset();
         return;
     }
-    Mix_AllocateChannels(kFirstChannels);
+    mix_->allocateChannels(kFirstChannels);
     channelVoice_.assign(kFirstChannels, 0);
+}
+
+void SdlMixerAudioBackend::preload() {
+    std::string error;
+    sdl::MixerLibrary::open(error);
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix_->closeAudio();
 }
 
 VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float volume) {
@@ -68,9 +75,9 @@ bool SdlMixerAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle
     Mix_Chunk* chunk = chunkFor(clip);
     const int channel = chunk ? freeChannel() : -1;
     if (channel < 0) return false;
-    Mix_Volume(channel, mixerVolume(voice.volume));
-    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) return false;
-    if (paused_) Mix_Pause(channel);
+    mix_->volume(channel, mixerVolume(voice.volume));
+    if (mix_->playChannel(channel, chunk, voice.loop ? -1 : 0) < 0) return false;
+    if (paused_) mix_->pause(channel);
     channelVoice_[static_cast<std::size_t>(channel)] = id;
     voice.channel = channel;
     voice.waitingFor = nullptr;
@@ -102,7 +109,7 @@ void SdlMixerAudioBackend::stop(VoiceId voice) {
     if (found == voices_.end()) return;
     const int channel = found->second.channel;
     if (channel >= 0 && channelVoice_[static_cast<std::size_t>(channel)] == voice) {
-        Mix_HaltChannel(channel);
+        mix_->haltChannel(channel);
         channelVoice_[static_cast<std::size_t>(channel)] = 0;
     }
     voices_.erase(found);
@@ -114,28 +121,28 @@ bool SdlMixerAudioBackend::isPlaying(VoiceId voice) const {
     const Voice& v = found->second;
     if (v.waitingFor) return true;
     if (v.channel < 0) return v.loop || SDL_GetTicks64() < v.endsAtMs;
-    return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && Mix_Playing(v.channel) != 0;
+    return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && mix_->playing(v.channel) != 0;
 }
 
 void SdlMixerAudioBackend::setVolume(VoiceId voice, float volume) {
     if (!isPlaying(voice)) return;
     Voice& v = voices_.at(voice);
     v.volume = volume;
-    if (v.channel >= 0) Mix_Volume(v.channel, mixerVolume(volume));
+    if (v.channel >= 0) mix_->volume(v.channel, mixerVolume(volume));
 }
 
 void SdlMixerAudioBackend::pauseAll(bool paused) {
     paused_ = paused;
     if (!open_) return;
     if (paused)
-        Mix_Pause(-1);
+        mix_->pause(-1);
     else
-        Mix_Resume(-1);
+        mix_->resume(-1);
 }
 
 void SdlMixerAudioBackend::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) Mix_MasterVolume(mixerVolume(master_));
+    if (open_) mix_->masterVolume(mixerVolume(master_));
 }
 
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipHandle& clip) {
@@ -160,7 +167,8 @@ SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClipHandle&
     if (clip.sampleRate() == deviceRate_ && deviceFormat_ == AUDIO_S16SYS && deviceChannels_ == 1) {
         // The mixer only reads the samples, and the clip is held as long as the chunk.
         auto* bytes = reinterpret_cast<Uint8*>(const_cast<AudioClip::Sample*>(samples.data()));
-        chunk.chunk.reset(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(AudioClip::Sample))));
+        chunk.chunk = ChunkHandle(mix_->quickLoadRaw(bytes, static_cast<Uint32>(samples.size() * sizeof(AudioClip::Sample))),
+                                  FreeChunk{mix_});
         if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be played (" + SDL_GetError() + ")");
         return chunk;
     }
@@ -176,27 +184,28 @@ SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClipHandle&
         chunk.pcm.resize(static_cast<std::size_t>(std::max(got, 0)));
     }
     // The chunk points into pcm, whose buffer stays put when the Chunk is moved.
-    if (!chunk.pcm.empty()) chunk.chunk.reset(Mix_QuickLoad_RAW(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())));
+    if (!chunk.pcm.empty())
+        chunk.chunk = ChunkHandle(mix_->quickLoadRaw(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())), FreeChunk{mix_});
     if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return chunk;
 }
 
 bool SdlMixerAudioBackend::sounding(const Mix_Chunk* chunk) const {
     if (!chunk) return false;
-    const int channels = Mix_AllocateChannels(-1);
+    const int channels = mix_->allocateChannels(-1);
     for (int i = 0; i < channels; ++i)
-        if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+        if (mix_->playing(i) && mix_->getChunk(i) == chunk) return true;
     return false;
 }
 
 int SdlMixerAudioBackend::freeChannel() {
-    int channel = Mix_GroupAvailable(-1);
-    const int count = Mix_AllocateChannels(-1);
+    int channel = mix_->groupAvailable(-1);
+    const int count = mix_->allocateChannels(-1);
     if (channel < 0 && count < kMostChannels) {
         const int grown = std::min(count * 2, kMostChannels);
-        Mix_AllocateChannels(grown);
+        mix_->allocateChannels(grown);
         channelVoice_.resize(static_cast<std::size_t>(grown), 0);
-        channel = Mix_GroupAvailable(-1);
+        channel = mix_->groupAvailable(-1);
     }
     return channel;
 }

@@ -5,7 +5,8 @@
 // channel, and channels are added when all are busy. A one-shot whose clip is not made yet is
 // made at once (they are short); a loop (music, long) is made on a worker thread and starts on
 // the first update() after it is ready, so start-up never waits for the music. With no device it says so once and plays
-// silently, keeping its voices as if they sounded (a one-shot for its clip's length).
+// silently, keeping its voices as if they sounded (a one-shot for its clip's length). SDL2_mixer
+// itself is opened with the first backend (see MixerLibrary), or earlier by preload().
 #pragma once
 
 #include <SDL_mixer.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/sdl/MixerLibrary.h"
 #include "platform/sdl/SdlSubsystem.h"
 
 namespace platform {
@@ -40,18 +42,23 @@ public:
     float masterVolume() const override { return master_; }
     void update() override;
 
+    // Opens SDL2_mixer now (on any thread), so that the first backend does not wait for it.
+    static void preload();
+
     bool silent() const { return !open_; }
     std::size_t cachedClipCount() const { return chunks_.size(); }
-    int channelCount() const { return open_ ? Mix_AllocateChannels(-1) : 0; }
+    int channelCount() const { return open_ ? mix_->allocateChannels(-1) : 0; }
 
     static constexpr int kFirstChannels = 16;
     static constexpr int kMostChannels = 256;
 
 private:
+    using FreeChunk = sdl::FreeMixerChunk;
+    using ChunkHandle = std::unique_ptr<Mix_Chunk, FreeChunk>;
     struct Chunk {
         AudioClipHandle clip;    // held, as the chunk may point into its samples
         std::vector<Uint8> pcm;  // a converted copy, when the clip's own format is not the mixer's
-        std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk{nullptr, &Mix_FreeChunk};  // null: cannot play
+        ChunkHandle chunk;       // null: cannot play
     };
     struct Voice {
         int channel = -1;  // -1 when silent or waiting
@@ -69,6 +76,7 @@ private:
     void forgetEnded();
 
     Log log_;
+    const sdl::MixerLibrary* mix_ = nullptr;
     std::unique_ptr<sdl::SdlSubsystem> audio_;
     bool open_ = false;
     int deviceRate_ = 0;
