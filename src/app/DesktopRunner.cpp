@@ -77,12 +77,7 @@ int runDesktop(Game& game, RunSession& session) {
     std::vector<std::string> earlyLines;
     bool booted = false, joined = false;
     std::string bootError;
-    // The sound library is opened on the same worker once the boot is done, while this thread is
-    // still busy with the window.
-    std::thread booting([&game, &booted, &bootError, screenshot] {
-        booted = game.boot(bootError);
-        if (!screenshot) platform::SdlMixerAudioBackend::preload();
-    });
+    std::thread booting([&game, &booted, &bootError] { booted = game.boot(bootError); });
     auto log = [&game, &earlyLines, &joined](const std::string& line) {
         if (joined)
             game.engine().console().log(line);

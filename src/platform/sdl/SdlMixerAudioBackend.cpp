@@ -17,6 +17,11 @@ constexpr int kMixChannels = 1;
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
     if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+}
+
+bool SdlMixerAudioBackend::ensureOpen() {
+    if (tried_) return open_;
+    tried_ = true;
     audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
     std::string error;
     if (!audio_->ok()) {
@@ -34,15 +39,15 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
     if (!open_) {
         log_("AUDIO: no sound device (" + error + "); the game plays silent");
         audio_.reset();
-        return;
+        // Loops asked for meanwhile go on silently, as any voice does without a device.
+        for (auto& [id, voice] : voices_) voice.waitingFor = nullptr;
+        return false;
     }
     mix_->allocateChannels(kFirstChannels);
     channelVoice_.assign(kFirstChannels, 0);
-}
-
-void SdlMixerAudioBackend::preload() {
-    std::string error;
-    sdl::MixerLibrary::open(error);
+    mix_->masterVolume(mixerVolume(master_));
+    if (paused_) mix_->pause(-1);
+    return true;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
@@ -56,12 +61,15 @@ VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float
     const VoiceId id = ++next_;
     if (!clip) return id;  // a voice that has already ended
     forgetEnded();
-    if (!open_) {
+    // A loop whose clip is still to be made waits without the device; anything else opens it.
+    const bool waits = loop && !clip->ready() && !chunks_.contains(clip.get());
+    if (!waits) ensureOpen();
+    if (tried_ && !open_) {
         voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
         return id;
     }
     Voice voice{-1, loop, 0, nullptr, volume};
-    if (loop && !clip->ready() && !chunks_.contains(clip.get())) {
+    if (waits) {
         // Made after this frame is shown (update() asks for it), started once it is there.
         voice.waitingFor = clip;
         voices_[id] = std::move(voice);
@@ -85,6 +93,7 @@ bool SdlMixerAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle
 }
 
 void SdlMixerAudioBackend::update() {
+    if (!ensureOpen()) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& voice = it->second;
         if (!voice.waitingFor) {

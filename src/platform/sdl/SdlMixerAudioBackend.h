@@ -5,8 +5,9 @@
 // channel, and channels are added when all are busy. A one-shot whose clip is not made yet is
 // made at once (they are short); a loop (music, long) is made on a worker thread and starts on
 // the first update() after it is ready, so start-up never waits for the music. With no device it says so once and plays
-// silently, keeping its voices as if they sounded (a one-shot for its clip's length). SDL2_mixer
-// itself is opened with the first backend (see MixerLibrary), or earlier by preload().
+// silently, keeping its voices as if they sounded (a one-shot for its clip's length). The device
+// (and SDL2_mixer itself, see MixerLibrary) is opened when first needed: at the first update(),
+// which the game calls after its first frame is shown, or at a sound that can play at once.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -42,12 +43,10 @@ public:
     float masterVolume() const override { return master_; }
     void update() override;
 
-    // Opens SDL2_mixer now (on any thread), so that the first backend does not wait for it.
-    static void preload();
-
-    bool silent() const { return !open_; }
+    // Both open the device if it is not yet.
+    bool silent() { return !ensureOpen(); }
+    int channelCount() { return ensureOpen() ? mix_->allocateChannels(-1) : 0; }
     std::size_t cachedClipCount() const { return chunks_.size(); }
-    int channelCount() const { return open_ ? mix_->allocateChannels(-1) : 0; }
 
     static constexpr int kFirstChannels = 16;
     static constexpr int kMostChannels = 256;
@@ -68,6 +67,7 @@ private:
         float volume = 1.0f;
     };
 
+    bool ensureOpen();  // false: no device (said once)
     bool start(VoiceId id, Voice& voice, const AudioClipHandle& clip);
     Mix_Chunk* chunkFor(const AudioClipHandle& clip);
     Chunk convert(const AudioClipHandle& clip);
@@ -78,6 +78,7 @@ private:
     Log log_;
     const sdl::MixerLibrary* mix_ = nullptr;
     std::unique_ptr<sdl::SdlSubsystem> audio_;
+    bool tried_ = false;
     bool open_ = false;
     int deviceRate_ = 0;
     Uint16 deviceFormat_ = 0;
