@@ -38,15 +38,25 @@ void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t tria
 }
 
 // With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
-// the first frame took to reach the screen: the same line and clock as the bare GL probe prints.
-void reportFirstFrame() {
+// the first frame took to reach the screen (the same line and clock as the bare GL probe prints),
+// and the first frame with 3D in it.
+void reportPresented(const char* which) {
     const char* t0 = std::getenv("PERF_T0");
     if (!t0) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const double ms = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - std::atof(t0)) / 1e6;
-    std::printf("perf: first presented frame %.1f ms after T0\n", ms);
+    std::printf("perf: first %s frame %.1f ms after T0\n", which, ms);
     std::fflush(stdout);
+}
+
+// The very first frame shows the menu over the sea's colour alone; the sea fades in after it, so
+// the first frame waits for nothing only the 3D scene needs (its shaders, pattern and buffers).
+// A step counts at most 1/30 s, so the slow frame that makes the 3D part never skips the fade.
+float backdropFadeIn(int frame, double step, float& shown) {
+    if (frame == 0) return 0.0f;
+    shown += static_cast<float>(std::min(step, 1.0 / 30.0));
+    return std::min(1.0f, shown / content::ui::MenuBackdrop::kFadeInSeconds);
 }
 
 }  // namespace
@@ -108,6 +118,8 @@ int runDesktop(Game& game, RunSession& session) {
     AdOverlay ad;
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
+    float backdropShown = 0.0f;  // seconds of the menu's sea fading in
+    bool shown3d = false;
     Clock::time_point last = Clock::now();
     const Clock::time_point started = last;
     for (int done = 0; !screenshot || done < options.frames; ++done) {
@@ -120,6 +132,7 @@ int runDesktop(Game& game, RunSession& session) {
         Clock::time_point now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
+        const double step = screenshot ? options.dt : std::min(seconds, 0.1);
         if (window.inBackground() && !screenshot) {
             SDL_Delay(50);  // nothing to draw, nothing ticks
             continue;
@@ -146,8 +159,7 @@ int runDesktop(Game& game, RunSession& session) {
             }
             toggleMuteOnKey(engine);  // after the script, so that a scripted M mutes too
             if (adShown) input.beginFrame();
-            float dt = screenshot ? static_cast<float>(options.dt) : static_cast<float>(std::min(seconds, 0.1));
-            game.frame(session.frameTime(game, dt));
+            game.frame(session.frameTime(game, static_cast<float>(step)));
             session.afterFrame(game);
             if (engine.application().quitRequested() || session.finished(game)) break;
         }
@@ -155,7 +167,7 @@ int runDesktop(Game& game, RunSession& session) {
         frame.height = window.height();
         ui.collect(engine, frame);
         // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
-        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time());
+        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time(), backdropFadeIn(done, step, backdropShown));
         else collector.collect(engine, frame);
         ad.draw(frame, wall);
         window.renderer().draw(frame);
@@ -168,7 +180,11 @@ int runDesktop(Game& game, RunSession& session) {
             }
         }
         window.swap();
-        if (done == 0) reportFirstFrame();
+        if (done == 0) reportPresented("presented");
+        if (!shown3d && !frame.meshes.empty()) {
+            shown3d = true;
+            reportPresented("3D");
+        }
         engine.audio().update();  // after the frame is shown, so the music never holds it back
         if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
     }

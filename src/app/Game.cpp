@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <filesystem>
+#include <thread>
 
+#include "content/MeshLibrary.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/LocalDateTime.h"
@@ -80,6 +82,9 @@ bool Game::bootStore(std::string& error) {
 }
 
 bool Game::boot(std::string& error) {
+    // The meshes (half the boot) are built beside the stores and services; the front end waits
+    // for them where it first asks. They draw nothing from the game's random generator.
+    std::jthread meshes([] { content::MeshLibrary::shared(); });
     if (!bootStore(error)) return false;
     if (options_.seed) platform::Random::shared().seed(*options_.seed);
     if (options_.headless) {

@@ -76,8 +76,19 @@ MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
                              rng.range(4, 8), 0.06f, rng.range(0, 6.2832f), 2.0f});
 }
 
-void MenuBackdrop::fill(platform::RenderFrame& frame, float time) const {
+void MenuBackdrop::fill(platform::RenderFrame& frame, float time, float fadeIn) const {
     const EnvironmentLook& look = environmentLook(environment_);
+    frame.meshes.clear();
+    if (fadeIn <= 0.0f) {
+        frame.fog.enabled = false;
+        frame.skybox = nullptr;
+        frame.clearColor = look.fogColor;
+        return;
+    }
+    if (fadeIn < 1.0f)
+        frame.ui.insert(frame.ui.begin(), platform::uiRect(0, 0, static_cast<float>(frame.width),
+                                                           static_cast<float>(frame.height),
+                                                           Color4(look.fogColor, 1.0f - fadeIn)));
     frame.fog.enabled = true;
     frame.fog.color = look.fogColor;
     frame.fog.start = 15.0f;
@@ -96,7 +107,6 @@ void MenuBackdrop::fill(platform::RenderFrame& frame, float time) const {
     frame.camera.target = eye + ahead * 12.0f + outwards * 2.0f + Vector3(0, -1.1f, 0);
     frame.camera.fieldOfView = 55.0f;
 
-    frame.meshes.clear();
     frame.meshes.insert(frame.meshes.end(), still_.begin(), still_.end());
     for (const Swimmer& s : swimmers_) {
         const float angle = s.phase + time * s.speed;

@@ -16,7 +16,12 @@ public:
     MenuBackdrop();
 
     // Replaces the frame's camera, fog, sky, light and meshes with the backdrop at time (seconds).
-    void fill(platform::RenderFrame& frame, float time) const;
+    // fadeIn (0..1) is how much of the sea shows through its own water colour: below 1 a veil of
+    // that colour goes under the whole UI; at 0 the frame has no 3D at all, only the colour, so
+    // the very first menu frame waits for nothing the 3D scene needs.
+    void fill(platform::RenderFrame& frame, float time, float fadeIn = 1.0f) const;
+
+    static constexpr float kFadeInSeconds = 0.25f;
 
 private:
     struct Swimmer {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace platform::gl {
 
@@ -13,7 +12,12 @@ std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string& e
         return nullptr;
     }
     std::unique_ptr<FontFace> face(new FontFace());
-    face->data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // In one read: a character at a time took milliseconds of the start-up.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    face->data_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!face->data_.empty() && !file.read(reinterpret_cast<char*>(face->data_.data()), size)) face->data_.clear();
     const int offset = face->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_.data(), offset)) {
         error = path + " is not a TrueType font";

@@ -64,6 +64,24 @@ struct TextureTraits {
     static void destroy(GLuint id) { glDeleteTextures(1, &id); }
 };
 
+struct FramebufferTraits {
+    static GLuint create() {
+        GLuint id = 0;
+        glGenFramebuffers(1, &id);
+        return id;
+    }
+    static void destroy(GLuint id) { glDeleteFramebuffers(1, &id); }
+};
+
+struct RenderbufferTraits {
+    static GLuint create() {
+        GLuint id = 0;
+        glGenRenderbuffers(1, &id);
+        return id;
+    }
+    static void destroy(GLuint id) { glDeleteRenderbuffers(1, &id); }
+};
+
 struct ShaderTraits {
     static void destroy(GLuint id) { glDeleteShader(id); }
 };
@@ -76,6 +94,8 @@ struct ProgramTraits {
 using GlBuffer = GlObject<BufferTraits>;
 using GlVertexArray = GlObject<VertexArrayTraits>;
 using GlTexture = GlObject<TextureTraits>;
+using GlFramebuffer = GlObject<FramebufferTraits>;
+using GlRenderbuffer = GlObject<RenderbufferTraits>;
 using GlShader = GlObject<ShaderTraits>;
 using GlProgram = GlObject<ProgramTraits>;
 

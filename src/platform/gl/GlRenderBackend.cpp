@@ -7,11 +7,12 @@
 
 namespace platform::gl {
 
-std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, std::string& error) {
-    return create(std::move(log), Fonts{}, error);
+std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, std::string& error, int multisamples) {
+    return create(std::move(log), Fonts{}, error, multisamples);
 }
 
-std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& fonts, std::string& error) {
+std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& fonts, std::string& error,
+                                                         int multisamples) {
     if (!log) log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     const bool gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
@@ -20,24 +21,55 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& f
                 std::to_string(version % 10) + "; 3.3 core or ES 3.0 is needed";
         return nullptr;
     }
-    std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(gles, log, fonts));
-    backend->scene_ = GlSceneRenderer::create(gles, log, error);
-    if (!backend->scene_) return nullptr;
+    std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(gles, log, fonts, multisamples));
     backend->ui_ = GlUiRenderer::create(gles, backend->fonts_, log, error);
     if (!backend->ui_) return nullptr;
     return backend;
 }
 
-GlRenderBackend::GlRenderBackend(bool gles, Log log, const Fonts& fonts)
-    : gles_(gles), log_(std::move(log)), fonts_(fonts.regular, fonts.bold, log_) {}
+GlRenderBackend::GlRenderBackend(bool gles, Log log, const Fonts& fonts, int multisamples)
+    : gles_(gles), log_(std::move(log)), fonts_(fonts.regular, fonts.bold, log_), target_(multisamples) {}
 
 GlRenderBackend::~GlRenderBackend() = default;
 
 void GlRenderBackend::draw(const RenderFrame& frame) {
     width_ = frame.width;
     height_ = frame.height;
-    drawCalls_ = scene_->draw(frame);
+    drawCalls_ = hasScene(frame) || scene_ ? drawScene(frame) : 0;
+    if (!hasScene(frame) && !scene_) clear(frame);
     drawCalls_ += ui_->draw(frame.ui, frame.width, frame.height);
+}
+
+GlSceneRenderer* GlRenderBackend::scene() {
+    if (scene_ || sceneFailed_) return scene_.get();
+    std::string error;
+    scene_ = GlSceneRenderer::create(gles_, log_, error);
+    if (!scene_) {
+        sceneFailed_ = true;
+        log_("RENDER: the 3D scene cannot be drawn on this context (" + error + "); the UI alone is");
+    }
+    return scene_.get();
+}
+
+int GlRenderBackend::drawScene(const RenderFrame& frame) {
+    GlSceneRenderer* renderer = scene();
+    if (!renderer) {
+        clear(frame);
+        return 0;
+    }
+    const bool multisampled = hasScene(frame) && target_.bind(frame.width, frame.height);
+    const int calls = renderer->draw(frame);
+    if (multisampled) target_.resolve();
+    return calls;
+}
+
+// What the scene's own clear would leave, for a frame with nothing in 3D.
+void GlRenderBackend::clear(const RenderFrame& frame) {
+    const Vector3 color = frame.fog.enabled ? frame.fog.color : frame.clearColor;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 float GlRenderBackend::measureText(std::string_view text, float pixelSize, bool bold) const {

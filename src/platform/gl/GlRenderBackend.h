@@ -1,6 +1,8 @@
 // The render backend on OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when it
-// is made): the 3D scene, then the UI layer; screenshots of the frame last drawn. It owns GL
-// objects, so it must go before its context does.
+// is made): the 3D scene (multisampled where the context offers it), then the UI layer;
+// screenshots of the frame last drawn. What only the 3D scene needs (its shaders, the water
+// pattern, the multisampled buffers) is made when the first frame with 3D comes, so a first frame
+// of UI alone waits for none of it. It owns GL objects, so it must go before its context does.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include "platform/gl/FontLibrary.h"
 #include "platform/gl/GlSceneRenderer.h"
 #include "platform/gl/GlUiRenderer.h"
+#include "platform/gl/MultisampleTarget.h"
 #include "platform/render/RenderBackend.h"
 
 namespace platform::gl {
@@ -24,14 +27,16 @@ public:
         std::string bold = std::string(PEARLSEA_FONT_DIR) + "/DejaVuSans-Bold.ttf";
     };
 
-    // Null with the reason when the shaders do not build on the current context.
-    static std::unique_ptr<GlRenderBackend> create(Log log, std::string& error);
-    static std::unique_ptr<GlRenderBackend> create(Log log, const Fonts& fonts, std::string& error);
+    // Null with the reason when the context is too old or the UI's shaders do not build on it.
+    // multisamples: asked for the 3D scene; fewer (or none) where the context offers fewer.
+    static std::unique_ptr<GlRenderBackend> create(Log log, std::string& error, int multisamples = 4);
+    static std::unique_ptr<GlRenderBackend> create(Log log, const Fonts& fonts, std::string& error,
+                                                   int multisamples = 4);
     ~GlRenderBackend() override;
 
     void draw(const RenderFrame& frame) override;
     int drawCallsLastFrame() const override { return drawCalls_; }
-    std::size_t trianglesLastFrame() const override { return scene_->trianglesLastFrame(); }
+    std::size_t trianglesLastFrame() const override { return scene_ ? scene_->trianglesLastFrame() : 0; }
     float measureText(std::string_view text, float pixelSize, bool bold) const override;
 
     // The pixels of the frame last drawn (read before the buffers are swapped), rows from the top.
@@ -40,17 +45,26 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) const;
 
     bool gles() const { return gles_; }
-    std::size_t cachedMeshCount() const { return scene_->cachedMeshCount(); }
+    std::size_t cachedMeshCount() const { return scene_ ? scene_->cachedMeshCount() : 0; }
+    // Samples a pixel of the 3D scene has had so far: 0 before the first 3D frame or without.
+    int sceneSamples() const { return target_.samples(); }
     std::size_t cachedImageCount() const { return ui_->cachedImageCount(); }
     std::size_t cachedAtlasCount() const { return fonts_.atlasCount(); }
 
 private:
-    GlRenderBackend(bool gles, Log log, const Fonts& fonts);
+    GlRenderBackend(bool gles, Log log, const Fonts& fonts, int multisamples);
+
+    static bool hasScene(const RenderFrame& frame) { return !frame.meshes.empty() || frame.skybox; }
+    GlSceneRenderer* scene();
+    int drawScene(const RenderFrame& frame);
+    void clear(const RenderFrame& frame);
 
     bool gles_;
     Log log_;
     FontLibrary fonts_;
-    std::unique_ptr<GlSceneRenderer> scene_;
+    std::unique_ptr<GlSceneRenderer> scene_;  // made at the first frame with 3D
+    bool sceneFailed_ = false;
+    MultisampleTarget target_;
     std::unique_ptr<GlUiRenderer> ui_;
     int drawCalls_ = 0;
     int width_ = 0;

@@ -34,14 +34,20 @@ GlSceneRenderer::GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log 
 }
 
 void GlSceneRenderer::makePattern() {
-    const WaterPattern pattern = WaterPattern::make();
+    WaterPattern pattern = WaterPattern::make();
+    int levels = 1;
+    while ((WaterPattern::kSize >> levels) > 0) ++levels;
     pattern_ = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, pattern_.id());
+    // The mip chain is averaged here into storage made whole at once: the driver's
+    // glGenerateMipmap builds a blit shader first (~60 ms in software GL).
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, WaterPattern::kSize, WaterPattern::kSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WaterPattern::kSize, WaterPattern::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pattern.rgba.data());
+    for (int level = 0, size = WaterPattern::kSize; level < levels; ++level, size /= 2) {
+        if (level > 0) pattern.rgba = WaterPattern::halved(pattern.rgba, size * 2);
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pattern.rgba.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // half the fetches of trilinear

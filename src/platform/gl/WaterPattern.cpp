@@ -73,4 +73,19 @@ WaterPattern WaterPattern::make() {
     return pattern;
 }
 
+std::vector<std::uint8_t> WaterPattern::halved(const std::vector<std::uint8_t>& rgba, int size) {
+    if (size < 2) return rgba;  // one pixel is its own last level
+    const int half = size / 2;
+    const std::size_t row = static_cast<std::size_t>(size) * 4;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(half) * half * 4);
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = static_cast<std::size_t>(2 * y) * row + static_cast<std::size_t>(2 * x) * 4 + c;
+                const int sum = rgba[at] + rgba[at + 4] + rgba[at + row] + rgba[at + row + 4];
+                out[(static_cast<std::size_t>(y) * half + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 }  // namespace platform::gl

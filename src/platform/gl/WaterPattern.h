@@ -13,6 +13,8 @@ struct WaterPattern {
     std::vector<std::uint8_t> rgba;  // kSize * kSize * 4
 
     static WaterPattern make();
+    // The next mip level of a square RGBA image `size` pixels across: each 2x2 block averaged.
+    static std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& rgba, int size);
 };
 
 }  // namespace platform::gl

@@ -9,51 +9,67 @@ namespace {
 
 int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// The clips' own format: the game's sounds are all made mono at this rate.
+constexpr int kMixRate = 44100;
+constexpr int kMixChannels = 1;
+
 }  // namespace
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(Log log) : log_(std::move(log)) {
     if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+}
+
+bool SdlMixerAudioBackend::ensureOpen() {
+    if (tried_) return open_;
+    tried_ = true;
     audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
     std::string error;
     if (!audio_->ok()) {
         error = audio_->error();
-    } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        error = Mix_GetError();
-    } else if (!Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
-        error = Mix_GetError();
-        Mix_CloseAudio();
+    } else if (mix_ = sdl::MixerLibrary::open(error); !mix_) {
+        error = "no SDL2_mixer: " + error;
+    } else if (mix_->openAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) != 0) {
+        error = SDL_GetError();
+    } else if (!mix_->querySpec(&deviceRate_, &deviceFormat_, &deviceChannels_)) {
+        error = SDL_GetError();
+        mix_->closeAudio();
     } else {
         open_ = true;
     }
     if (!open_) {
         log_("AUDIO: no sound device (" + error + "); the game plays silent");
         audio_.reset();
-        return;
+        // Loops asked for meanwhile go on silently, as any voice does without a device.
+        for (auto& [id, voice] : voices_) voice.waitingFor = nullptr;
+        return false;
     }
-    Mix_AllocateChannels(kFirstChannels);
+    mix_->allocateChannels(kFirstChannels);
     channelVoice_.assign(kFirstChannels, 0);
+    mix_->masterVolume(mixerVolume(master_));
+    if (paused_) mix_->pause(-1);
+    return true;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     chunks_.clear();
-    orphans_.clear();
-    Mix_CloseAudio();
+    mix_->closeAudio();
 }
 
 VoiceId SdlMixerAudioBackend::play(const AudioClipHandle& clip, bool loop, float volume) {
     const VoiceId id = ++next_;
     if (!clip) return id;  // a voice that has already ended
     forgetEnded();
-    std::erase_if(orphans_, [this](const Chunk& chunk) { return !sounding(chunk.chunk.get()); });
-    if (!open_) {
+    // A loop whose clip is still to be made waits without the device; anything else opens it.
+    const bool waits = loop && !clip->ready() && !chunks_.contains(clip.get());
+    if (!waits) ensureOpen();
+    if (tried_ && !open_) {
         voices_[id] = Voice{-1, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
         return id;
     }
     Voice voice{-1, loop, 0, nullptr, volume};
-    if (loop && !clip->ready() && !chunks_.contains(clip.get())) {
+    if (waits) {
         // Made after this frame is shown (update() asks for it), started once it is there.
         voice.waitingFor = clip;
         voices_[id] = std::move(voice);
@@ -67,9 +83,9 @@ bool SdlMixerAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle
     Mix_Chunk* chunk = chunkFor(clip);
     const int channel = chunk ? freeChannel() : -1;
     if (channel < 0) return false;
-    Mix_Volume(channel, mixerVolume(voice.volume));
-    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) return false;
-    if (paused_) Mix_Pause(channel);
+    mix_->volume(channel, mixerVolume(voice.volume));
+    if (mix_->playChannel(channel, chunk, voice.loop ? -1 : 0) < 0) return false;
+    if (paused_) mix_->pause(channel);
     channelVoice_[static_cast<std::size_t>(channel)] = id;
     voice.channel = channel;
     voice.waitingFor = nullptr;
@@ -77,6 +93,7 @@ bool SdlMixerAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle
 }
 
 void SdlMixerAudioBackend::update() {
+    if (!ensureOpen()) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& voice = it->second;
         if (!voice.waitingFor) {
@@ -101,7 +118,7 @@ void SdlMixerAudioBackend::stop(VoiceId voice) {
     if (found == voices_.end()) return;
     const int channel = found->second.channel;
     if (channel >= 0 && channelVoice_[static_cast<std::size_t>(channel)] == voice) {
-        Mix_HaltChannel(channel);
+        mix_->haltChannel(channel);
         channelVoice_[static_cast<std::size_t>(channel)] = 0;
     }
     voices_.erase(found);
@@ -113,55 +130,55 @@ bool SdlMixerAudioBackend::isPlaying(VoiceId voice) const {
     const Voice& v = found->second;
     if (v.waitingFor) return true;
     if (v.channel < 0) return v.loop || SDL_GetTicks64() < v.endsAtMs;
-    return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && Mix_Playing(v.channel) != 0;
+    return channelVoice_[static_cast<std::size_t>(v.channel)] == voice && mix_->playing(v.channel) != 0;
 }
 
 void SdlMixerAudioBackend::setVolume(VoiceId voice, float volume) {
     if (!isPlaying(voice)) return;
     Voice& v = voices_.at(voice);
     v.volume = volume;
-    if (v.channel >= 0) Mix_Volume(v.channel, mixerVolume(volume));
+    if (v.channel >= 0) mix_->volume(v.channel, mixerVolume(volume));
 }
 
 void SdlMixerAudioBackend::pauseAll(bool paused) {
     paused_ = paused;
     if (!open_) return;
     if (paused)
-        Mix_Pause(-1);
+        mix_->pause(-1);
     else
-        Mix_Resume(-1);
+        mix_->resume(-1);
 }
 
 void SdlMixerAudioBackend::setMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) Mix_MasterVolume(mixerVolume(master_));
+    if (open_) mix_->masterVolume(mixerVolume(master_));
 }
 
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const AudioClipHandle& clip) {
-    // Clips the game has let go are freed here once they are silent; a new clip at a freed one's
-    // address is not it (its old entry went before, or is found expired and replaced).
+    // Clips the game has let go (this cache holds the last handle) are freed once they are silent.
     std::erase_if(chunks_, [this](const auto& entry) {
-        return entry.second.clip.expired() && !sounding(entry.second.chunk.get());
+        return entry.second.clip.use_count() == 1 && !sounding(entry.second.chunk.get());
     });
     auto found = chunks_.find(clip.get());
-    if (found != chunks_.end() && found->second.clip.expired()) {
-        // Still sounding, but not this clip: let it keep playing under no key.
-        orphans_.push_back(std::move(found->second));
-        chunks_.erase(found);
-        found = chunks_.end();
-    }
-    if (found == chunks_.end()) {
-        found = chunks_.emplace(clip.get(), convert(*clip)).first;
-        found->second.clip = clip;
-    }
+    if (found == chunks_.end()) found = chunks_.emplace(clip.get(), convert(clip)).first;
     return found->second.chunk.get();
 }
 
-SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip) {
+SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClipHandle& handle) {
     Chunk chunk;
+    chunk.clip = handle;
+    const AudioClip& clip = *handle;
     const AudioClip::Samples& samples = clip.samples();
     if (samples.empty() || clip.sampleRate() <= 0) {
         log_("AUDIO: clip '" + clip.name() + "' has no samples to play");
+        return chunk;
+    }
+    if (clip.sampleRate() == deviceRate_ && deviceFormat_ == AUDIO_S16SYS && deviceChannels_ == 1) {
+        // The mixer only reads the samples, and the clip is held as long as the chunk.
+        auto* bytes = reinterpret_cast<Uint8*>(const_cast<AudioClip::Sample*>(samples.data()));
+        chunk.chunk = ChunkHandle(mix_->quickLoadRaw(bytes, static_cast<Uint32>(samples.size() * sizeof(AudioClip::Sample))),
+                                  FreeChunk{mix_});
+        if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be played (" + SDL_GetError() + ")");
         return chunk;
     }
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
@@ -176,27 +193,28 @@ SdlMixerAudioBackend::Chunk SdlMixerAudioBackend::convert(const AudioClip& clip)
         chunk.pcm.resize(static_cast<std::size_t>(std::max(got, 0)));
     }
     // The chunk points into pcm, whose buffer stays put when the Chunk is moved.
-    if (!chunk.pcm.empty()) chunk.chunk.reset(Mix_QuickLoad_RAW(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())));
+    if (!chunk.pcm.empty())
+        chunk.chunk = ChunkHandle(mix_->quickLoadRaw(chunk.pcm.data(), static_cast<Uint32>(chunk.pcm.size())), FreeChunk{mix_});
     if (!chunk.chunk) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return chunk;
 }
 
 bool SdlMixerAudioBackend::sounding(const Mix_Chunk* chunk) const {
     if (!chunk) return false;
-    const int channels = Mix_AllocateChannels(-1);
+    const int channels = mix_->allocateChannels(-1);
     for (int i = 0; i < channels; ++i)
-        if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+        if (mix_->playing(i) && mix_->getChunk(i) == chunk) return true;
     return false;
 }
 
 int SdlMixerAudioBackend::freeChannel() {
-    int channel = Mix_GroupAvailable(-1);
-    const int count = Mix_AllocateChannels(-1);
+    int channel = mix_->groupAvailable(-1);
+    const int count = mix_->allocateChannels(-1);
     if (channel < 0 && count < kMostChannels) {
         const int grown = std::min(count * 2, kMostChannels);
-        Mix_AllocateChannels(grown);
+        mix_->allocateChannels(grown);
         channelVoice_.resize(static_cast<std::size_t>(grown), 0);
-        channel = Mix_GroupAvailable(-1);
+        channel = mix_->groupAvailable(-1);
     }
     return channel;
 }

@@ -42,7 +42,7 @@ bool fellBackToInvisible() {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
-void setContextAttributes(bool gles, int samples) {
+void setContextAttributes(bool gles) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -52,8 +52,8 @@ void setContextAttributes(bool gles, int samples) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 // Keeps the Mesa DRI driver loaded once a context has used it. Unloading it when the last window
@@ -73,6 +73,8 @@ void pinGlDriver() {
 #endif
 }
 
+constexpr GLuint64 kFrameWaitNs = 10'000'000'000;  // a frame the driver never finishes does not hang the game
+
 }  // namespace
 
 DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log) {
@@ -84,26 +86,23 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
                              "' video driver)"};
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    // Smooth edges where the driver offers them; without, the same window with none.
-    for (const int samples : {options.multisamples, 0}) {
-        setContextAttributes(options.gles, samples);
-        window->context_.reset();
-        window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                               options.width, options.height, flags));
-        if (window->window_) window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
-        if (window->context_ || samples == 0) break;
-    }
+    // A single-sampled window: the 3D scene gets its samples in buffers of its own, made at the
+    // first 3D frame, so neither the window nor the first menu frame waits for them.
+    setContextAttributes(options.gles);
+    window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           options.width, options.height, flags));
+    if (window->window_) window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
     if (!window->window_) return {nullptr, SDL_GetError()};
     if (!window->context_) return {nullptr, SDL_GetError()};
     pinGlDriver();
     // The offscreen driver's swap neither shows nor waits, so queued frames piled up in the GL
     // driver (a gigabyte over a few hundred frames).
     const char* driver = SDL_GetCurrentVideoDriver();
-    window->finishEachFrame_ = driver && std::strcmp(driver, "offscreen") == 0;
+    window->paceFrames_ = driver && std::strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     std::string error;
-    window->renderer_ = gl::GlRenderBackend::create(std::move(log), error);
+    window->renderer_ = gl::GlRenderBackend::create(std::move(log), error, options.multisamples);
     if (!window->renderer_) return {nullptr, error};
     return {std::move(window), ""};
 }
@@ -137,7 +136,9 @@ std::string DesktopWindow::glVersion() const {
 
 void DesktopWindow::swap() {
     SDL_GL_SwapWindow(window_.get());
-    if (finishEachFrame_) glFinish();
+    if (!paceFrames_) return;
+    if (lastFrame_) glClientWaitSync(lastFrame_.get(), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    lastFrame_.reset(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 WindowEvents DesktopWindow::pollEvents(Input& input) {

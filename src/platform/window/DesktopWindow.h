@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Input.h"
 #include "platform/gl/GlRenderBackend.h"
@@ -23,7 +24,7 @@ struct WindowOptions {
     bool gles = false;    // GL ES 3.0 instead of GL 3.3 core
     bool hidden = false;  // never shown (tests, screenshots); allows the offscreen video driver
     bool vsync = true;
-    int multisamples = 4;  // asked for; quietly none where the context does not offer them
+    int multisamples = 4;  // for the 3D scene; quietly fewer or none where the context offers fewer
 };
 
 // What happened in one pollEvents(), besides what went into Input.
@@ -76,8 +77,13 @@ private:
     std::unique_ptr<sdl::SdlSubsystem> video_;
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, &SDL_DestroyWindow};
     std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context_{nullptr, &SDL_GL_DeleteContext};
-    // Without a display nothing paces the frames: each swap waits for the frame to be drawn.
-    bool finishEachFrame_ = false;
+    // Without a display nothing paces the frames: each swap waits for the frame before it to be
+    // drawn, so one frame at most is queued and the first is shown without waiting.
+    struct SyncDeleter {
+        void operator()(GLsync sync) const { glDeleteSync(sync); }
+    };
+    bool paceFrames_ = false;
+    std::unique_ptr<std::remove_pointer_t<GLsync>, SyncDeleter> lastFrame_;
     std::unique_ptr<gl::GlRenderBackend> renderer_;
     bool minimised_ = false;
     bool appInBackground_ = false;

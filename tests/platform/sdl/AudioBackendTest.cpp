@@ -230,6 +230,26 @@ TEST(SdlMixerAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
     EXPECT_EQ(made.load(), 2) << "a loop stopped before it started is never made";
 }
 
+// The device opens after the game's first frame (its first update), not when the backend is made:
+// a loop whose clip is still to be made waits without it; a sound that can play opens it at once.
+TEST(SdlMixerAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "sound is already open in this process";
+    SdlDevice device;
+    auto audio = device.make();
+    const AudioClipHandle music = std::make_shared<AudioClip>("music", 22050, 4410, [] { return squareWave(4410); });
+    const VoiceId loop = audio->play(music, true, 1.0f);
+    EXPECT_TRUE(audio->isPlaying(loop));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "made, and asked for a loop still to be made";
+    audio->update();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the first update opens the device";
+
+    audio.reset();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    audio = device.make();
+    audio->play(tone("click", 0.05f), false, 1.0f);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a one-shot ready to play opens it";
+}
+
 TEST(SdlMixerAudioBackend, NoDeviceIsOneLineAndThenSilence) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";

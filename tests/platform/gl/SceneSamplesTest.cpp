@@ -1,0 +1,88 @@
+// The 3D scene is multisampled in buffers of its own, made at the first frame with 3D: a frame of
+// UI alone makes none of what the scene needs, and the scene's edges come out smoothed, with the
+// UI drawn on top of the resolved picture.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "OffscreenWindow.h"
+#include "TestMeshes.h"
+
+namespace {
+
+using namespace pearlsea_test;
+using platform::RenderFrame;
+using platform::Vector3;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 100;
+
+class SceneSamplesTest : public testing::TestWithParam<GlFlavour> {
+protected:
+    void SetUp() override {
+        offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, kWidth, kHeight);
+        if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
+    }
+    void TearDown() override {
+        if (offscreen_->window) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+    platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
+
+    std::unique_ptr<OffscreenWindow> offscreen_;
+};
+
+RenderFrame uiOnly() {
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.fog.enabled = false;
+    frame.clearColor = {0.2f, 0.4f, 0.6f};
+    frame.ui = {platform::uiRect(10, 10, 40, 20, {1, 1, 1, 1})};
+    return frame;
+}
+
+// A white square turned 30 degrees on black: its slanted edges cross pixels part way.
+RenderFrame slantedSquare() {
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.fog.enabled = false;  // black behind
+    frame.camera.eye = {0, 0, 0};
+    frame.camera.target = {0, 0, 1};
+    platform::MeshDraw draw;
+    draw.mesh = square("white");
+    draw.model = glm::rotate(placed({0, 0, 4}, 2.0f), glm::radians(30.0f), Vector3(0, 0, 1));
+    draw.emission = 1.0f;  // its own colour, unlit
+    frame.meshes = {draw};
+    return frame;
+}
+
+TEST_P(SceneSamplesTest, AFrameOfUiAloneMakesNoSceneBuffers) {
+    gl().draw(uiOnly());
+    EXPECT_EQ(gl().sceneSamples(), 0);
+    const platform::ImageData image = gl().readPixels();
+    EXPECT_TRUE(near(pixel(image, 80, 60), expected({0.2f, 0.4f, 0.6f}))) << describe(pixel(image, 80, 60));
+    EXPECT_TRUE(near(pixel(image, 20, 15), expected({1, 1, 1}))) << describe(pixel(image, 20, 15));
+}
+
+TEST_P(SceneSamplesTest, SlantedEdgesOfTheSceneAreSmoothedAndTheUiGoesOnTop) {
+    RenderFrame frame = slantedSquare();
+    frame.ui = {platform::uiRect(0, 0, 20, 20, {1, 0, 0, 1})};
+    gl().draw(frame);
+    EXPECT_EQ(gl().sceneSamples(), 4) << "llvmpipe offers 4 samples";
+    const platform::ImageData image = gl().readPixels();
+    std::set<int> greys;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb c = pixel(image, x, y);
+            if (c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255) greys.insert(c.r / 32);
+        }
+    EXPECT_GE(greys.size(), 3u) << "edge pixels part covered should take shades between black and white";
+    EXPECT_TRUE(near(pixel(image, 10, 10), expected({1, 0, 0}))) << describe(pixel(image, 10, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, SceneSamplesTest, testing::Values(GlFlavour::Core, GlFlavour::Es), flavourName);
+
+}  // namespace
