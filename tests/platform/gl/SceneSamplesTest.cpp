@@ -3,6 +3,8 @@
 // UI drawn on top of the resolved picture.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <set>
 
 #include "OffscreenWindow.h"
@@ -71,8 +73,15 @@ TEST_P(SceneSamplesTest, SlantedEdgesOfTheSceneAreSmoothedAndTheUiGoesOnTop) {
     RenderFrame frame = slantedSquare();
     frame.ui = {platform::uiRect(0, 0, 20, 20, {1, 0, 0, 1})};
     gl().draw(frame);
-    EXPECT_EQ(gl().sceneSamples(), 4) << "llvmpipe offers 4 samples";
+    GLint offered = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &offered);
     const platform::ImageData image = gl().readPixels();
+    EXPECT_TRUE(near(pixel(image, 10, 10), expected({1, 0, 0}))) << describe(pixel(image, 10, 10));
+    if (offered < 4) {  // softpipe, say: quietly single-sampled
+        EXPECT_EQ(gl().sceneSamples(), 0);
+        return;
+    }
+    EXPECT_EQ(gl().sceneSamples(), 4);
     std::set<int> greys;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -80,7 +89,6 @@ TEST_P(SceneSamplesTest, SlantedEdgesOfTheSceneAreSmoothedAndTheUiGoesOnTop) {
             if (c.r == c.g && c.g == c.b && c.r > 0 && c.r < 255) greys.insert(c.r / 32);
         }
     EXPECT_GE(greys.size(), 3u) << "edge pixels part covered should take shades between black and white";
-    EXPECT_TRUE(near(pixel(image, 10, 10), expected({1, 0, 0}))) << describe(pixel(image, 10, 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SceneSamplesTest, testing::Values(GlFlavour::Core, GlFlavour::Es), flavourName);
