@@ -27,6 +27,9 @@ InstanceData instanceOf(const MeshDraw& draw) {
 }
 
 bool drawable(const MeshDraw& draw) { return draw.mesh && draw.tint.a > 0.0f; }
+bool batchBefore(const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh.get() != b.mesh.get() ? a.mesh.get() < b.mesh.get() : a.effect < b.effect;
+}
 bool blended(const MeshDraw& draw) { return draw.tint.a < 1.0f && !draw.additive; }
 
 }  // namespace
@@ -41,12 +44,10 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
 
     const auto additiveBegin = std::stable_partition(order_.begin(), order_.end(),
                                                      [&](std::size_t i) { return !draws[i].additive; });
-    std::stable_sort(additiveBegin, order_.end(),
-                     [&](std::size_t a, std::size_t b) { return draws[a].mesh.get() < draws[b].mesh.get(); });
+    std::stable_sort(additiveBegin, order_.end(), [&](std::size_t a, std::size_t b) { return batchBefore(draws[a], draws[b]); });
     const auto opaqueEnd = std::stable_partition(order_.begin(), additiveBegin,
                                                  [&](std::size_t i) { return !blended(draws[i]); });
-    std::stable_sort(order_.begin(), opaqueEnd,
-                     [&](std::size_t a, std::size_t b) { return draws[a].mesh.get() < draws[b].mesh.get(); });
+    std::stable_sort(order_.begin(), opaqueEnd, [&](std::size_t a, std::size_t b) { return batchBefore(draws[a], draws[b]); });
     for (auto it = opaqueEnd; it != additiveBegin; ++it) {
         const Vector3 position(draws[*it].model[3]);
         const Vector3 offset = position - eye;
@@ -66,8 +67,8 @@ void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t 
     for (std::size_t k = begin; k < end; ++k) {
         const MeshDraw& draw = draws[order_[k]];
         if (batches_.empty() || batches_.back().blended != isBlended || batches_.back().additive != isAdditive ||
-            batches_.back().mesh->get() != draw.mesh.get())
-            batches_.push_back({&draw.mesh, instances_.size(), 0, isBlended, isAdditive});
+            batches_.back().mesh->get() != draw.mesh.get() || batches_.back().effect != draw.effect)
+            batches_.push_back({&draw.mesh, instances_.size(), 0, draw.effect, isBlended, isAdditive});
         instances_.push_back(instanceOf(draw));
         ++batches_.back().count;
     }

@@ -1,6 +1,7 @@
-// Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh (one batch per
-// mesh, whatever the order), blended draws back to front with a batch per run of the same mesh,
-// then additive draws grouped by mesh (adding light needs no order).
+// Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh and effect (one
+// batch per pair, whatever the order), blended draws back to front with a batch per run of the
+// same pair, then additive draws grouped likewise (adding light needs no order). A batch is one
+// effect, as each effect has its own shader program.
 // Plain CPU work, so the grouping is tested without a GL context.
 #pragma once
 
@@ -24,6 +25,7 @@ struct InstanceBatch {
     const MeshHandle* mesh = nullptr;  // points into the frame's draws
     std::size_t first = 0;             // first instance
     std::size_t count = 0;
+    DrawEffect effect = DrawEffect::None;
     bool blended = false;
     bool additive = false;  // blended too
 };

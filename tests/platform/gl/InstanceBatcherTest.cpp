@@ -66,6 +66,28 @@ TEST(InstanceBatcher, BlendedDrawsComeLastBackToFrontInRunsOfOneMesh) {
     EXPECT_EQ(depths, (std::vector<float>{30, 20, 10, 5}));
 }
 
+TEST(InstanceBatcher, EachEffectOfAMeshIsABatchOfItsOwn) {
+    // Each effect has its own shader program, so one mesh drawn two ways is two batches, in every pass.
+    const auto fish = square("fish");
+    std::vector<MeshDraw> draws;
+    for (const bool additive : {false, true})
+        for (int i = 0; i < 6; ++i) {
+            MeshDraw draw{fish, placed({float(i), 0, 10})};
+            draw.additive = additive;
+            draw.effect = i % 2 ? platform::DrawEffect::Swim : platform::DrawEffect::None;
+            draws.push_back(draw);
+        }
+    InstanceBatcher batcher;
+    batcher.build(draws, {0, 0, 0});
+
+    ASSERT_EQ(batcher.batches().size(), 4u);
+    for (const auto& batch : batcher.batches()) {
+        EXPECT_EQ(batch.count, 3u);
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i)
+            EXPECT_EQ(static_cast<int>(batcher.instances()[i].effect[0]), static_cast<int>(batch.effect));
+    }
+}
+
 TEST(InstanceBatcher, SkipsDrawsWithoutMeshOrFullyTransparent) {
     std::vector<MeshDraw> draws{{nullptr, placed({0, 0, 1})}, {square("ghost"), placed({0, 0, 1}), {1, 1, 1, 0}}};
     InstanceBatcher batcher;
