@@ -77,6 +77,7 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    culling_ = false;
     glDisable(GL_BLEND);
     triangles_ = 0;
     glActiveTexture(GL_TEXTURE0);
@@ -92,6 +93,8 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     frame_ = nullptr;
     return calls;
@@ -151,6 +154,7 @@ int GlSceneRenderer::drawBatches(bool blended, bool additive) {
         const GpuMesh* gpu = meshes_.get(*batch.mesh);
         if (!gpu) continue;
         useMeshProgram(batch.effect);
+        cullBackFaces(shaders::litKind(static_cast<int>(batch.effect)) && !gpu->doubleSided, batch.mirrored);
         glBindVertexArray(gpu->vertexArray.id());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
         const std::size_t base = batch.first * sizeof(InstanceData);
@@ -165,9 +169,21 @@ int GlSceneRenderer::drawBatches(bool blended, bool additive) {
     return calls;
 }
 
+void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
+    if (cull != culling_) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        culling_ = cull;
+    }
+    // The world is left-handed, so a face wound counter-clockwise seen from outside turns clockwise
+    // on the screen; a mirroring model matrix turns it back.
+    if (cull) glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
 int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjection) {
     if (!frame.skybox) return 0;
     const Matrix4 inverse = glm::inverse(viewProjection);
+    cullBackFaces(false, false);
     skyProgram_.use();
     glUniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(sky_.top, 1, glm::value_ptr(frame.skybox->top));

@@ -50,6 +50,8 @@ private:
     void setMeshUniforms(const MeshUniforms& uniforms) const;
     void makePattern();
     int drawBatches(bool blended, bool additive);
+    // Back faces are culled for closed lit meshes; thin ones and the soft shapes show both sides.
+    void cullBackFaces(bool cull, bool mirrored);
     int drawSky(const RenderFrame& frame, const Matrix4& viewProjection);
 
     std::vector<MeshProgram> meshPrograms_;  // by DrawEffect
@@ -63,6 +65,7 @@ private:
     GlBuffer instanceBuffer_;
     GlTexture pattern_;
     std::size_t triangles_ = 0;
+    bool culling_ = false;
     GlVertexArray emptyArray_;  // the sky needs no vertices, but core GL wants a vertex array bound
 };
 

@@ -27,27 +27,38 @@ InstanceData instanceOf(const MeshDraw& draw) {
 }
 
 bool drawable(const MeshDraw& draw) { return draw.mesh && draw.tint.a > 0.0f; }
-bool batchBefore(const MeshDraw& a, const MeshDraw& b) {
-    return a.mesh.get() != b.mesh.get() ? a.mesh.get() < b.mesh.get() : a.effect < b.effect;
-}
 bool blended(const MeshDraw& draw) { return draw.tint.a < 1.0f && !draw.additive; }
 
 }  // namespace
+
+// The order that puts the draws of one batch side by side.
+bool InstanceBatcher::before(std::size_t a, std::size_t b) const {
+    const MeshDraw& x = (*draws_)[a];
+    const MeshDraw& y = (*draws_)[b];
+    if (x.mesh.get() != y.mesh.get()) return x.mesh.get() < y.mesh.get();
+    if (x.effect != y.effect) return x.effect < y.effect;
+    return mirrored_[a] < mirrored_[b];
+}
 
 void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& eye) {
     batches_.clear();
     instances_.clear();
     order_.clear();
+    draws_ = &draws;
     depth_.assign(draws.size(), 0.0f);
-    for (std::size_t i = 0; i < draws.size(); ++i)
-        if (drawable(draws[i])) order_.push_back(i);
+    mirrored_.assign(draws.size(), 0);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        if (!drawable(draws[i])) continue;
+        order_.push_back(i);
+        mirrored_[i] = glm::determinant(glm::mat3(draws[i].model)) < 0.0f;
+    }
 
     const auto additiveBegin = std::stable_partition(order_.begin(), order_.end(),
                                                      [&](std::size_t i) { return !draws[i].additive; });
-    std::stable_sort(additiveBegin, order_.end(), [&](std::size_t a, std::size_t b) { return batchBefore(draws[a], draws[b]); });
+    std::stable_sort(additiveBegin, order_.end(), [this](std::size_t a, std::size_t b) { return before(a, b); });
     const auto opaqueEnd = std::stable_partition(order_.begin(), additiveBegin,
                                                  [&](std::size_t i) { return !blended(draws[i]); });
-    std::stable_sort(order_.begin(), opaqueEnd, [&](std::size_t a, std::size_t b) { return batchBefore(draws[a], draws[b]); });
+    std::stable_sort(order_.begin(), opaqueEnd, [this](std::size_t a, std::size_t b) { return before(a, b); });
     for (auto it = opaqueEnd; it != additiveBegin; ++it) {
         const Vector3 position(draws[*it].model[3]);
         const Vector3 offset = position - eye;
@@ -60,15 +71,18 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
     appendRun(draws, 0, split, false, false);
     appendRun(draws, split, additive, true, false);
     appendRun(draws, additive, order_.size(), true, true);
+    draws_ = nullptr;
 }
 
 void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end,
                                 bool isBlended, bool isAdditive) {
     for (std::size_t k = begin; k < end; ++k) {
         const MeshDraw& draw = draws[order_[k]];
+        const bool mirrored = mirrored_[order_[k]] != 0;
         if (batches_.empty() || batches_.back().blended != isBlended || batches_.back().additive != isAdditive ||
-            batches_.back().mesh->get() != draw.mesh.get() || batches_.back().effect != draw.effect)
-            batches_.push_back({&draw.mesh, instances_.size(), 0, draw.effect, isBlended, isAdditive});
+            batches_.back().mesh->get() != draw.mesh.get() || batches_.back().effect != draw.effect ||
+            batches_.back().mirrored != mirrored)
+            batches_.push_back({&draw.mesh, instances_.size(), 0, draw.effect, mirrored, isBlended, isAdditive});
         instances_.push_back(instanceOf(draw));
         ++batches_.back().count;
     }

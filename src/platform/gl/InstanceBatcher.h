@@ -1,7 +1,8 @@
 // Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh and effect (one
 // batch per pair, whatever the order), blended draws back to front with a batch per run of the
 // same pair, then additive draws grouped likewise (adding light needs no order). A batch is one
-// effect, as each effect has its own shader program.
+// effect, as each effect has its own shader program, and mirrored draws (which turn the winding
+// over) are batches of their own.
 // Plain CPU work, so the grouping is tested without a GL context.
 #pragma once
 
@@ -26,6 +27,7 @@ struct InstanceBatch {
     std::size_t first = 0;             // first instance
     std::size_t count = 0;
     DrawEffect effect = DrawEffect::None;
+    bool mirrored = false;  // its model matrices turn the mesh inside out, and so its winding
     bool blended = false;
     bool additive = false;  // blended too
 };
@@ -40,8 +42,12 @@ public:
 private:
     void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended, bool additive);
 
+    bool before(std::size_t a, std::size_t b) const;
+
+    const std::vector<MeshDraw>* draws_ = nullptr;  // while build() runs
     std::vector<std::size_t> order_;
     std::vector<float> depth_;
+    std::vector<char> mirrored_;  // by draw
     std::vector<InstanceBatch> batches_;
     std::vector<InstanceData> instances_;
 };
