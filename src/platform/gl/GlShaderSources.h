@@ -173,10 +173,11 @@ uniform vec3 uFog;
 layout(location = 0) out vec4 fragColor;
 
 #if KIND <= 3
-vec3 fogColor(vec3 ray) {
+// The sky's gradient where the ray from the eye (of the given length) meets it.
+vec3 fogColor(vec3 ray, float rayLength) {
     if (uFog.z < 1.5) return uFogColor;
-    float h = normalize(ray).y;
-    return h >= 0.0 ? mix(uSkyHorizon, uSkyTop, h) : mix(uSkyHorizon, uSkyBottom, -h);
+    float h = ray.y / max(rayLength, 0.0001);
+    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
 }
 
 // The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
@@ -203,9 +204,11 @@ void main() {
     float r = length(vLocal);
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));
 #else
-    float distanceToEye = length(vWorld - uEye);
-    float clear = 1.0;
-    if (uFog.z > 0.5) clear = clamp((uFog.y - distanceToEye) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    vec3 ray = vWorld - uEye;
+    float distanceToEye = length(ray);
+    // How far into the fog's range: the fog and the caustics' reach both follow it.
+    float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
 #if KIND == 8
     float h = vHeight;
     float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
@@ -221,10 +224,10 @@ void main() {
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
     vec3 lit = base * (uAmbient + uLightColor * diffuse);
     float lowLight = 1.0 - smoothstep(0.0, 10.0, vWorld.y);
-    float reach = lowLight * (1.0 - smoothstep(uFog.x, uFog.y, distanceToEye));
+    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
     if (reach > 0.01) lit += uCaustics * (0.45 + base) * caustic(vWorld.xz) * reach * (0.3 + 0.7 * max(normal.y, 0.0));
     vec3 color = mix(lit, base, clamp(vEmission, 0.0, 1.0));
-    color = mix(fogColor(vWorld - uEye), color, clear);
+    color = mix(fogColor(ray, distanceToEye), color, clear);
     fragColor = vec4(color, vColor.a);
 #endif
 #endif
