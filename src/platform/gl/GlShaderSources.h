@@ -180,10 +180,16 @@ vec3 fogColor(vec3 ray, float rayLength) {
     return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
 }
 
+// A sine of period 1 to within 6%, from two parabolas: a sine costs a software GL far more.
+vec2 wave(vec2 turns) {
+    vec2 f = fract(turns + 0.5) - 0.5;
+    return 8.0 * f * (1.0 - 2.0 * abs(f));
+}
+
 // The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
 float caustic(vec2 at) {
     vec2 q = (at - uAnchor.xz) / 15.0;
-    vec2 swell = 0.07 * sin(q.yx * 6.2831853 * 2.0 + uTime * vec2(0.9, 0.7));
+    vec2 swell = 0.07 * wave(q.yx * 2.0 + uTime * vec2(0.1432, 0.1114));
     return texture(uPattern, q + swell + vec2(0.021, 0.013) * uTime).r;
 }
 #endif
