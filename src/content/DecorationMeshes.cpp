@@ -200,6 +200,7 @@ void addFan(MeshBuilder& builder, const Matrix4& place, float size, const Vector
 
 platform::MeshHandle makeKelpStand(std::uint32_t seed) {
     MeshBuilder builder(variantName("kelp", seed));
+    builder.setDoubleSided();  // the leaves are flat ribbons
     Rng rng(seed * 2654435761u + 17u);
     const Vector3 stems[2] = {{0.42f, 0.36f, 0.12f}, {0.3f, 0.4f, 0.14f}};
     const Vector3 leaves[2] = {{0.62f, 0.6f, 0.16f}, {0.36f, 0.58f, 0.2f}};

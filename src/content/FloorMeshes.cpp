@@ -124,6 +124,7 @@ platform::MeshHandle makeSandTile() {
 platform::MeshHandle makeFloorTile(int set) {
     const FloorStyle& style = styleOf(set);
     MeshBuilder builder(style.name);
+    if (style.tufts > 0) builder.setDoubleSided();  // a tuft's blades are flat
     builder.addHeightField(sandTileSize, 48, sandHeight, [&style](const SurfacePoint& p) {
         const float grain = tiledNoise(p.position.x, p.position.z, 16, 29u);
         const float hollow = glm::clamp(-p.position.y * 3.0f, 0.0f, 1.0f);

@@ -296,6 +296,7 @@ void MeshBuilder::addFlatTriangle(const Vector3& a, const Vector3& b, const Vect
 void MeshBuilder::flatShade() {
     platform::MeshData flat;
     flat.name = data_.name;
+    flat.doubleSided = data_.doubleSided;
     for (std::size_t t = 0; t + 2 < data_.indices.size(); t += 3) {
         const std::uint32_t corners[3] = {data_.indices[t], data_.indices[t + 1], data_.indices[t + 2]};
         const Vector3& a = data_.positions[corners[0]];

@@ -75,6 +75,10 @@ public:
     // them has none.
     void setMotion(const glm::vec4& motion);
 
+    // A mesh with thin open pieces (leaves, blades) that must show from behind: none of its
+    // faces is culled. A mesh of closed pieces only need not say so.
+    void setDoubleSided() { data_.doubleSided = true; }
+
     // Turns everything added so far into flat shading (each triangle its own vertices and normal).
     void flatShade();
 

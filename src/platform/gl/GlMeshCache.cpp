@@ -59,6 +59,7 @@ std::unique_ptr<GpuMesh> GlMeshCache::upload(const MeshData& mesh) {
     gpu->vertices = GlBuffer::create();
     gpu->indices = GlBuffer::create();
     gpu->indexCount = static_cast<GLsizei>(indices.size());
+    gpu->doubleSided = mesh.doubleSided;
 
     glBindVertexArray(gpu->vertexArray.id());
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.id());

@@ -16,6 +16,7 @@ struct GpuMesh {
     GlBuffer vertices;
     GlBuffer indices;
     GLsizei indexCount = 0;
+    bool doubleSided = false;
 };
 
 class GlMeshCache {

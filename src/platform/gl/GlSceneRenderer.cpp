@@ -8,24 +8,32 @@
 namespace platform::gl {
 
 std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std::string& error) {
-    auto mesh = GlShaderProgram::build("mesh", shaders::meshVertex, shaders::meshFragment, gles, error);
-    if (!mesh) return nullptr;
+    std::vector<MeshProgram> meshPrograms;
+    for (int kind = 0; kind < shaders::meshKinds; ++kind) {
+        auto mesh = GlShaderProgram::build("mesh " + std::to_string(kind), shaders::meshVertex, shaders::meshFragment,
+                                           gles, error, shaders::meshDefines(kind));
+        if (!mesh) return nullptr;
+        meshPrograms.emplace_back(std::move(*mesh));
+    }
     auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles, error);
     if (!sky) return nullptr;
-    return std::unique_ptr<GlSceneRenderer>(new GlSceneRenderer(std::move(*mesh), std::move(*sky), std::move(log)));
+    return std::unique_ptr<GlSceneRenderer>(new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log)));
 }
 
-GlSceneRenderer::GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log log)
-    : meshProgram_(std::move(mesh)), skyProgram_(std::move(sky)), meshes_(std::move(log)) {
-    mesh_ = {meshProgram_.uniform("uViewProjection"), meshProgram_.uniform("uLightDirection"),
-             meshProgram_.uniform("uLightColor"),     meshProgram_.uniform("uAmbient"),
-             meshProgram_.uniform("uEye"),            meshProgram_.uniform("uFogColor"),
-             meshProgram_.uniform("uFog"),            meshProgram_.uniform("uCameraRight"),
-             meshProgram_.uniform("uCameraUp"),       meshProgram_.uniform("uTime"),
-             meshProgram_.uniform("uSkyTop"),         meshProgram_.uniform("uSkyHorizon"),
-             meshProgram_.uniform("uSkyBottom"),      meshProgram_.uniform("uAnchor"),
-             meshProgram_.uniform("uCaustics"),
-             meshProgram_.uniform("uRipples"),        meshProgram_.uniform("uPattern")};
+GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {
+    uniforms = {program.uniform("uViewProjection"), program.uniform("uLightDirection"),
+                program.uniform("uLightColor"),     program.uniform("uAmbient"),
+                program.uniform("uEye"),            program.uniform("uFogColor"),
+                program.uniform("uFog"),            program.uniform("uCameraRight"),
+                program.uniform("uCameraUp"),       program.uniform("uTime"),
+                program.uniform("uSkyTop"),         program.uniform("uSkyHorizon"),
+                program.uniform("uSkyBottom"),      program.uniform("uAnchor"),
+                program.uniform("uCaustics"),       program.uniform("uRipples"),
+                program.uniform("uPattern")};
+}
+
+GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log)
+    : meshPrograms_(std::move(meshPrograms)), skyProgram_(std::move(sky)), meshes_(std::move(log)) {
     sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"),
             skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uBottom")};
     instanceBuffer_ = GlBuffer::create();
@@ -60,6 +68,9 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     clear(frame);
     const float aspect = frame.height > 0 ? static_cast<float>(frame.width) / static_cast<float>(frame.height) : 1.0f;
     const Matrix4 viewProjection = frame.camera.projectionMatrix(aspect) * frame.camera.viewMatrix();
+    frame_ = &frame;
+    viewProjection_ = viewProjection;
+    ++frameNumber_;
 
     batcher_.build(frame.meshes, frame.camera.position());
     const auto& instances = batcher_.instances();
@@ -72,9 +83,9 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    culling_ = false;
     glDisable(GL_BLEND);
     triangles_ = 0;
-    setMeshUniforms(frame, viewProjection);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, pattern_.id());
     int calls = drawBatches(false, false);
@@ -82,14 +93,16 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    meshProgram_.use();
     calls += drawBatches(true, false);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     calls += drawBatches(true, true);
     glDepthMask(GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
+    frame_ = nullptr;
     return calls;
 }
 
@@ -101,33 +114,43 @@ void GlSceneRenderer::clear(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlSceneRenderer::setMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection) {
-    meshProgram_.use();
+void GlSceneRenderer::useMeshProgram(DrawEffect effect) {
+    const auto kind = static_cast<std::size_t>(effect);
+    MeshProgram& mesh = meshPrograms_[kind < meshPrograms_.size() ? kind : 0];
+    mesh.program.use();
+    if (mesh.frame == frameNumber_) return;
+    mesh.frame = frameNumber_;
+    setMeshUniforms(mesh.uniforms);
+}
+
+void GlSceneRenderer::setMeshUniforms(const MeshUniforms& uniforms) const {
+    const RenderFrame& frame = *frame_;
+    const Matrix4& viewProjection = viewProjection_;
     const Vector3 light = glm::dot(frame.light.direction, frame.light.direction) > 0
                               ? glm::normalize(frame.light.direction)
                               : Vector3(0, -1, 0);
     const Vector3 eye = frame.camera.position();
-    glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(mesh_.lightDirection, 1, glm::value_ptr(light));
-    glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(frame.light.color));
-    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(frame.light.ambient));
-    glUniform3fv(mesh_.eye, 1, glm::value_ptr(eye));
-    glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(frame.fog.color));
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(uniforms.lightDirection, 1, glm::value_ptr(light));
+    glUniform3fv(uniforms.lightColor, 1, glm::value_ptr(frame.light.color));
+    glUniform3fv(uniforms.ambient, 1, glm::value_ptr(frame.light.ambient));
+    glUniform3fv(uniforms.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(uniforms.fogColor, 1, glm::value_ptr(frame.fog.color));
     const float fogKind = !frame.fog.enabled ? 0.0f : frame.skybox ? 2.0f : 1.0f;  // none, flat, the sky's gradient
-    glUniform3f(mesh_.fog, frame.fog.start, frame.fog.end, fogKind);
+    glUniform3f(uniforms.fog, frame.fog.start, frame.fog.end, fogKind);
     const Matrix4 view = frame.camera.viewMatrix();
-    glUniform3f(mesh_.cameraRight, view[0][0], view[1][0], view[2][0]);
-    glUniform3f(mesh_.cameraUp, view[0][1], view[1][1], view[2][1]);
-    glUniform1f(mesh_.time, frame.time);
+    glUniform3f(uniforms.cameraRight, view[0][0], view[1][0], view[2][0]);
+    glUniform3f(uniforms.cameraUp, view[0][1], view[1][1], view[2][1]);
+    glUniform1f(uniforms.time, frame.time);
     const Skybox fallback;
     const Skybox& sky = frame.skybox ? *frame.skybox : fallback;
-    glUniform3fv(mesh_.skyTop, 1, glm::value_ptr(sky.top));
-    glUniform3fv(mesh_.skyHorizon, 1, glm::value_ptr(sky.horizon));
-    glUniform3fv(mesh_.skyBottom, 1, glm::value_ptr(sky.bottom));
-    glUniform3fv(mesh_.anchor, 1, glm::value_ptr(frame.anchor));
-    glUniform3fv(mesh_.caustics, 1, glm::value_ptr(frame.skybox ? sky.water.caustics : Vector3(0.0f)));
-    glUniform1f(mesh_.ripples, sky.water.ripples);
-    glUniform1i(mesh_.pattern, 0);
+    glUniform3fv(uniforms.skyTop, 1, glm::value_ptr(sky.top));
+    glUniform3fv(uniforms.skyHorizon, 1, glm::value_ptr(sky.horizon));
+    glUniform3fv(uniforms.skyBottom, 1, glm::value_ptr(sky.bottom));
+    glUniform3fv(uniforms.anchor, 1, glm::value_ptr(frame.anchor));
+    glUniform3fv(uniforms.caustics, 1, glm::value_ptr(frame.skybox ? sky.water.caustics : Vector3(0.0f)));
+    glUniform1f(uniforms.ripples, sky.water.ripples);
+    glUniform1i(uniforms.pattern, 0);
 }
 
 int GlSceneRenderer::drawBatches(bool blended, bool additive) {
@@ -136,6 +159,8 @@ int GlSceneRenderer::drawBatches(bool blended, bool additive) {
         if (batch.blended != blended || batch.additive != additive) continue;
         const GpuMesh* gpu = meshes_.get(*batch.mesh);
         if (!gpu) continue;
+        useMeshProgram(batch.effect);
+        cullBackFaces(shaders::litKind(static_cast<int>(batch.effect)) && !gpu->doubleSided, batch.mirrored);
         glBindVertexArray(gpu->vertexArray.id());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
         const std::size_t base = batch.first * sizeof(InstanceData);
@@ -150,9 +175,21 @@ int GlSceneRenderer::drawBatches(bool blended, bool additive) {
     return calls;
 }
 
+void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
+    if (cull != culling_) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        culling_ = cull;
+    }
+    // The world is left-handed, so a face wound counter-clockwise seen from outside turns clockwise
+    // on the screen; a mirroring model matrix turns it back.
+    if (cull) glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
 int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjection) {
     if (!frame.skybox) return 0;
     const Matrix4 inverse = glm::inverse(viewProjection);
+    cullBackFaces(false, false);
     skyProgram_.use();
     glUniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(sky_.top, 1, glm::value_ptr(frame.skybox->top));

@@ -2,9 +2,11 @@
 // behind them, the blended batches back to front, then the additive ones (light and glows).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShaderProgram.h"
@@ -29,27 +31,41 @@ private:
         GLint viewProjection, lightDirection, lightColor, ambient, eye, fogColor, fog;
         GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, ripples, pattern;
     };
+    // The program of one effect kind, its uniforms set once in each frame that uses it.
+    struct MeshProgram {
+        explicit MeshProgram(GlShaderProgram built);
+        GlShaderProgram program;
+        MeshUniforms uniforms{};
+        std::uint64_t frame = 0;
+    };
     struct SkyUniforms {
         GLint inverseViewProjection, top, horizon, bottom;
     };
 
-    GlSceneRenderer(GlShaderProgram mesh, GlShaderProgram sky, Log log);
+    GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log);
 
     void clear(const RenderFrame& frame);
-    void setMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection);
+    // Makes the kind's program current, its uniforms set for this frame.
+    void useMeshProgram(DrawEffect effect);
+    void setMeshUniforms(const MeshUniforms& uniforms) const;
     void makePattern();
     int drawBatches(bool blended, bool additive);
+    // Back faces are culled for closed lit meshes; thin ones and the soft shapes show both sides.
+    void cullBackFaces(bool cull, bool mirrored);
     int drawSky(const RenderFrame& frame, const Matrix4& viewProjection);
 
-    GlShaderProgram meshProgram_;
+    std::vector<MeshProgram> meshPrograms_;  // by DrawEffect
     GlShaderProgram skyProgram_;
-    MeshUniforms mesh_{};
+    const RenderFrame* frame_ = nullptr;  // while draw() runs
+    Matrix4 viewProjection_{1.0f};
+    std::uint64_t frameNumber_ = 0;
     SkyUniforms sky_{};
     GlMeshCache meshes_;
     InstanceBatcher batcher_;
     GlBuffer instanceBuffer_;
     GlTexture pattern_;
     std::size_t triangles_ = 0;
+    bool culling_ = false;
     GlVertexArray emptyArray_;  // the sky needs no vertices, but core GL wants a vertex array bound
 };
 

@@ -43,8 +43,9 @@ std::string GlShaderProgram::versionHeader(bool gles) {
 }
 
 std::optional<GlShaderProgram> GlShaderProgram::build(std::string_view name, std::string_view vertex,
-                                                      std::string_view fragment, bool gles, std::string& error) {
-    const std::string header = versionHeader(gles);
+                                                      std::string_view fragment, bool gles, std::string& error,
+                                                      std::string_view defines) {
+    const std::string header = versionHeader(gles) + std::string(defines);
     GlShader vs = compile(GL_VERTEX_SHADER, header, vertex, error);
     if (!vs) {
         error = std::string(name) + " " + error;

@@ -12,9 +12,11 @@ namespace platform::gl {
 
 class GlShaderProgram {
 public:
-    // nullopt with the compiler's or linker's log in error when the sources do not build.
+    // nullopt with the compiler's or linker's log in error when the sources do not build. The
+    // defines (#define lines) go after the version header, in front of both stages.
     static std::optional<GlShaderProgram> build(std::string_view name, std::string_view vertex,
-                                                std::string_view fragment, bool gles, std::string& error);
+                                                std::string_view fragment, bool gles, std::string& error,
+                                                std::string_view defines = {});
 
     void use() const { glUseProgram(program_.id()); }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_.id(), name); }

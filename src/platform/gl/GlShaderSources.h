@@ -2,14 +2,26 @@
 // version line is added when they are built).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform::gl::shaders {
 
-// Meshes, instanced: the model matrix, the normal matrix (emission in the w of its first column),
-// the tint and the effect (kind, two motion values) come per instance; the motion values per
-// vertex. The kinds are those of DrawEffect. Everything that moves here is cosmetic: it is made
-// from the instance's values and the frame's time only.
+// Meshes, instanced, one program per DrawEffect kind: each is built with KIND defined to the
+// kind's number (meshDefines()), so a program holds only its own kind's work. A software GL runs
+// every branch of a shader for every vertex and fragment, so branching on the kind at run time
+// would cost all kinds everywhere.
+// The model matrix, the normal matrix (emission in the w of its first column), the tint and the
+// effect (kind, two motion values) come per instance; the motion values per vertex. Everything
+// that moves here is cosmetic: it is made from the instance's values and the frame's time only.
+inline constexpr int meshKinds = 9;
+
+inline std::string meshDefines(int kind) { return "#define KIND " + std::to_string(kind) + "\n"; }
+
+// Whether a kind's program lights a solid surface (its back faces may be culled) or draws a
+// flat soft shape (particles, glows, shadow, shafts) that is seen from either side.
+inline constexpr bool litKind(int kind) { return kind <= 3; }
+
 inline constexpr std::string_view meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,78 +41,103 @@ uniform vec3 uEye;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform float uTime;
+uniform vec3 uFog;
+out vec4 vColor;
+#if KIND <= 3
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out float vEmission;
+flat out float vEmission;
+#elif KIND == 8
+out vec3 vWorld;
+out float vHeight;
+#else
 out vec2 vLocal;
-flat out int vKind;
+#endif
 const float TAU = 6.2831853;
 
+#if KIND >= 4 && KIND <= 6
 vec3 billboard(vec3 centre, float size) {
     vLocal = aMotion.xy;
     return centre + (uCameraRight * aMotion.x + uCameraUp * aMotion.y) * size;
 }
 
+// How much of a soft shape the fog leaves, and none right at the eye (halos only fade with fog).
+float seen(vec3 centre) {
+    float distanceToEye = length(centre - uEye);
+    float clear = uFog.z > 0.5 ? clamp((uFog.y - distanceToEye) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0) : 1.0;
+#if KIND == 6
+    return sqrt(clear);
+#else
+    return clear * smoothstep(0.4, 2.0, distanceToEye);
+#endif
+}
+#endif
+
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    int kind = int(aEffect.x + 0.5);
     vec3 local = aPosition;
-    vec3 normal = aNormal;
     vColor = vec4(aColor * aTint.rgb, aTint.a);
-    vLocal = vec2(0.0);
     vec3 world;
-    if (kind == 1) {
-        // Tail sweep and body wave: nothing at the nose, most at the tail; the head yaws a little against it.
-        float along = clamp((aMotion.x - local.z) / 0.72, 0.0, 1.4);
-        float wave = sin(TAU * aEffect.y + aMotion.y - along * 2.6);
-        float sweep = aEffect.z * (1.0 + aMotion.z) * (along * along - 0.08);
-        local.x += wave * sweep;
-        normal.x -= wave * sweep * 1.5 * normal.z;
-        world = (model * vec4(local, 1.0)).xyz;
-    } else if (kind == 2) {
-        float h = max(local.y, 0.0);
-        float t = TAU * aEffect.y + uTime * 0.9;
-        vec2 bend = vec2(sin(t + h * 0.45), 0.6 * cos(0.8 * t + h * 0.3)) * aEffect.z * h * h;
-        world = (model * vec4(local, 1.0)).xyz;
-        world.xz += bend;
-    } else if (kind == 4) {
-        // Marine snow: the mesh's points fill a unit box; they wrap around a box of side motion.x about the eye.
-        float side = aEffect.y;
-        vec3 drift = vec3(0.11, -0.06, 0.07) * uTime + 0.25 * sin(vec3(0.4, 0.3, 0.5) * uTime + aMotion.w * 20.0);
-        vec3 offset = fract(local + (drift - uEye) / side + 0.5) - 0.5;
-        vec3 centre = uEye + offset * side;
-        float edge = max(max(abs(offset.x), abs(offset.y)), abs(offset.z)) * 2.0;
-        vColor.a *= 1.0 - smoothstep(0.6, 1.0, edge);
-        // A speck right at the eye would cover the screen for nothing: it shrinks away there.
-        world = billboard(centre, aMotion.z * smoothstep(1.2, 2.5, length(centre - uEye)));
-    } else if (kind == 5) {
-        // Bubbles: y of each point is its phase through a column motion.x high, rising at motion.y a second.
-        float height = aEffect.y;
-        float rise = fract(local.y + uTime * aEffect.z / height);
-        vec3 centre = (model * vec4(local.x + 0.12 * sin(uTime * 3.0 + aMotion.w * 30.0), 0.0, local.z, 1.0)).xyz;
-        centre.y += rise * height;
-        vColor.a *= smoothstep(0.0, 0.05, rise) * (1.0 - smoothstep(0.7, 1.0, rise));
-        world = billboard(centre, aMotion.z * (0.6 + 0.8 * rise));
-    } else if (kind == 6) {
-        vec3 centre = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
-        float distanceToEye = length(centre - uEye);
-        float pulse = 1.0 + 0.08 * sin(uTime * 2.5 + centre.x);
-        world = billboard(centre, aEffect.y * pulse * (0.6 + distanceToEye * 0.04));
-    } else if (kind == 8) {
-        float h = local.y / 60.0;
-        world = (model * vec4(local, 1.0)).xyz;
-        world.x += sin(TAU * aEffect.y + uTime * 0.35) * aEffect.z * h;
-        world.z += cos(TAU * aEffect.y + uTime * 0.27) * aEffect.z * 0.5 * h;
-        vLocal = vec2(h, 0.0);
-    } else {
-        if (kind == 7) vLocal = local.xz;
-        world = (model * vec4(local, 1.0)).xyz;
-    }
-    vWorld = world;
+#if KIND == 1
+    // Tail sweep and body wave: nothing at the nose, most at the tail; the head yaws a little against it.
+    vec3 normal = aNormal;
+    float along = clamp((aMotion.x - local.z) / 0.72, 0.0, 1.4);
+    float wave = sin(TAU * aEffect.y + aMotion.y - along * 2.6);
+    float sweep = aEffect.z * (1.0 + aMotion.z) * (along * along - 0.08);
+    local.x += wave * sweep;
+    normal.x -= wave * sweep * 1.5 * normal.z;
+    world = (model * vec4(local, 1.0)).xyz;
+#elif KIND == 2
+    vec3 normal = aNormal;
+    float h = max(local.y, 0.0);
+    float t = TAU * aEffect.y + uTime * 0.9;
+    vec2 bend = vec2(sin(t + h * 0.45), 0.6 * cos(0.8 * t + h * 0.3)) * aEffect.z * h * h;
+    world = (model * vec4(local, 1.0)).xyz;
+    world.xz += bend;
+#elif KIND == 4
+    // Marine snow: the mesh's points fill a unit box; they wrap around a box of side motion.x about the eye.
+    float side = aEffect.y;
+    vec3 drift = vec3(0.11, -0.06, 0.07) * uTime + 0.25 * sin(vec3(0.4, 0.3, 0.5) * uTime + aMotion.w * 20.0);
+    vec3 offset = fract(local + (drift - uEye) / side + 0.5) - 0.5;
+    vec3 centre = uEye + offset * side;
+    float edge = max(max(abs(offset.x), abs(offset.y)), abs(offset.z)) * 2.0;
+    vColor.a *= (1.0 - smoothstep(0.6, 1.0, edge)) * seen(centre);
+    // A speck right at the eye would cover the screen for nothing: it shrinks away there.
+    world = billboard(centre, aMotion.z * smoothstep(1.2, 2.5, length(centre - uEye)));
+#elif KIND == 5
+    // Bubbles: y of each point is its phase through a column motion.x high, rising at motion.y a second.
+    float height = aEffect.y;
+    float rise = fract(local.y + uTime * aEffect.z / height);
+    vec3 centre = (model * vec4(local.x + 0.12 * sin(uTime * 3.0 + aMotion.w * 30.0), 0.0, local.z, 1.0)).xyz;
+    centre.y += rise * height;
+    vColor.a *= smoothstep(0.0, 0.05, rise) * (1.0 - smoothstep(0.7, 1.0, rise)) * seen(centre);
+    world = billboard(centre, aMotion.z * (0.6 + 0.8 * rise));
+#elif KIND == 6
+    vec3 centre = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    float distanceToEye = length(centre - uEye);
+    float pulse = 1.0 + 0.08 * sin(uTime * 2.5 + centre.x);
+    vColor.a *= seen(centre);
+    world = billboard(centre, aEffect.y * pulse * (0.6 + distanceToEye * 0.04));
+#elif KIND == 7
+    vLocal = local.xz;
+    world = (model * vec4(local, 1.0)).xyz;
+#elif KIND == 8
+    float h = local.y / 60.0;
+    world = (model * vec4(local, 1.0)).xyz;
+    world.x += sin(TAU * aEffect.y + uTime * 0.35) * aEffect.z * h;
+    world.z += cos(TAU * aEffect.y + uTime * 0.27) * aEffect.z * 0.5 * h;
+    vHeight = h;
+#else
+    vec3 normal = aNormal;
+    world = (model * vec4(local, 1.0)).xyz;
+#endif
+#if KIND <= 3
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal;
     vEmission = aNormal0.w;
-    vKind = kind;
+#endif
+#if KIND <= 3 || KIND == 8
+    vWorld = world;
+#endif
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -108,18 +145,15 @@ void main() {
 // Lit meshes with the floor's ripples and patches, caustics near the floor and fog that melts into
 // the sky's gradient; particles, glows and shafts as soft additive shapes; the shadow as a soft disc.
 inline constexpr std::string_view meshFragment = R"(
+in vec4 vColor;
+#if KIND <= 3
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in float vEmission;
-in vec2 vLocal;
-flat in int vKind;
+flat in float vEmission;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
@@ -128,61 +162,81 @@ uniform float uTime;
 uniform vec3 uCaustics;
 uniform float uRipples;
 uniform sampler2D uPattern;
+#elif KIND == 8
+in vec3 vWorld;
+in float vHeight;
+#else
+in vec2 vLocal;
+#endif
+uniform vec3 uEye;
+uniform vec3 uFog;
 layout(location = 0) out vec4 fragColor;
 
-vec3 fogColor(vec3 ray) {
+#if KIND <= 3
+// The sky's gradient where the ray from the eye (of the given length) meets it.
+vec3 fogColor(vec3 ray, float rayLength) {
     if (uFog.z < 1.5) return uFogColor;
-    float h = normalize(ray).y;
-    return h >= 0.0 ? mix(uSkyHorizon, uSkyTop, h) : mix(uSkyHorizon, uSkyBottom, -h);
+    float h = ray.y / max(rayLength, 0.0001);
+    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
+}
+
+// A sine of period 1 to within 6%, from two parabolas: a sine costs a software GL far more.
+vec2 wave(vec2 turns) {
+    vec2 f = fract(turns + 0.5) - 0.5;
+    return 8.0 * f * (1.0 - 2.0 * abs(f));
 }
 
 // The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
 float caustic(vec2 at) {
     vec2 q = (at - uAnchor.xz) / 15.0;
-    vec2 swell = 0.07 * sin(q.yx * 6.2831853 * 2.0 + uTime * vec2(0.9, 0.7));
+    vec2 swell = 0.07 * wave(q.yx * 2.0 + uTime * vec2(0.1432, 0.1114));
     return texture(uPattern, q + swell + vec2(0.021, 0.013) * uTime).r;
 }
+#endif
 
 void main() {
-    float distanceToEye = length(vWorld - uEye);
-    float clear = 1.0;
-    if (uFog.z > 0.5) clear = clamp((uFog.y - distanceToEye) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-    if (vKind >= 4 && vKind <= 6) {
-        float r = length(vLocal);
-        float shape;
-        if (vKind == 6) shape = pow(max(1.0 - r, 0.0), 2.2);
-        else if (vKind == 5) shape = smoothstep(1.0, 0.85, r) * (0.3 + 0.7 * smoothstep(0.4, 0.9, r)) + 0.6 * smoothstep(0.35, 0.0, length(vLocal - vec2(-0.35, 0.35)));
-        else shape = smoothstep(1.0, 0.2, r);
-        float seen = vKind == 6 ? sqrt(clear) : clear * smoothstep(0.4, 2.0, distanceToEye);
-        fragColor = vec4(vColor.rgb, vColor.a * shape * seen);
-        return;
-    }
-    if (vKind == 8) {
-        float h = vLocal.x;
-        float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
-        fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
-        return;
-    }
-    if (vKind == 7) {
-        float r = length(vLocal);
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));
-        return;
-    }
+#if KIND >= 4 && KIND <= 6
+    // The fog and the nearness to the eye are in the vertex colour's alpha already.
+    float r = length(vLocal);
+#if KIND == 6
+    float shape = pow(max(1.0 - r, 0.0), 2.2);
+#elif KIND == 5
+    float shape = smoothstep(1.0, 0.85, r) * (0.3 + 0.7 * smoothstep(0.4, 0.9, r)) + 0.6 * smoothstep(0.35, 0.0, length(vLocal - vec2(-0.35, 0.35)));
+#else
+    float shape = smoothstep(1.0, 0.2, r);
+#endif
+    fragColor = vec4(vColor.rgb, vColor.a * shape);
+#elif KIND == 7
+    float r = length(vLocal);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));
+#else
+    vec3 ray = vWorld - uEye;
+    float distanceToEye = length(ray);
+    // How far into the fog's range: the fog and the caustics' reach both follow it.
+    float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
+#if KIND == 8
+    float h = vHeight;
+    float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
+    fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
+#else
     vec3 base = vColor.rgb;
     vec3 normal = normalize(vNormal);
-    if (vKind == 3) {
-        // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
-        vec4 fine = texture(uPattern, (vWorld.xz - uAnchor.xz) / 6.0);
-        base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
-    }
+#if KIND == 3
+    // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
+    vec4 fine = texture(uPattern, (vWorld.xz - uAnchor.xz) / 6.0);
+    base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
+#endif
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
     vec3 lit = base * (uAmbient + uLightColor * diffuse);
     float lowLight = 1.0 - smoothstep(0.0, 10.0, vWorld.y);
-    float reach = lowLight * (1.0 - smoothstep(uFog.x, uFog.y, distanceToEye));
+    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
     if (reach > 0.01) lit += uCaustics * (0.45 + base) * caustic(vWorld.xz) * reach * (0.3 + 0.7 * max(normal.y, 0.0));
     vec3 color = mix(lit, base, clamp(vEmission, 0.0, 1.0));
-    color = mix(fogColor(vWorld - uEye), color, clear);
+    color = mix(fogColor(ray, distanceToEye), color, clear);
     fragColor = vec4(color, vColor.a);
+#endif
+#endif
 }
 )";
 

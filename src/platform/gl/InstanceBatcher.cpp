@@ -31,22 +31,34 @@ bool blended(const MeshDraw& draw) { return draw.tint.a < 1.0f && !draw.additive
 
 }  // namespace
 
+// The order that puts the draws of one batch side by side.
+bool InstanceBatcher::before(std::size_t a, std::size_t b) const {
+    const MeshDraw& x = (*draws_)[a];
+    const MeshDraw& y = (*draws_)[b];
+    if (x.mesh.get() != y.mesh.get()) return x.mesh.get() < y.mesh.get();
+    if (x.effect != y.effect) return x.effect < y.effect;
+    return mirrored_[a] < mirrored_[b];
+}
+
 void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& eye) {
     batches_.clear();
     instances_.clear();
     order_.clear();
+    draws_ = &draws;
     depth_.assign(draws.size(), 0.0f);
-    for (std::size_t i = 0; i < draws.size(); ++i)
-        if (drawable(draws[i])) order_.push_back(i);
+    mirrored_.assign(draws.size(), 0);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        if (!drawable(draws[i])) continue;
+        order_.push_back(i);
+        mirrored_[i] = glm::determinant(glm::mat3(draws[i].model)) < 0.0f;
+    }
 
     const auto additiveBegin = std::stable_partition(order_.begin(), order_.end(),
                                                      [&](std::size_t i) { return !draws[i].additive; });
-    std::stable_sort(additiveBegin, order_.end(),
-                     [&](std::size_t a, std::size_t b) { return draws[a].mesh.get() < draws[b].mesh.get(); });
+    std::stable_sort(additiveBegin, order_.end(), [this](std::size_t a, std::size_t b) { return before(a, b); });
     const auto opaqueEnd = std::stable_partition(order_.begin(), additiveBegin,
                                                  [&](std::size_t i) { return !blended(draws[i]); });
-    std::stable_sort(order_.begin(), opaqueEnd,
-                     [&](std::size_t a, std::size_t b) { return draws[a].mesh.get() < draws[b].mesh.get(); });
+    orderOpaque(static_cast<std::size_t>(opaqueEnd - order_.begin()), eye);
     for (auto it = opaqueEnd; it != additiveBegin; ++it) {
         const Vector3 position(draws[*it].model[3]);
         const Vector3 offset = position - eye;
@@ -59,15 +71,60 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
     appendRun(draws, 0, split, false, false);
     appendRun(draws, split, additive, true, false);
     appendRun(draws, additive, order_.size(), true, true);
+    draws_ = nullptr;
+}
+
+const InstanceBatcher::Box& InstanceBatcher::boundsOf(const MeshHandle& mesh) {
+    if (bounds_.size() > 512)  // meshes come and go: forget those gone
+        for (auto it = bounds_.begin(); it != bounds_.end();) it = it->second.mesh.expired() ? bounds_.erase(it) : std::next(it);
+    CachedBox& cached = bounds_[mesh.get()];
+    if (!cached.mesh.expired()) return cached.box;  // alive at this address: the same mesh
+    Vector3 low(0.0f), high(0.0f);
+    if (!mesh->positions.empty()) low = high = mesh->positions.front();
+    for (const Vector3& p : mesh->positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    cached = {mesh, {(low + high) * 0.5f, (high - low) * 0.5f}};
+    return cached.box;
+}
+
+// Opaque draws front to back: each batch's instances by their distance, and the batches by their
+// nearest instance. The distance is to the nearest point of the draw's box in the world.
+void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
+    for (std::size_t k = 0; k < end; ++k) {
+        const std::size_t i = order_[k];
+        const MeshDraw& draw = (*draws_)[i];
+        const Box& box = boundsOf(draw.mesh);
+        const glm::mat3 linear(draw.model);
+        const Vector3 centre = Vector3(draw.model * glm::vec4(box.centre, 1.0f));
+        const Vector3 half = glm::abs(linear[0]) * box.half.x + glm::abs(linear[1]) * box.half.y + glm::abs(linear[2]) * box.half.z;
+        depth_[i] = glm::length(glm::max(glm::abs(eye - centre) - half, Vector3(0.0f)));
+    }
+    std::stable_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end), [this](std::size_t a, std::size_t b) {
+        if (before(a, b) || before(b, a)) return before(a, b);
+        return depth_[a] < depth_[b];
+    });
+    groups_.clear();
+    for (std::size_t k = 0; k < end; ++k) {
+        if (k == 0 || before(order_[k - 1], order_[k])) groups_.push_back({depth_[order_[k]], k, k});
+        groups_.back().end = k + 1;
+    }
+    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    grouped_.clear();
+    for (const Group& group : groups_) grouped_.insert(grouped_.end(), order_.begin() + group.begin, order_.begin() + group.end);
+    std::copy(grouped_.begin(), grouped_.end(), order_.begin());
 }
 
 void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end,
                                 bool isBlended, bool isAdditive) {
     for (std::size_t k = begin; k < end; ++k) {
         const MeshDraw& draw = draws[order_[k]];
+        const bool mirrored = mirrored_[order_[k]] != 0;
         if (batches_.empty() || batches_.back().blended != isBlended || batches_.back().additive != isAdditive ||
-            batches_.back().mesh->get() != draw.mesh.get())
-            batches_.push_back({&draw.mesh, instances_.size(), 0, isBlended, isAdditive});
+            batches_.back().mesh->get() != draw.mesh.get() || batches_.back().effect != draw.effect ||
+            batches_.back().mirrored != mirrored)
+            batches_.push_back({&draw.mesh, instances_.size(), 0, draw.effect, mirrored, isBlended, isAdditive});
         instances_.push_back(instanceOf(draw));
         ++batches_.back().count;
     }

@@ -1,10 +1,16 @@
-// Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh (one batch per
-// mesh, whatever the order), blended draws back to front with a batch per run of the same mesh,
-// then additive draws grouped by mesh (adding light needs no order).
+// Turns a frame's mesh draws into instanced batches: opaque draws grouped by mesh and effect (one
+// batch per pair, whatever the order) and drawn front to back, blended draws back to front with a
+// batch per run of the same pair, then additive draws grouped likewise (adding light needs no order).
+// Front to back, by the nearest point of each draw's bounding box: a software GL tests depth before
+// it shades, so what lies behind (the sea bed under the floor) then costs no shading. A batch is one
+// effect, as each effect has its own shader program, and mirrored draws (which turn the winding
+// over) are batches of their own.
 // Plain CPU work, so the grouping is tested without a GL context.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/RenderFrame.h"
@@ -24,6 +30,8 @@ struct InstanceBatch {
     const MeshHandle* mesh = nullptr;  // points into the frame's draws
     std::size_t first = 0;             // first instance
     std::size_t count = 0;
+    DrawEffect effect = DrawEffect::None;
+    bool mirrored = false;  // its model matrices turn the mesh inside out, and so its winding
     bool blended = false;
     bool additive = false;  // blended too
 };
@@ -38,8 +46,30 @@ public:
 private:
     void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended, bool additive);
 
+    bool before(std::size_t a, std::size_t b) const;
+    void orderOpaque(std::size_t end, const Vector3& eye);
+
+    struct Box {
+        Vector3 centre{0.0f}, half{0.0f};
+    };
+    // The mesh's bounds in its own frame, worked out once per mesh.
+    const Box& boundsOf(const MeshHandle& mesh);
+    struct CachedBox {
+        std::weak_ptr<const MeshData> mesh;  // a new mesh at the same address is not this one
+        Box box;
+    };
+    struct Group {
+        float nearest;
+        std::size_t begin, end;
+    };
+
+    const std::vector<MeshDraw>* draws_ = nullptr;  // while build() runs
+    std::unordered_map<const MeshData*, CachedBox> bounds_;
+    std::vector<Group> groups_;
+    std::vector<std::size_t> grouped_;
     std::vector<std::size_t> order_;
     std::vector<float> depth_;
+    std::vector<char> mirrored_;  // by draw
     std::vector<InstanceBatch> batches_;
     std::vector<InstanceData> instances_;
 };

@@ -113,6 +113,40 @@ TEST_P(GlRenderBackendTest, FaceTurnedFromTheLightGetsOnlyAmbient) {
     EXPECT_TRUE(near(middle, expected(kRed * 0.2f))) << describe(middle);
 }
 
+TEST_P(GlRenderBackendTest, BackFacesOfLitMeshesAreCulledUnlessTheMeshIsDoubleSided) {
+    auto thin = std::make_shared<platform::MeshData>(*square("leaf", kRed));
+    thin->doubleSided = true;
+    const platform::MeshHandle leaf = thin, solid = square("solid", kRed);
+    const platform::Matrix4 turned = glm::rotate(placed({0, 0, 5}, 2), glm::radians(180.0f), {0, 1, 0});
+    const platform::Matrix4 mirrored = glm::scale(placed({0, 0, 5}, 2), {-1, 1, 1});
+    const struct {
+        const char* what;
+        platform::MeshHandle mesh;
+        platform::Matrix4 model;
+        platform::DrawEffect effect;
+        bool shows;
+    } cases[] = {
+        {"front", solid, placed({0, 0, 5}, 2), platform::DrawEffect::None, true},
+        {"back", solid, turned, platform::DrawEffect::None, false},
+        {"back of a swimmer", solid, turned, platform::DrawEffect::Swim, false},
+        {"front through a mirror", solid, mirrored, platform::DrawEffect::None, true},
+        {"back of a double-sided mesh", leaf, turned, platform::DrawEffect::None, true},
+        {"back of a shadow", solid, turned, platform::DrawEffect::Shadow, true},
+    };
+    for (const auto& c : cases) {
+        RenderFrame frame = baseFrame();
+        frame.meshes = {{c.mesh, c.model}};
+        frame.meshes[0].effect = c.effect;
+        frame.meshes[0].emission = 1.0f;  // the colour alone, whichever way the face turns
+        const Rgb middle = pixel(drawAndRead(frame), kWidth / 2, kHeight / 2);
+        if (c.effect == platform::DrawEffect::Shadow) {
+            EXPECT_FALSE(near(middle, expected(kFog))) << c.what << ": " << describe(middle);
+        } else {
+            EXPECT_TRUE(near(middle, expected(c.shows ? kRed : kFog))) << c.what << ": " << describe(middle);
+        }
+    }
+}
+
 TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
     RenderFrame frame = baseFrame();
     auto sky = std::make_shared<platform::Skybox>();

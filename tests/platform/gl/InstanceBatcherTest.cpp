@@ -1,6 +1,9 @@
 // How mesh draws become instanced batches (no GL needed).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestMeshes.h"
 #include "platform/gl/InstanceBatcher.h"
 
@@ -64,6 +67,52 @@ TEST(InstanceBatcher, BlendedDrawsComeLastBackToFrontInRunsOfOneMesh) {
     for (std::size_t i = batches[1].first; i < batcher.instances().size(); ++i)
         depths.push_back(batcher.instances()[i].model[14]);
     EXPECT_EQ(depths, (std::vector<float>{30, 20, 10, 5}));
+}
+
+TEST(InstanceBatcher, EachEffectOfAMeshIsABatchOfItsOwn) {
+    // Each effect has its own shader program, so one mesh drawn two ways is two batches, in every pass.
+    const auto fish = square("fish");
+    std::vector<MeshDraw> draws;
+    for (const bool additive : {false, true})
+        for (int i = 0; i < 6; ++i) {
+            MeshDraw draw{fish, placed({float(i), 0, 10})};
+            draw.additive = additive;
+            draw.effect = i % 2 ? platform::DrawEffect::Swim : platform::DrawEffect::None;
+            draws.push_back(draw);
+        }
+    InstanceBatcher batcher;
+    batcher.build(draws, {0, 0, 0});
+
+    ASSERT_EQ(batcher.batches().size(), 4u);
+    for (const auto& batch : batcher.batches()) {
+        EXPECT_EQ(batch.count, 3u);
+        for (std::size_t i = batch.first; i < batch.first + batch.count; ++i)
+            EXPECT_EQ(static_cast<int>(batcher.instances()[i].effect[0]), static_cast<int>(batch.effect));
+    }
+}
+
+TEST(InstanceBatcher, OpaqueBatchesGoFrontToBackByTheNearestPointOfTheirBoxes) {
+    // Eye 5 above the ground. A wide ground under the eye (its nearest point 5 below), a bed 30
+    // further down and wider still, pebbles 20 and 8 ahead, a rock 12 ahead.
+    const auto ground = square("ground"), bed = square("bed"), pebble = square("pebble"), rock = square("rock");
+    const auto lying = [](platform::Vector3 at, float size) {
+        return glm::rotate(placed(at, size), glm::radians(90.0f), {1, 0, 0});
+    };
+    std::vector<MeshDraw> draws{{bed, lying({0, -30, 0}, 1000)},
+                                {pebble, placed({0, 0, 20})},
+                                {rock, placed({0, 0, 12})},
+                                {ground, lying({0, 0, 0}, 300)},
+                                {pebble, placed({0, 0, 8})}};
+    InstanceBatcher batcher;
+    batcher.build(draws, {0, 5, 0});
+
+    std::vector<std::string> order;
+    for (const auto& batch : batcher.batches()) order.push_back(batch.mesh->get()->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"ground", "pebble", "rock", "bed"}));
+    const auto& pebbles = batcher.batches()[1];
+    ASSERT_EQ(pebbles.count, 2u);
+    EXPECT_FLOAT_EQ(batcher.instances()[pebbles.first].model[14], 8.0f);
+    EXPECT_FLOAT_EQ(batcher.instances()[pebbles.first + 1].model[14], 20.0f);
 }
 
 TEST(InstanceBatcher, SkipsDrawsWithoutMeshOrFullyTransparent) {

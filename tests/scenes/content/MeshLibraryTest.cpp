@@ -1,5 +1,5 @@
-// The shared meshes: well formed, closed and outward where they are solids, within a phone's
-// triangle budget, of the size and orientation the game places them at.
+// The shared meshes: well formed, closed and outward where they are solids, double-sided where
+// they are thin, within a phone's triangle budget, of the size and orientation the game places them at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,9 @@ using testing::boundsOf;
 
 struct MeshExpectation {
     std::string name;  // a trailing '*' matches every variant
-    enum Shape { Open, Solid, Floor } shape;  // open: thin pieces (ribbons, a chimney open below the sand)
+    // Open: thin pieces seen from both sides (ribbons, blades), so marked double-sided; hidden
+    // below: open only where the sand covers it (a chimney's foot), so its back faces may be culled.
+    enum Shape { Open, HiddenBelow, Solid, Floor } shape;
     std::size_t maxTriangles;
     float minSize, maxSize;  // largest side of the bounding box
 };
@@ -39,11 +41,12 @@ const MeshExpectation expectations[] = {
     {"shell_*", MeshExpectation::Solid, 1000, 0.3f, 1.5f},
     {"kelp_*", MeshExpectation::Open, 4000, 2.0f, 9.0f},
     {"reef_*", MeshExpectation::Solid, 4000, 2.0f, 5.0f},
-    {"vent_*", MeshExpectation::Open, 2000, 1.5f, 5.0f},
+    {"vent_*", MeshExpectation::HiddenBelow, 2000, 1.5f, 5.0f},
     {"shellbed_*", MeshExpectation::Solid, 5000, 2.0f, 6.0f},
     {"boulders_*", MeshExpectation::Solid, 2000, 2.0f, 6.0f},
     {"sand_tile", MeshExpectation::Floor, 20000, 300.0f, 300.0f},
-    {"floor_*", MeshExpectation::Open, 60000, 300.0f, 300.0f},  // sand strewn with pebbles and shells
+    {"floor_volcanic", MeshExpectation::HiddenBelow, 60000, 300.0f, 300.0f},  // pebbles and embers, half sunk
+    {"floor_*", MeshExpectation::Open, 60000, 300.0f, 300.0f},  // sand strewn with pebbles, shells and tufts
     {"sea_bed", MeshExpectation::Floor, 2000, 1000.0f, 5000.0f},
 };
 
@@ -80,6 +83,8 @@ TEST_P(EveryMesh, IsWellFormedWithinBudgetAndSize) {
     const float largest = std::max({size.x, size.y, size.z});
     EXPECT_GE(largest, expected->minSize - 1e-3f);
     EXPECT_LE(largest, expected->maxSize + 1e-3f);
+    // Only what shows its back is drawn without culling: the rest saves the software GL half its triangles.
+    EXPECT_EQ(mesh.doubleSided, expected->shape == MeshExpectation::Open);
     if (expected->shape == MeshExpectation::Solid) {
         EXPECT_EQ(testing::closedMeshProblems(mesh), std::vector<std::string>{});
     } else if (expected->shape == MeshExpectation::Floor) {
