@@ -35,8 +35,13 @@ GlRenderBackend::~GlRenderBackend() = default;
 void GlRenderBackend::draw(const RenderFrame& frame) {
     width_ = frame.width;
     height_ = frame.height;
-    drawCalls_ = hasScene(frame) || scene_ ? drawScene(frame) : 0;
-    if (!hasScene(frame) && !scene_) clear(frame);
+    // Until a frame has 3D, the scene renderer and its buffers are not made: a clear does.
+    if (hasScene(frame) || scene_) {
+        drawCalls_ = drawScene(frame);
+    } else {
+        clear(frame);
+        drawCalls_ = 0;
+    }
     drawCalls_ += ui_->draw(frame.ui, frame.width, frame.height);
 }
 
