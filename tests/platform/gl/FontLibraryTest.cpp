@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "OffscreenWindow.h"
 #include "platform/gl/FontLibrary.h"
 #include "platform/gl/GlRenderBackend.h"
@@ -76,6 +79,33 @@ TEST_F(FontLibraryTest, ABigTitlesAtlasHoldsItsOwnGlyphsOnly) {
     EXPECT_FALSE(title->has(U'Z'));
     // Every glyph at this size took a 2048 x 1024 texture.
     EXPECT_LE(title->width() * title->height(), 1024 * 256);
+}
+
+// A font file that is missing or not a font says so and gives no face; a good one measures text.
+TEST(FontFace, LoadsAFontAndRefusesWhatIsNotOne) {
+    const std::string dir = testing::TempDir();
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + name, std::ios::binary) << bytes;
+        return dir + name;
+    };
+    const struct {
+        std::string path;
+        const char* says;
+    } bad[] = {
+        {dir + "no-such-font.ttf", "cannot read"},
+        {write("empty.ttf", ""), "is not a TrueType font"},
+        {write("text.ttf", "this is not a font, only words"), "is not a TrueType font"},
+    };
+    for (const auto& c : bad) {
+        std::string error;
+        EXPECT_EQ(platform::gl::FontFace::load(c.path, error), nullptr) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+    }
+    std::string error;
+    const auto face = platform::gl::FontFace::load(platform::gl::GlRenderBackend::Fonts{}.regular, error);
+    ASSERT_NE(face, nullptr) << error;
+    EXPECT_GT(face->measure("Pearl Sea", 20.0f), face->measure("Pearl", 20.0f));
+    EXPECT_GT(face->measure("Pearl", 20.0f), 20.0f);
 }
 
 }  // namespace
