@@ -12,31 +12,35 @@ namespace {
 
 constexpr int variantsPerKind = 4;
 
+// A built mesh's arrays grew as it was made, to up to twice their length; a copy holds exactly
+// its length (the library's meshes took 12.9 MB, 6.9 MB of them data).
+platform::MeshHandle kept(const platform::MeshHandle& built) { return std::make_shared<const platform::MeshData>(*built); }
+
 std::vector<platform::MeshHandle> makeVariants(platform::MeshHandle (*make)(std::uint32_t)) {
     std::vector<platform::MeshHandle> meshes;
-    for (int i = 0; i < variantsPerKind; ++i) meshes.push_back(make(static_cast<std::uint32_t>(i)));
+    for (int i = 0; i < variantsPerKind; ++i) meshes.push_back(kept(make(static_cast<std::uint32_t>(i))));
     return meshes;
 }
 
 }  // namespace
 
 MeshLibrary::MeshLibrary()
-    : fish_(makeFish()),
-      pearl_(makePearl()),
-      heart_(makeHeart()),
-      clock_(makeClock()),
-      mask_(makeMask()),
-      star_(makeStar()),
-      starHalo_(makeStarHalo()),
-      enemySchool_(makeEnemySchool(5u)),
-      sandTile_(makeSandTile()),
-      seaBed_(makeSeaBed()),
+    : fish_(kept(makeFish())),
+      pearl_(kept(makePearl())),
+      heart_(kept(makeHeart())),
+      clock_(kept(makeClock())),
+      mask_(kept(makeMask())),
+      star_(kept(makeStar())),
+      starHalo_(kept(makeStarHalo())),
+      enemySchool_(kept(makeEnemySchool(5u))),
+      sandTile_(kept(makeSandTile())),
+      seaBed_(kept(makeSeaBed())),
       rocks_(makeVariants(makeRock)),
       corals_(makeVariants(makeCoral)),
       weeds_(makeVariants(makeWeed)),
       shells_(makeVariants(makeShell)) {
     for (auto make : {makeKelpStand, makeReefPatch, makeVentRock, makeShellBed, makeBoulders}) heroes_.push_back(makeVariants(make));
-    for (int set = 0; set < 5; ++set) floorTiles_.push_back(makeFloorTile(set));
+    for (int set = 0; set < 5; ++set) floorTiles_.push_back(kept(makeFloorTile(set)));
 }
 
 const platform::MeshHandle& MeshLibrary::hero(Hero kind, int variant) const {

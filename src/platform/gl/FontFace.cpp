@@ -1,30 +1,45 @@
 #include "platform/gl/FontFace.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::gl {
 
 std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) ::close(fd);
         error = "cannot read " + path;
         return nullptr;
     }
     std::unique_ptr<FontFace> face(new FontFace());
-    // In one read: a character at a time took milliseconds of the start-up.
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    face->data_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (!face->data_.empty() && !file.read(reinterpret_cast<char*>(face->data_.data()), size)) face->data_.clear();
-    const int offset = face->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_.data(), offset)) {
+    const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        face->data_ = static_cast<const unsigned char*>(mapped);
+        face->mappedSize_ = size;
+    } else if (size > 0) {
+        // In one read: a character at a time took milliseconds of the start-up.
+        face->copy_.resize(size);
+        if (::pread(fd, face->copy_.data(), size, 0) == static_cast<ssize_t>(size)) face->data_ = face->copy_.data();
+    }
+    ::close(fd);
+    const int offset = face->data_ ? stbtt_GetFontOffsetForIndex(face->data_, 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_, offset)) {
         error = path + " is not a TrueType font";
         return nullptr;
     }
     stbtt_GetFontVMetrics(&face->info_, &face->ascent_, &face->descent_, &face->lineGap_);
     return face;
+}
+
+FontFace::~FontFace() {
+    if (mappedSize_) ::munmap(const_cast<unsigned char*>(data_), mappedSize_);
 }
 
 float FontFace::ascent(float pixelSize) const { return static_cast<float>(ascent_) * scale(pixelSize); }

@@ -1,5 +1,6 @@
 // A TrueType font file read with stb_truetype: vertical metrics, advances with kerning, the width
-// of a text. Also decides which characters the glyph atlases hold; others are shown as '?'.
+// of a text. Also decides which characters the glyph atlases may hold; others are shown as '?'.
+// The file is mapped, not copied: only the parts the glyphs shown read come into memory.
 #pragma once
 
 #include <memory>
@@ -28,9 +29,11 @@ public:
     float measure(std::string_view text, float pixelSize) const;
     float measureLine(std::string_view line, float pixelSize) const;
 
-    const unsigned char* data() const { return data_.data(); }
+    ~FontFace();
 
-    // The characters an atlas holds: printable ASCII and Latin-1, plus a few symbols a game uses.
+    const unsigned char* data() const { return data_; }
+
+    // The characters an atlas may hold: printable ASCII and Latin-1, plus a few symbols a game uses.
     static const std::vector<int>& extraCodepoints();
     static char32_t shown(char32_t c);
     // The next code point of UTF-8 text from pos (moved past it); U+FFFD for a broken sequence.
@@ -39,7 +42,9 @@ public:
 private:
     FontFace() = default;
 
-    std::vector<unsigned char> data_;
+    const unsigned char* data_ = nullptr;
+    std::size_t mappedSize_ = 0;          // of data_ when mapped
+    std::vector<unsigned char> copy_;     // where the file could not be mapped
     stbtt_fontinfo info_{};
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };

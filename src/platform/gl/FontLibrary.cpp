@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::gl {
 
@@ -18,24 +19,57 @@ int FontLibrary::atlasSize(float pixelSize) {
     return std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 256);
 }
 
-const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold) {
+namespace {
+
+// The characters of text as they are drawn, sorted, each once.
+std::vector<char32_t> shownIn(std::string_view text) {
+    std::vector<char32_t> shown;
+    for (std::size_t pos = 0; pos < text.size();)
+        if (const char32_t c = FontFace::nextCodepoint(text, pos); c != U'\n') shown.push_back(FontFace::shown(c));
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
+}
+
+}  // namespace
+
+std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints) {
+    std::string error;
+    auto baked = GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
+    if (!baked) log_("RENDER: " + error + "; that text is not drawn");
+    return baked;
+}
+
+const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold, std::string_view text) {
     const FontFace* chosen = face(bold);
     if (!chosen) return nullptr;
     bold = chosen == bold_.get();
     const auto found = std::find_if(atlases_.begin(), atlases_.end(),
                                     [&](const Baked& b) { return b.pixelSize == pixelSize && b.bold == bold; });
+    std::vector<char32_t> wanted = shownIn(text);
     if (found != atlases_.end()) {
         atlases_.splice(atlases_.begin(), atlases_, found);
-        return atlases_.front().atlas.get();
+        Baked& baked = atlases_.front();
+        if (!baked.atlas || baked.full ||
+            std::all_of(wanted.begin(), wanted.end(), [&](char32_t c) { return baked.atlas->has(c); }))
+            return baked.atlas.get();
+        wanted.insert(wanted.end(), baked.atlas->codepoints().begin(), baked.atlas->codepoints().end());
+        auto again = bake(*chosen, pixelSize, std::move(wanted));
+        if (!again) {
+            baked.full = true;  // the glyphs it has are still drawn
+            return baked.atlas.get();
+        }
+        replaced_.push_back(std::exchange(baked.atlas, std::move(again)));
+        return baked.atlas.get();
     }
-    std::string error;
-    auto baked = GlyphAtlas::bake(*chosen, pixelSize, error);
-    if (!baked) log_("RENDER: " + error + "; that text is not drawn");
-    atlases_.push_front({pixelSize, bold, std::move(baked)});
+    if (pixelSize <= kAsciiUpTo)
+        for (char32_t c = 32; c < 127; ++c) wanted.push_back(c);
+    atlases_.push_front({pixelSize, bold, bake(*chosen, pixelSize, std::move(wanted))});
     return atlases_.front().atlas.get();
 }
 
 void FontLibrary::trim() {
+    replaced_.clear();
     while (atlases_.size() > kAtlasesKept) atlases_.pop_back();
 }
 

@@ -1,6 +1,9 @@
 // The UI's two fonts (regular and bold DejaVu Sans) and their glyph atlases, baked on first use
-// per pixel size. Only the most recently used sizes are kept, so a window dragged through many
-// sizes does not pile up textures.
+// per pixel size with the glyphs the texts need: up to kAsciiUpTo pixels all of printable ASCII
+// at once, above it (titles, big numbers) only the characters shown, as a title's atlas with
+// every glyph took megabytes. A text with a glyph its atlas lacks bakes it again with that glyph
+// too. Only the most recently used sizes are kept, so a window dragged through many sizes does
+// not pile up textures.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,8 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gl/FontFace.h"
 #include "platform/gl/GlyphAtlas.h"
@@ -23,13 +28,16 @@ public:
     FontLibrary(const std::string& regularPath, const std::string& boldPath, const Log& log);
 
     const FontFace* face(bool bold) const { return bold && bold_ ? bold_.get() : regular_.get(); }
-    // Null when there is no font or the size cannot be baked. Atlases stay alive until trim().
-    const GlyphAtlas* atlas(int pixelSize, bool bold);
-    // Drops the least recently used atlases beyond kAtlasesKept; called between frames.
+    // An atlas with every glyph of text; null when there is no font or the size cannot be baked.
+    // Atlases (also those baked again) stay alive until trim().
+    const GlyphAtlas* atlas(int pixelSize, bool bold, std::string_view text);
+    // Drops the least recently used atlases beyond kAtlasesKept and those baked again; called
+    // between frames.
     void trim();
 
     static int atlasSize(float pixelSize);  // the size an atlas is baked at for a text's size
     static constexpr std::size_t kAtlasesKept = 12;
+    static constexpr int kAsciiUpTo = 48;
     std::size_t atlasCount() const { return atlases_.size(); }
 
 private:
@@ -37,11 +45,15 @@ private:
         int pixelSize;
         bool bold;
         std::unique_ptr<GlyphAtlas> atlas;  // null when baking failed, so it is not retried
+        bool full = false;                  // a bake with more glyphs failed: it is not retried
     };
+
+    std::unique_ptr<GlyphAtlas> bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints);
 
     std::unique_ptr<FontFace> regular_;
     std::unique_ptr<FontFace> bold_;
     std::list<Baked> atlases_;  // most recently used first
+    std::vector<std::unique_ptr<GlyphAtlas>> replaced_;  // baked again this frame, drawn from until trim()
     Log log_;
 };
 

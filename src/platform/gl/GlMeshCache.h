@@ -1,5 +1,6 @@
-// Meshes uploaded to GL: an interleaved vertex buffer (with the motion values when the mesh has them), an index buffer and a vertex array that
-// also reads the per-instance attributes from the shared instance buffer.
+// Meshes uploaded to GL: an interleaved vertex buffer (normals and colours packed small, the motion
+// values only when the mesh has them), an index buffer and a vertex array that also reads the
+// per-instance attributes from the shared instance buffer.
 #pragma once
 
 #include <functional>
@@ -33,7 +34,7 @@ public:
     // The attribute locations of a vertex and of an instance, as the mesh shader declares them.
     static constexpr GLuint kFirstInstanceAttribute = 3;
     static constexpr GLuint kInstanceAttributes = 9;  // vec4 each
-    static constexpr GLuint kMotionAttribute = 12;    // per vertex, (0, 0, 0, 0) where a mesh has none
+    static constexpr GLuint kMotionAttribute = 12;    // per vertex; (0, 0, 0, 0) where a mesh has none
 
 private:
     std::unique_ptr<GpuMesh> upload(const MeshData& mesh);

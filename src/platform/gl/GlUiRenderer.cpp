@@ -124,7 +124,7 @@ void GlUiRenderer::addImage(const UiItem& image) {
 void GlUiRenderer::addText(const UiItem& text) {
     if (text.text.empty() || text.color.a <= 0) return;
     const int size = FontLibrary::atlasSize(text.pixelSize);
-    const GlyphAtlas* atlas = fonts_.atlas(size, text.bold);
+    const GlyphAtlas* atlas = fonts_.atlas(size, text.bold, text.text);
     const FontFace* face = fonts_.face(text.bold);
     if (!atlas || !face) return;
     useTexture(atlas->texture());

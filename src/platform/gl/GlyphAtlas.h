@@ -1,4 +1,5 @@
-// The glyphs of one font at one pixel size, baked once into a single-channel texture.
+// The glyphs of one font at one pixel size, baked into a single-channel texture: the characters
+// asked for, and '?' (drawn for any other).
 #pragma once
 
 #include <memory>
@@ -18,13 +19,18 @@ struct GlyphQuad {
 
 class GlyphAtlas {
 public:
-    // Null with the reason when the glyphs do not fit the largest texture tried.
-    static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, int pixelSize, std::string& error);
+    // codepoints: characters as FontFace::shown gives them. Null with the reason when the glyphs
+    // do not fit the largest texture tried.
+    static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
+                                            std::string& error);
 
     GLuint texture() const { return texture_.id(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    // The quad of a character (one FontFace::shown gives) with the pen on the baseline at (x, y).
+    bool has(char32_t c) const { return index_.contains(c); }
+    const std::vector<char32_t>& codepoints() const { return codepoints_; }  // sorted, '?' among them
+    // The quad of a character (one FontFace::shown gives) with the pen on the baseline at (x, y);
+    // '?' for one not baked.
     GlyphQuad quad(char32_t c, float x, float y) const;
 
 private:
@@ -33,6 +39,7 @@ private:
     GlTexture texture_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<char32_t> codepoints_;
     std::vector<stbtt_packedchar> chars_;
     std::unordered_map<char32_t, int> index_;
 };

@@ -17,7 +17,7 @@ GLenum windowColourFormat() {
 }  // namespace
 
 bool MultisampleTarget::bind(int width, int height) {
-    if (unavailable_ || wanted_ <= 0 || width <= 0 || height <= 0) {
+    if (unavailable_ || width <= 0 || height <= 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
@@ -41,23 +41,25 @@ void MultisampleTarget::resolve() {
 bool MultisampleTarget::make(int width, int height) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
-    const int samples = std::min(wanted_, static_cast<int>(most));
-    if (samples <= 1) return false;
+    // One sample where the context offers no more (softpipe): the window has no depth buffer.
+    const int samples = std::max(1, std::min(wanted_, static_cast<int>(most)));
     const GLenum colourFormat = windowColourFormat();
     release();
+    // 16-bit depth: the scene's near and far planes leave it ample, at half the memory of 24.
     colour_ = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, colour_.id());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, colourFormat, width, height);
     depth_ = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, depth_.id());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT16, width,
+                                     height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     framebuffer_ = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.id());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.id());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.id());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    samples_ = samples;
+    samples_ = samples > 1 ? samples : 0;
     width_ = width;
     height_ = height;
     return true;

@@ -1,8 +1,8 @@
-// The multisampled colour and depth buffers the 3D scene is drawn into, resolved into the
-// window's own single-sampled framebuffer before the UI goes on top. Made when the first 3D frame
-// binds it, so a frame without 3D (the first menu frame) never pays for the buffers, and a
-// window is opened without any. Quietly none where the context offers no samples or the buffers
-// cannot be made: the scene is then drawn straight into the window.
+// The colour and depth buffers the 3D scene is drawn into (multisampled where the context offers
+// it, single-sampled where not), resolved into the window's own framebuffer before the UI goes on
+// top. The window has no depth buffer of its own: only the scene needs one. Made when the first 3D
+// frame binds them, so a frame without 3D (the first menu frame) never pays for the buffers. Where
+// they cannot be made the scene is drawn straight into the window, without depth.
 #pragma once
 
 #include "platform/gl/GlObject.h"
@@ -18,7 +18,7 @@ public:
     bool bind(int width, int height);
     // Copies the samples, averaged, into the window's framebuffer and binds that.
     void resolve();
-    int samples() const { return samples_; }
+    int samples() const { return samples_; }  // 0 when single-sampled or none
 
 private:
     bool make(int width, int height);

@@ -91,6 +91,36 @@ TEST_P(SceneSamplesTest, SlantedEdgesOfTheSceneAreSmoothedAndTheUiGoesOnTop) {
     EXPECT_GE(greys.size(), 3u) << "edge pixels part covered should take shades between black and white";
 }
 
+// The window has no depth buffer: the scene's own buffers give it one, multisampled or not. Opaque
+// draws go front to back, so without depth the farther square, drawn last, would cover the nearer.
+TEST_P(SceneSamplesTest, TheNearerSquareHidesTheFartherWhateverTheSamplesAsked) {
+    offscreen_->window.reset();
+    for (const int asked : {0, 1, 4}) {
+        platform::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.gles = GetParam() == GlFlavour::Es;
+        options.hidden = true;
+        options.vsync = false;
+        options.multisamples = asked;
+        auto opened = platform::DesktopWindow::open(options, [](const std::string&) {});
+        ASSERT_TRUE(opened.window) << opened.error;
+        RenderFrame frame = slantedSquare();
+        platform::MeshDraw closer = frame.meshes.front();
+        closer.mesh = square("red", {1, 0, 0});
+        closer.model = placed({0, 0, 3}, 1.0f);
+        platform::MeshDraw farther = closer;
+        farther.mesh = square("green", {0, 1, 0});
+        farther.model = placed({0, 0, 5}, 4.0f);
+        frame.meshes = {farther, closer};
+        opened.window->renderer().draw(frame);
+        const platform::ImageData image = opened.window->renderer().readPixels();
+        EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight / 2), expected({1, 0, 0})))
+            << "asked for " << asked << " samples: " << describe(pixel(image, kWidth / 2, kHeight / 2));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, SceneSamplesTest, testing::Values(GlFlavour::Core, GlFlavour::Es), flavourName);
 
 }  // namespace

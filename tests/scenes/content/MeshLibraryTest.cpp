@@ -105,6 +105,17 @@ TEST(MeshLibrary, MeshNamesAreUnique) {
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
+// The library lives for the whole run: its meshes keep no room their building left over.
+TEST(MeshLibrary, MeshesHoldNoSpareRoom) {
+    for (const platform::MeshHandle& mesh : MeshLibrary::shared().all()) {
+        EXPECT_EQ(mesh->positions.capacity(), mesh->positions.size()) << mesh->name;
+        EXPECT_EQ(mesh->normals.capacity(), mesh->normals.size()) << mesh->name;
+        EXPECT_EQ(mesh->colors.capacity(), mesh->colors.size()) << mesh->name;
+        EXPECT_EQ(mesh->indices.capacity(), mesh->indices.size()) << mesh->name;
+        EXPECT_EQ(mesh->motion.capacity(), mesh->motion.size()) << mesh->name;
+    }
+}
+
 TEST(FishMesh, FacesPlusZWithUpPlusY) {
     const platform::MeshData& fish = *MeshLibrary::shared().fish();
     const testing::Bounds bounds = boundsOf(fish);
