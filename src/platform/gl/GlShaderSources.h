@@ -42,18 +42,52 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform float uTime;
 uniform vec3 uFog;
-out vec4 vColor;
 #if KIND <= 3
-out vec3 vWorld;
+uniform vec3 uFogColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+uniform vec3 uAnchor;
+uniform vec3 uCaustics;
+out vec3 vColor;
 out vec3 vNormal;
-flat out float vEmission;
+out vec2 vPattern;
+out vec4 vFog;
+out float vCaustic;
+flat out vec2 vAlphaEmission;
 #elif KIND == 8
+out vec4 vColor;
 out vec3 vWorld;
 out float vHeight;
 #else
+out vec4 vColor;
 out vec2 vLocal;
 #endif
 const float TAU = 6.2831853;
+
+#if KIND <= 3
+// The sky's gradient where the ray from the eye (of the given length) meets it.
+vec3 fogColor(vec3 ray, float rayLength) {
+    if (uFog.z < 1.5) return uFogColor;
+    float h = ray.y / max(rayLength, 0.0001);
+    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
+}
+
+// The fog, the caustics' reach and the pattern's place are smooth over a triangle, so they are
+// worked out at its corners: a software GL pays for each fragment what it pays for each vertex.
+void lightAtVertex(vec3 world, vec3 normal) {
+    vec3 ray = world - uEye;
+    float distanceToEye = length(ray);
+    // How far into the fog's range: the fog and the caustics' reach both follow it.
+    float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    vFog = vec4(fogColor(ray, distanceToEye), uFog.z > 0.5 ? 1.0 - into : 1.0);
+    float lowLight = 1.0 - smoothstep(0.0, 10.0, world.y);
+    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
+    bool lit = dot(uCaustics, uCaustics) > 0.0;
+    vCaustic = lit ? reach * (0.3 + 0.7 * max(normalize(normal).y, 0.0)) : 0.0;
+    vPattern = (world.xz - uAnchor.xz) / 15.0;
+}
+#endif
 
 #if KIND >= 4 && KIND <= 6
 vec3 billboard(vec3 centre, float size) {
@@ -76,7 +110,12 @@ float seen(vec3 centre) {
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 local = aPosition;
+#if KIND <= 3
+    vColor = aColor * aTint.rgb;
+    vAlphaEmission = vec2(aTint.a, aNormal0.w);
+#else
     vColor = vec4(aColor * aTint.rgb, aTint.a);
+#endif
     vec3 world;
 #if KIND == 1
     // Tail sweep and body wave: nothing at the nose, most at the tail; the head yaws a little against it.
@@ -133,9 +172,8 @@ void main() {
 #endif
 #if KIND <= 3
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal;
-    vEmission = aNormal0.w;
-#endif
-#if KIND <= 3 || KIND == 8
+    lightAtVertex(world, vNormal);
+#elif KIND == 8
     vWorld = world;
 #endif
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -145,40 +183,33 @@ void main() {
 // Lit meshes with the floor's ripples and patches, caustics near the floor and fog that melts into
 // the sky's gradient; particles, glows and shafts as soft additive shapes; the shadow as a soft disc.
 inline constexpr std::string_view meshFragment = R"(
-in vec4 vColor;
 #if KIND <= 3
-in vec3 vWorld;
+in vec3 vColor;
 in vec3 vNormal;
-flat in float vEmission;
+in vec2 vPattern;
+in vec4 vFog;
+in float vCaustic;
+flat in vec2 vAlphaEmission;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyBottom;
-uniform vec3 uAnchor;
 uniform float uTime;
 uniform vec3 uCaustics;
 uniform float uRipples;
 uniform sampler2D uPattern;
 #elif KIND == 8
+in vec4 vColor;
 in vec3 vWorld;
 in float vHeight;
-#else
-in vec2 vLocal;
-#endif
 uniform vec3 uEye;
 uniform vec3 uFog;
+#else
+in vec4 vColor;
+in vec2 vLocal;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 #if KIND <= 3
-// The sky's gradient where the ray from the eye (of the given length) meets it.
-vec3 fogColor(vec3 ray, float rayLength) {
-    if (uFog.z < 1.5) return uFogColor;
-    float h = ray.y / max(rayLength, 0.0001);
-    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
-}
 
 // A sine of period 1 to within 6%, from two parabolas: a sine costs a software GL far more.
 vec2 wave(vec2 turns) {
@@ -187,8 +218,7 @@ vec2 wave(vec2 turns) {
 }
 
 // The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
-float caustic(vec2 at) {
-    vec2 q = (at - uAnchor.xz) / 15.0;
+float caustic(vec2 q) {
     vec2 swell = 0.07 * wave(q.yx * 2.0 + uTime * vec2(0.1432, 0.1114));
     return texture(uPattern, q + swell + vec2(0.021, 0.013) * uTime).r;
 }
@@ -209,33 +239,26 @@ void main() {
 #elif KIND == 7
     float r = length(vLocal);
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));
-#else
-    vec3 ray = vWorld - uEye;
-    float distanceToEye = length(ray);
-    // How far into the fog's range: the fog and the caustics' reach both follow it.
+#elif KIND == 8
+    float distanceToEye = length(vWorld - uEye);
     float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
     float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
-#if KIND == 8
     float h = vHeight;
     float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
     fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
 #else
-    vec3 base = vColor.rgb;
+    vec3 base = vColor;
     vec3 normal = normalize(vNormal);
 #if KIND == 3
     // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
-    vec4 fine = texture(uPattern, (vWorld.xz - uAnchor.xz) / 6.0);
+    vec4 fine = texture(uPattern, vPattern * 2.5);
     base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
 #endif
     float diffuse = max(dot(normal, -uLightDirection), 0.0);
     vec3 lit = base * (uAmbient + uLightColor * diffuse);
-    float lowLight = 1.0 - smoothstep(0.0, 10.0, vWorld.y);
-    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
-    if (reach > 0.01) lit += uCaustics * (0.45 + base) * caustic(vWorld.xz) * reach * (0.3 + 0.7 * max(normal.y, 0.0));
-    vec3 color = mix(lit, base, clamp(vEmission, 0.0, 1.0));
-    color = mix(fogColor(ray, distanceToEye), color, clear);
-    fragColor = vec4(color, vColor.a);
-#endif
+    if (vCaustic > 0.01) lit += uCaustics * (0.45 + base) * caustic(vPattern) * vCaustic;
+    vec3 color = mix(lit, base, clamp(vAlphaEmission.y, 0.0, 1.0));
+    fragColor = vec4(mix(vFog.rgb, color, vFog.a), vAlphaEmission.x);
 #endif
 }
 )";
