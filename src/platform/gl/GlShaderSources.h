@@ -43,18 +43,22 @@ uniform vec3 uCameraUp;
 uniform float uTime;
 uniform vec3 uFog;
 #if KIND <= 3
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
 uniform vec3 uAnchor;
 uniform vec3 uCaustics;
-out vec3 vColor;
-out vec3 vNormal;
+out vec3 vLit;
+out vec3 vCausticTint;
 out vec2 vPattern;
-out vec4 vFog;
-out float vCaustic;
-flat out vec2 vAlphaEmission;
+#if KIND == 3
+out vec3 vFogged;
+#endif
+flat out float vAlpha;
 #elif KIND == 8
 out vec4 vColor;
 out vec3 vWorld;
@@ -73,18 +77,29 @@ vec3 fogColor(vec3 ray, float rayLength) {
     return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
 }
 
-// The fog, the caustics' reach and the pattern's place are smooth over a triangle, so they are
-// worked out at its corners: a software GL pays for each fragment what it pays for each vertex.
-void lightAtVertex(vec3 world, vec3 normal) {
+// The light, the fog and the caustics' reach are smooth over a triangle, so they are worked out at
+// its corners and a fragment only adds the pattern's detail: a software GL pays for each fragment
+// what it pays for each vertex. What the fog leaves (clear) and emission scale the lit colour and
+// the caustics; the fog's own colour is added (on the floor apart, as its ripples scale the rest).
+void lightAtVertex(vec3 world, vec3 normal, vec3 base, float emission) {
     vec3 ray = world - uEye;
     float distanceToEye = length(ray);
     // How far into the fog's range: the fog and the caustics' reach both follow it.
     float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-    vFog = vec4(fogColor(ray, distanceToEye), uFog.z > 0.5 ? 1.0 - into : 1.0);
+    float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
+    vec3 fogged = fogColor(ray, distanceToEye) * (1.0 - clear);
+    vec3 n = normalize(normal);
+    float glow = clamp(emission, 0.0, 1.0);
+    vec3 shade = mix(uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0), vec3(1.0), glow);
+    vLit = base * shade * clear;
+#if KIND == 3
+    vFogged = fogged;
+#else
+    vLit += fogged;
+#endif
     float lowLight = 1.0 - smoothstep(0.0, 10.0, world.y);
     float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
-    bool lit = dot(uCaustics, uCaustics) > 0.0;
-    vCaustic = lit ? reach * (0.3 + 0.7 * max(normalize(normal).y, 0.0)) : 0.0;
+    vCausticTint = uCaustics * (0.45 + base) * reach * (0.3 + 0.7 * max(n.y, 0.0)) * (1.0 - glow) * clear;
     vPattern = (world.xz - uAnchor.xz) / 15.0;
 }
 #endif
@@ -111,8 +126,7 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 local = aPosition;
 #if KIND <= 3
-    vColor = aColor * aTint.rgb;
-    vAlphaEmission = vec2(aTint.a, aNormal0.w);
+    vAlpha = aTint.a;
 #else
     vColor = vec4(aColor * aTint.rgb, aTint.a);
 #endif
@@ -171,8 +185,7 @@ void main() {
     world = (model * vec4(local, 1.0)).xyz;
 #endif
 #if KIND <= 3
-    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal;
-    lightAtVertex(world, vNormal);
+    lightAtVertex(world, mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal, aColor * aTint.rgb, aNormal0.w);
 #elif KIND == 8
     vWorld = world;
 #endif
@@ -184,18 +197,15 @@ void main() {
 // the sky's gradient; particles, glows and shafts as soft additive shapes; the shadow as a soft disc.
 inline constexpr std::string_view meshFragment = R"(
 #if KIND <= 3
-in vec3 vColor;
-in vec3 vNormal;
+in vec3 vLit;
+in vec3 vCausticTint;
 in vec2 vPattern;
-in vec4 vFog;
-in float vCaustic;
-flat in vec2 vAlphaEmission;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uTime;
-uniform vec3 uCaustics;
+#if KIND == 3
+in vec3 vFogged;
 uniform float uRipples;
+#endif
+flat in float vAlpha;
+uniform float uTime;
 uniform sampler2D uPattern;
 #elif KIND == 8
 in vec4 vColor;
@@ -247,18 +257,13 @@ void main() {
     float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
     fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
 #else
-    vec3 base = vColor;
-    vec3 normal = normalize(vNormal);
+    vec3 color = vLit;
 #if KIND == 3
     // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
     vec4 fine = texture(uPattern, vPattern * 2.5);
-    base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
+    color = color * (1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5)) + vFogged;
 #endif
-    float diffuse = max(dot(normal, -uLightDirection), 0.0);
-    vec3 lit = base * (uAmbient + uLightColor * diffuse);
-    if (vCaustic > 0.01) lit += uCaustics * (0.45 + base) * caustic(vPattern) * vCaustic;
-    vec3 color = mix(lit, base, clamp(vAlphaEmission.y, 0.0, 1.0));
-    fragColor = vec4(mix(vFog.rgb, color, vFog.a), vAlphaEmission.x);
+    fragColor = vec4(color + vCausticTint * caustic(vPattern), vAlpha);
 #endif
 }
 )";
