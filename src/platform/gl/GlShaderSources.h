@@ -42,18 +42,67 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 uniform float uTime;
 uniform vec3 uFog;
-out vec4 vColor;
 #if KIND <= 3
-out vec3 vWorld;
-out vec3 vNormal;
-flat out float vEmission;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+uniform vec3 uAnchor;
+uniform vec3 uCaustics;
+out vec3 vLit;
+out vec3 vCausticTint;
+out vec2 vPattern;
+#if KIND == 3
+out vec3 vFogged;
+#endif
+flat out float vAlpha;
 #elif KIND == 8
+out vec4 vColor;
 out vec3 vWorld;
 out float vHeight;
 #else
+out vec4 vColor;
 out vec2 vLocal;
 #endif
 const float TAU = 6.2831853;
+
+#if KIND <= 3
+// The sky's gradient where the ray from the eye (of the given length) meets it.
+vec3 fogColor(vec3 ray, float rayLength) {
+    if (uFog.z < 1.5) return uFogColor;
+    float h = ray.y / max(rayLength, 0.0001);
+    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
+}
+
+// The light, the fog and the caustics' reach are smooth over a triangle, so they are worked out at
+// its corners and a fragment only adds the pattern's detail: a software GL pays for each fragment
+// what it pays for each vertex. What the fog leaves (clear) and emission scale the lit colour and
+// the caustics; the fog's own colour is added (on the floor apart, as its ripples scale the rest).
+void lightAtVertex(vec3 world, vec3 normal, vec3 base, float emission) {
+    vec3 ray = world - uEye;
+    float distanceToEye = length(ray);
+    // How far into the fog's range: the fog and the caustics' reach both follow it.
+    float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
+    vec3 fogged = fogColor(ray, distanceToEye) * (1.0 - clear);
+    vec3 n = normalize(normal);
+    float glow = clamp(emission, 0.0, 1.0);
+    vec3 shade = mix(uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0), vec3(1.0), glow);
+    vLit = base * shade * clear;
+#if KIND == 3
+    vFogged = fogged;
+#else
+    vLit += fogged;
+#endif
+    float lowLight = 1.0 - smoothstep(0.0, 10.0, world.y);
+    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
+    vCausticTint = uCaustics * (0.45 + base) * reach * (0.3 + 0.7 * max(n.y, 0.0)) * (1.0 - glow) * clear;
+    vPattern = (world.xz - uAnchor.xz) / 15.0;
+}
+#endif
 
 #if KIND >= 4 && KIND <= 6
 vec3 billboard(vec3 centre, float size) {
@@ -76,7 +125,11 @@ float seen(vec3 centre) {
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 local = aPosition;
+#if KIND <= 3
+    vAlpha = aTint.a;
+#else
     vColor = vec4(aColor * aTint.rgb, aTint.a);
+#endif
     vec3 world;
 #if KIND == 1
     // Tail sweep and body wave: nothing at the nose, most at the tail; the head yaws a little against it.
@@ -132,10 +185,8 @@ void main() {
     world = (model * vec4(local, 1.0)).xyz;
 #endif
 #if KIND <= 3
-    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal;
-    vEmission = aNormal0.w;
-#endif
-#if KIND <= 3 || KIND == 8
+    lightAtVertex(world, mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * normal, aColor * aTint.rgb, aNormal0.w);
+#elif KIND == 8
     vWorld = world;
 #endif
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -145,40 +196,30 @@ void main() {
 // Lit meshes with the floor's ripples and patches, caustics near the floor and fog that melts into
 // the sky's gradient; particles, glows and shafts as soft additive shapes; the shadow as a soft disc.
 inline constexpr std::string_view meshFragment = R"(
-in vec4 vColor;
 #if KIND <= 3
-in vec3 vWorld;
-in vec3 vNormal;
-flat in float vEmission;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyBottom;
-uniform vec3 uAnchor;
-uniform float uTime;
-uniform vec3 uCaustics;
+in vec3 vLit;
+in vec3 vCausticTint;
+in vec2 vPattern;
+#if KIND == 3
+in vec3 vFogged;
 uniform float uRipples;
+#endif
+flat in float vAlpha;
+uniform float uTime;
 uniform sampler2D uPattern;
 #elif KIND == 8
+in vec4 vColor;
 in vec3 vWorld;
 in float vHeight;
-#else
-in vec2 vLocal;
-#endif
 uniform vec3 uEye;
 uniform vec3 uFog;
+#else
+in vec4 vColor;
+in vec2 vLocal;
+#endif
 layout(location = 0) out vec4 fragColor;
 
 #if KIND <= 3
-// The sky's gradient where the ray from the eye (of the given length) meets it.
-vec3 fogColor(vec3 ray, float rayLength) {
-    if (uFog.z < 1.5) return uFogColor;
-    float h = ray.y / max(rayLength, 0.0001);
-    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
-}
 
 // A sine of period 1 to within 6%, from two parabolas: a sine costs a software GL far more.
 vec2 wave(vec2 turns) {
@@ -187,8 +228,7 @@ vec2 wave(vec2 turns) {
 }
 
 // The cell pattern drifting, warped by a slow swell: one fetch, and the web never repeats its dance.
-float caustic(vec2 at) {
-    vec2 q = (at - uAnchor.xz) / 15.0;
+float caustic(vec2 q) {
     vec2 swell = 0.07 * wave(q.yx * 2.0 + uTime * vec2(0.1432, 0.1114));
     return texture(uPattern, q + swell + vec2(0.021, 0.013) * uTime).r;
 }
@@ -209,33 +249,21 @@ void main() {
 #elif KIND == 7
     float r = length(vLocal);
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, r)));
-#else
-    vec3 ray = vWorld - uEye;
-    float distanceToEye = length(ray);
-    // How far into the fog's range: the fog and the caustics' reach both follow it.
+#elif KIND == 8
+    float distanceToEye = length(vWorld - uEye);
     float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
     float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
-#if KIND == 8
     float h = vHeight;
     float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
     fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
 #else
-    vec3 base = vColor.rgb;
-    vec3 normal = normalize(vNormal);
+    vec3 color = vLit;
 #if KIND == 3
     // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
-    vec4 fine = texture(uPattern, (vWorld.xz - uAnchor.xz) / 6.0);
-    base *= 1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5);
+    vec4 fine = texture(uPattern, vPattern * 2.5);
+    color = color * (1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5)) + vFogged;
 #endif
-    float diffuse = max(dot(normal, -uLightDirection), 0.0);
-    vec3 lit = base * (uAmbient + uLightColor * diffuse);
-    float lowLight = 1.0 - smoothstep(0.0, 10.0, vWorld.y);
-    float reach = lowLight * (1.0 - into * into * (3.0 - 2.0 * into));
-    if (reach > 0.01) lit += uCaustics * (0.45 + base) * caustic(vWorld.xz) * reach * (0.3 + 0.7 * max(normal.y, 0.0));
-    vec3 color = mix(lit, base, clamp(vEmission, 0.0, 1.0));
-    color = mix(fogColor(ray, distanceToEye), color, clear);
-    fragColor = vec4(color, vColor.a);
-#endif
+    fragColor = vec4(color + vCausticTint * caustic(vPattern), vAlpha);
 #endif
 }
 )";

@@ -162,6 +162,55 @@ TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
     EXPECT_EQ(gl().drawCallsLastFrame(), 1);
 }
 
+// The water's dancing light: a web brighter than the surface on what is near the floor in clear
+// water; nothing on what is high above the floor or lost in the fog. Each case drawn with the
+// caustics and without, alone in its frame.
+TEST_P(GlRenderBackendTest, CausticsLightOnlyWhatIsNearTheFloorInClearWater) {
+    struct Case {
+        const char* what;
+        Vector3 at;
+        float size;
+        int screenY, half;  // the middle rows of the square on screen, and how far to look round
+        bool lit;
+    };
+    const Case cases[] = {
+        {"near the floor, in clear water", {0, 0, 6}, 3, kHeight / 2, 30, true},
+        {"high above the floor", {0, 15, 40}, 8, screenY(15, 40), 10, false},
+        {"past the fog's end", {0, 0, 150}, 60, kHeight / 2, 20, false},
+    };
+    const auto white = square("white", {1, 1, 1});
+    const auto draw = [&](const Case& c, Vector3 caustics) {
+        RenderFrame frame = baseFrame();
+        auto sky = std::make_shared<platform::Skybox>();
+        sky->water.caustics = caustics;
+        frame.skybox = sky;
+        frame.meshes = {{white, placed(c.at, c.size)}};
+        return drawAndRead(frame);
+    };
+    for (const Case& c : cases) {
+        const ImageData with = draw(c, {1, 1, 1});
+        const ImageData without = draw(c, {0, 0, 0});
+        int lowest = 255, highest = -255;
+        double sum = 0;
+        int count = 0;
+        for (int y = c.screenY - c.half; y <= c.screenY + c.half; y += 2)
+            for (int x = kWidth / 2 - c.half; x <= kWidth / 2 + c.half; x += 2, ++count) {
+                const Rgb a = pixel(with, x, y), b = pixel(without, x, y);
+                const int lift = (a.r + a.g + a.b - b.r - b.g - b.b) / 3;
+                lowest = std::min(lowest, lift);
+                highest = std::max(highest, lift);
+                sum += lift;
+            }
+        const double mean = sum / count;
+        if (c.lit) {
+            EXPECT_GT(mean, 4.0) << c.what;
+            EXPECT_GT(highest - lowest, 8) << c.what << ": a web, not an even lift";
+        } else {
+            EXPECT_LE(std::max(highest, -lowest), 2) << c.what;
+        }
+    }
+}
+
 TEST_P(GlRenderBackendTest, ThousandDrawsOfOneMeshAreOneDrawCallEachInstanceInItsPlace) {
     RenderFrame frame = baseFrame();
     frame.fog.enabled = false;  // the outer ones would be a little misty
