@@ -100,8 +100,19 @@ public:
     }
 };
 
+// Bullet's own pools hold 4096 contacts and as many pair algorithms (about 4.4 MB, all touched
+// as the free lists are made); a level has at most a handful of pairs at once (6 measured over
+// every level, autoplayed). Past the pools Bullet takes memory from the heap, which a frame of
+// the game never needs.
+btDefaultCollisionConstructionInfo pooled() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledPairs;
+    return info;
+}
+
 struct PhysicsWorld::World {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{pooled()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};

@@ -24,6 +24,9 @@ struct RaycastHit {
 
 class PhysicsWorld {
 public:
+    // Contact pairs the collision world has room for before it takes more from the heap.
+    static constexpr int kPooledPairs = 256;
+
     explicit PhysicsWorld(SceneHost& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

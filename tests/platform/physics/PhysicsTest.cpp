@@ -58,6 +58,23 @@ TEST_F(PhysicsTest, SolidsMeetOnlyTriggers) {
     EXPECT_TRUE(contacts().empty());
 }
 
+// Past the pooled pairs the world takes memory from the heap: every pair is still found.
+TEST_F(PhysicsTest, MorePairsThanThePoolsHoldAreAllReported) {
+    const int rocks = 2 * platform::PhysicsWorld::kPooledPairs + 10;
+    for (int i = 0; i < rocks; ++i) body("rock", {0.001f * static_cast<float>(i), 0, 0}, false);
+    body("fish", {0, 0, 0}, true);
+    frames(1);
+    std::size_t fishEnters = 0, rockEnters = 0;
+    for (const std::string& line : contacts()) {
+        fishEnters += line == "fish.enter";
+        rockEnters += line == "rock.enter";
+    }
+    EXPECT_EQ(fishEnters, static_cast<std::size_t>(rocks));
+    EXPECT_EQ(rockEnters, static_cast<std::size_t>(rocks));
+    frames(1);
+    EXPECT_EQ(contacts().size(), static_cast<std::size_t>(2 * rocks));  // all stay
+}
+
 TEST_F(PhysicsTest, InactiveAndDestroyedCollidersLeaveTheWorld) {
     GameObject& a = body("a", {0, 0, 0}, true);
     GameObject& b = body("b", {0.3f, 0, 0}, true);
