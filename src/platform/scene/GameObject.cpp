@@ -215,7 +215,7 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
                                       CloneMap& map, std::vector<detail::RefBase*>& noted) {
     GameObject& copy = scene.createObject(source.name());
     std::shared_ptr<GameObject> held = copy.shared_from_this();
-    map.objects[&source] = held;
+    map.objects.emplace_back(&source, held);
     copy.setTag(source.tag());
     if (!source.activeSelf()) copy.setActive(false);
     if (parent) copy.setParent(parent, false);
@@ -227,7 +227,7 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
         detail::copiedRefs() = &noted;
         std::shared_ptr<Component> cloned = component->clone();
         detail::copiedRefs() = previous;
-        map.components[component.get()] = cloned;
+        map.components.emplace_back(component.get(), cloned);
         copy.adoptComponent(std::move(cloned));
     }
     for (GameObject* child : source.children()) cloneTree(*child, scene, &copy, map, noted);
@@ -239,6 +239,8 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
 Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, GameObject* parent) {
     SceneHost::CreationBatch batch(scene.host());
     CloneMap map;
+    map.objects.reserve(4);
+    map.components.reserve(8);
     std::vector<detail::RefBase*> noted;
     std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
     for (detail::RefBase* ref : noted) ref->remap(map);

@@ -211,12 +211,11 @@ void Ref<T>::remap(const CloneMap& map) {
     std::shared_ptr<T> current = target_.lock();
     if (!current) return;
     if constexpr (std::is_base_of_v<GameObject, T>) {
-        auto found = map.objects.find(current.get());
-        if (found != map.objects.end()) target_ = found->second;
+        if (const auto* copy = CloneMap::copyOf<GameObject>(map.objects, current.get())) target_ = *copy;
     } else {
         const auto* key = dynamic_cast<const Component*>(current.get());
-        auto found = map.components.find(key);
-        if (found != map.components.end()) target_ = std::dynamic_pointer_cast<T>(found->second);
+        if (const auto* copy = CloneMap::copyOf<Component>(map.components, key))
+            target_ = std::dynamic_pointer_cast<T>(*copy);
     }
 }
 
