@@ -73,6 +73,79 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
     return std::nullopt;
 }
 
+// Bullet's broadphase keeps two trees: a body that moves goes into the moving one, and two passes
+// later back into the resting one, each time taken out of one tree and put into the other.
+using Proxy = btDbvtProxy;
+constexpr int kResting = btDbvtBroadphase::STAGECOUNT;  // the stage of the resting tree's bodies
+
+void listAppend(Proxy* item, Proxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+void listRemove(Proxy* item, Proxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// A body straight into the resting tree, as the broadphase's own createProxy would make it
+// (with the next id) but for the tree.
+btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& low, const btVector3& high,
+                                 void* user, int group, int mask) {
+    auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16)) Proxy(low, high, user, group, mask);
+    proxy->stage = kResting;
+    proxy->m_uniqueId = ++broadphase.m_gid;
+    proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(low, high), proxy);
+    listAppend(proxy, broadphase.m_stageRoots[kResting]);
+    return proxy;
+}
+
+// A body into the resting tree with a new box, from whichever tree it is in.
+void rest(btDbvtBroadphase& broadphase, Proxy* proxy, const btVector3& low, const btVector3& high) {
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    if (proxy->stage == kResting) {
+        broadphase.m_sets[1].update(proxy->leaf, volume);
+    } else {
+        broadphase.m_sets[0].remove(proxy->leaf);
+        proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
+    }
+    listRemove(proxy, broadphase.m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = low;
+    proxy->m_aabbMax = high;
+    proxy->stage = kResting;
+    listAppend(proxy, broadphase.m_stageRoots[kResting]);
+}
+
+// Every pair of overlapping boxes into the pair cache, lower id first, as the broadphase adds them.
+struct PairFinder : btDbvt::ICollide {
+    explicit PairFinder(btDbvtBroadphase& broadphase) : broadphase(broadphase) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        auto* first = static_cast<Proxy*>(a->data);
+        auto* second = static_cast<Proxy*>(b->data);
+        if (first->m_uniqueId > second->m_uniqueId) std::swap(first, second);
+        broadphase.m_paircache->addOverlappingPair(first, second);
+        ++broadphase.m_newpairs;
+    }
+    btDbvtBroadphase& broadphase;
+};
+
+void findAllPairs(btDbvtBroadphase& broadphase) {
+    PairFinder finder(broadphase);
+    btDbvt* sets = broadphase.m_sets;
+    sets[1].collideTTpersistentStack(sets[1].m_root, sets[1].m_root, finder);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[1].m_root, finder);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[0].m_root, finder);
+    broadphase.m_deferedcollide = false;
+    broadphase.m_needcleanup = true;
+    broadphase.m_fixedleft = sets[1].m_leaves;
+}
+
 }  // namespace
 
 // Bounding boxes are brought up to date by the bodies that moved (World::followMoved), not all of
@@ -84,7 +157,8 @@ public:
 
     // addCollisionObject followed by updateSingleAabb, as one entry into the broadphase: the box
     // it enters with is the one the update would give it (widened by the contact threshold).
-    void addFollowed(btCollisionObject* object, int group, int mask) {
+    // resting: straight into the broadphase's resting tree.
+    void addFollowed(btCollisionObject* object, int group, int mask, bool resting) {
         object->setWorldArrayIndex(m_collisionObjects.size());
         m_collisionObjects.push_back(object);
         btVector3 low, high;
@@ -95,8 +169,28 @@ public:
             low -= threshold;
             high += threshold;
         }
+        if (resting) {
+            object->setBroadphaseHandle(
+                createResting(static_cast<btDbvtBroadphase&>(*getBroadphase()), low, high, object, group, mask));
+            return;
+        }
         object->setBroadphaseHandle(getBroadphase()->createProxy(
             low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
+    }
+
+    // updateSingleAabb into the resting tree.
+    void updateResting(btCollisionObject* object) {
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= threshold;
+        high += threshold;
+        if (!object->isStaticObject() && !((high - low).length2() < btScalar(1e12))) {
+            updateSingleAabb(object);  // Bullet's own word on a box this large
+            return;
+        }
+        rest(static_cast<btDbvtBroadphase&>(*getBroadphase()), static_cast<Proxy*>(object->getBroadphaseHandle()),
+             low, high);
     }
 };
 
@@ -163,6 +257,8 @@ struct PhysicsWorld::World {
         body.object->setWorldTransform(transform);
         if (entering)
             insert(body, uid);
+        else if (resting)
+            world.updateResting(body.object.get());
         else
             world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
@@ -198,7 +294,7 @@ struct PhysicsWorld::World {
             group = kTriggerGroup;
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
-        world.addFollowed(body.object.get(), group, mask);
+        world.addFollowed(body.object.get(), group, mask, resting);
         body.uidPending = uid == kUidLater;
         if (uid != 0) {
             body.object->getBroadphaseHandle()->m_uniqueId = body.uidPending ? 0 : uid;
@@ -233,6 +329,22 @@ struct PhysicsWorld::World {
         return false;
     }
     static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
+
+    // After a world shift: what the next step would do first, done at the end of the shift's
+    // frame, with the bodies put straight into the resting tree (where the broadphase would have
+    // moved them two steps later) and their pairs found there. Broadphase ids still pending are
+    // taken here, in the order the next step would take them, before any pair can hold one.
+    void settle() {
+        for (auto& [id, body] : bodies) {
+            if (moved(*body))
+                follow(*body);
+            else if (body->uidPending)
+                takeUid(*body);
+        }
+        findAllPairs(broadphase);
+    }
+    bool settleAtFrameEnd = false;  // a world shift in this frame
+    bool resting = false;           // bodies go straight into the resting tree
 
     void collide() {
         world.performDiscreteCollisionDetection();
@@ -276,10 +388,17 @@ void PhysicsWorld::remove(Collider& collider) {
 }
 
 void PhysicsWorld::enterAdded() {
-    for (PhysicsBody* body : world_->added)
-        if (!body->object) world_->follow(*body, true);
-    world_->added.clear();
+    World& w = *world_;
+    w.resting = w.settleAtFrameEnd;
+    for (PhysicsBody* body : w.added)
+        if (!body->object) w.follow(*body, true);
+    w.added.clear();
+    if (w.settleAtFrameEnd) w.settle();
+    w.settleAtFrameEnd = false;
+    w.resting = false;
 }
+
+void PhysicsWorld::worldMoved() { world_->settleAtFrameEnd = true; }
 
 std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 

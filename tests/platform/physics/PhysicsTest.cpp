@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/EngineFixture.h"
@@ -20,9 +23,13 @@ protected:
         EngineTest::SetUp();
         engine->clock().setFixedDeltaTime(1.0f / 60.0f);  // one tick per frame
     }
-    GameObject& body(const std::string& label, Vector3 at, bool trigger) {
+public:
+    using EngineTest::SetUp;
+    using EngineTest::TearDown;
+    GameObject& body(const std::string& label, Vector3 at, bool trigger) { return bodyIn(scene(), label, at, trigger); }
+    GameObject& bodyIn(platform::Scene& in, const std::string& label, Vector3 at, bool trigger) {
         Engine::CreationBatch batch(*engine);
-        GameObject& o = scene().createObject(label);
+        GameObject& o = in.createObject(label);
         o.setPosition(at);
         o.addComponent<Probe>().label = label;
         o.addComponent<SphereCollider>(0.5f, trigger);
@@ -164,6 +171,70 @@ TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
     frames(1);
     EXPECT_THAT(contacts(), ElementsAre("pearl.enter", "shell.enter"));
     EXPECT_EQ(engine->physics().bodyCount(), 2u) << "the copy destroyed at once took its body along";
+}
+
+// Runs a callback in its object's update, as the game's world shift runs in one.
+class OnUpdate : public platform::ComponentOf<OnUpdate> {
+public:
+    std::function<void()> run;
+    void update() override {
+        if (run) run();
+    }
+};
+
+// A row of pearls and rocks, a fish swimming through them, and twice a world shift in the middle
+// of a frame: everything moved back, copies made (two resized), pearls destroyed. Told or not
+// that the world moved, the collision world must meet and answer rays alike, frame by frame.
+std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bool told) {
+    auto& scene = engine.activeScene();
+    GameObject& shell = engine.prefabs().createObject("shell");
+    shell.addComponent<Probe>().label = "shell";
+    shell.addComponent<SphereCollider>(0.5f, true);
+    std::vector<GameObject*> pearls;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& pearl = test.bodyIn(scene, "pearl" + std::to_string(i), {1.5f * static_cast<float>(i), 0, 0}, true);
+        pearls.push_back(&pearl);
+        if (i % 3 == 0) test.bodyIn(scene, "rock" + std::to_string(i), {1.5f * static_cast<float>(i) + 0.6f, 0.3f, 0}, false);
+    }
+    GameObject& fish = test.bodyIn(scene, "fish", {-2, 0.2f, 0}, true);
+    int frame = 0;
+    auto& driver = scene.createObject("driver").addComponent<OnUpdate>();
+    driver.run = [&] {
+        fish.setPosition(fish.position() + Vector3(0.35f, 0, 0));
+        if (++frame % 9 != 0) return;
+        for (const auto& object : scene.objects())
+            if (object->getComponent<platform::Collider>()) object->setPosition(object->position() - Vector3(6, 0, 0));
+        for (int i = 0; i < 4; ++i) {
+            auto copy = platform::instantiate(shell, fish.position() + Vector3(0.7f * static_cast<float>(i), 0, 0.4f),
+                                              platform::Quaternion(1, 0, 0, 0));
+            if (i % 2) copy->setLocalScale(Vector3(1.5f));
+        }
+        for (int i = 0; i < 2 && !pearls.empty(); ++i) {
+            platform::destroy(*pearls.back());
+            pearls.pop_back();
+        }
+        if (told) engine.physics().worldMoved();
+    };
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        engine.frame(1.0f / 60.0f);
+        for (const std::string& line : test.contacts()) seen.push_back(std::to_string(i) + " " + line);
+        const auto hit = engine.physics().raycast(fish.position() + Vector3(0, 5, 0), {0, -1, 0});
+        seen.push_back(std::to_string(i) + " ray " + (hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-"));
+    }
+    return seen;
+}
+
+TEST_F(PhysicsTest, AWorldMovedAtOnceMeetsAndAnswersRaysAsItWouldHave) {
+    const std::vector<std::string> untold = swimThroughShifts(*this, *engine, false);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> told = swimThroughShifts(*this, *engine, true);
+    EXPECT_EQ(told, untold);
+    const auto shellsMet = std::count_if(told.begin(), told.end(),
+                                         [](const std::string& line) { return line.ends_with("shell.enter"); });
+    EXPECT_GT(shellsMet, 2) << "the copies made in the shifts meet the fish";
+    EXPECT_EQ(engine->physics().bodyCount(), 30u + 10u + 1u + 6u * 4u - 6u * 2u);
 }
 
 }  // namespace
