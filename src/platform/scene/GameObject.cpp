@@ -242,6 +242,7 @@ Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, 
     map.objects.reserve(4);
     map.components.reserve(8);
     std::vector<detail::RefBase*> noted;
+    noted.reserve(16);
     std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
     for (detail::RefBase* ref : noted) ref->remap(map);
     root->setName(original.name() + "(Clone)");
