@@ -73,6 +73,24 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
     return std::nullopt;
 }
 
+// Whether the segment from-to meets the box (slabs, edges included).
+bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& low, const btVector3& high) {
+    btScalar enter = 0, leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar start = from[axis], delta = to[axis] - from[axis];
+        if (delta == btScalar(0)) {
+            if (start < low[axis] || start > high[axis]) return false;
+            continue;
+        }
+        btScalar t1 = (low[axis] - start) / delta, t2 = (high[axis] - start) / delta;
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 // Bullet's broadphase keeps two trees: a body that moves goes into the moving one, and two passes
 // later back into the resting one, each time taken out of one tree and put into the other.
 using Proxy = btDbvtProxy;
@@ -237,7 +255,7 @@ struct PhysicsWorld::World {
         if (body.uidPending && !entering) takeUid(body);
         if (entering) {
             if (body.object) {
-                world.removeCollisionObject(body.object.get());
+                leave(body);
             } else {
                 body.object = makeObject(body);
                 if (scale == body.shapeScale)
@@ -257,6 +275,8 @@ struct PhysicsWorld::World {
         body.object->setWorldTransform(transform);
         if (entering)
             insert(body, uid);
+        else if (body.collider->raysOnly)
+            ;  // not in the broadphase: its transform is all there is
         else if (resting)
             world.updateResting(body.object.get());
         else
@@ -278,13 +298,23 @@ struct PhysicsWorld::World {
     // made before: bodies added since the last step are paired at the next one).
     static constexpr int kUidLater = -1;
     void takeUid(PhysicsBody& body) {
-        body.object->getBroadphaseHandle()->m_uniqueId = ++broadphase.m_gid;
+        ++broadphase.m_gid;
+        if (!body.collider->raysOnly) body.object->getBroadphaseHandle()->m_uniqueId = broadphase.m_gid;
         body.uidPending = false;
     }
 
     // uid: the broadphase id the body was given when it was added, 0 for a new one, or kUidLater.
     void insert(PhysicsBody& body, int uid = 0) {
         const Collider& collider = *body.collider;
+        if (collider.raysOnly) {
+            // Rays test these one by one (they are few and large: in the broadphase's trees they
+            // would overlap nearly everything). The ids they would have taken there are counted
+            // all the same, so that every other body keeps the id it always had.
+            rayTargets.push_back(&body);
+            if (uid == 0) ++broadphase.m_gid;
+            body.uidPending = uid == kUidLater;
+            return;
+        }
         int group = kSolidGroup;
         int mask = kTriggerGroup | kRayGroup;
         if (collider.raysOnly) {
@@ -343,6 +373,35 @@ struct PhysicsWorld::World {
         }
         findAllPairs(broadphase);
     }
+    // Out of the collision world, wherever the body is.
+    void leave(PhysicsBody& body) {
+        if (body.collider->raysOnly)
+            std::erase(rayTargets, &body);
+        else
+            world.removeCollisionObject(body.object.get());
+    }
+
+    // The ray targets' hits, after the broadphase's: each whose box the ray crosses is tested as
+    // the broadphase would test it.
+    void rayTestTargets(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+        btTransform start, end;
+        start.setIdentity();
+        start.setOrigin(from);
+        end.setIdentity();
+        end.setOrigin(to);
+        for (PhysicsBody* target : rayTargets) {
+            if (result.m_closestHitFraction == btScalar(0)) return;
+            // The box as the broadphase would hold it: the cast can meet a shape a little outside it.
+            btVector3 low, high;
+            target->shape->getAabb(target->object->getWorldTransform(), low, high);
+            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            if (!segmentCrossesBox(from, to, low - threshold, high + threshold)) continue;
+            btCollisionWorld::rayTestSingle(start, end, target->object.get(), target->shape.get(),
+                                            target->object->getWorldTransform(), result);
+        }
+    }
+    std::vector<PhysicsBody*> rayTargets;  // bodies that answer rays only, as they entered
+
     bool settleAtFrameEnd = false;  // a world shift in this frame
     bool resting = false;           // bodies go straight into the resting tree
 
@@ -356,7 +415,7 @@ PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies)
-        if (body->object) world_->world.removeCollisionObject(body->object.get());
+        if (body->object) world_->leave(*body);
 }
 
 // The body enters the collision world at the next step or ray, where its object is by then: a
@@ -381,7 +440,7 @@ void PhysicsWorld::remove(Collider& collider) {
     std::unique_ptr<PhysicsBody> body = collider.takeBody();
     if (!body) return;
     if (body->object)
-        world_->world.removeCollisionObject(body->object.get());
+        world_->leave(*body);
     else
         std::erase(world_->added, body.get());
     world_->bodies.erase(body->id);
@@ -478,6 +537,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     result.m_collisionFilterGroup = kRayGroup;
     result.m_collisionFilterMask = kRayTargetGroup | kSolidGroup | (hitTriggers ? kTriggerGroup : 0);
     w.world.rayTest(toBullet(origin), toBullet(end), result);
+    w.rayTestTargets(toBullet(origin), toBullet(end), result);
     if (!result.hasHit()) return std::nullopt;
     auto* body = static_cast<PhysicsBody*>(result.m_collisionObject->getUserPointer());
     RaycastHit hit;

@@ -151,6 +151,43 @@ TEST_F(PhysicsTest, ARaysOnlyColliderAnswersRaysAndMeetsNoTrigger) {
     }
 }
 
+// Rays meet a rays-only collider where its object is now, after the nearer bodies, and not once
+// it is gone.
+TEST_F(PhysicsTest, ARaysOnlyColliderIsWhereItsObjectIsForRays) {
+    GameObject& tile = scene().createObject("tile");
+    auto& slab = tile.addComponent<BoxCollider>(Vector3(10, 0.2f, 10));
+    slab.setEnabled(false);
+    slab.raysOnly = true;
+    slab.setEnabled(true);
+    body("pearl", {0, 2, 0}, true);
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        Vector3 from;
+        bool hitTriggers;
+        const char* hit;  // null: nothing
+        float y;
+    };
+    const std::vector<Case> table = {
+        {"the nearer trigger", [] {}, {0, 10, 0}, true, "pearl", 2.5f},
+        {"past a trigger not asked for", [] {}, {0, 10, 0}, false, "tile", 0.1f},
+        {"beside the trigger", [] {}, {3, 10, 3}, true, "tile", 0.1f},
+        {"moved down", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.9f},
+        {"grown", [&] { tile.setLocalScale({1, 5, 1}); }, {3, 10, 3}, true, "tile", -2.5f},
+        {"moved away", [&] { tile.setPosition({100, -3, 0}); }, {3, 10, 3}, true, nullptr, 0},
+        {"there again", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.5f},
+        {"destroyed", [&] { platform::destroy(tile); frames(1); }, {3, 10, 3}, true, nullptr, 0},
+    };
+    for (const Case& c : table) {
+        c.change();
+        const auto hit = engine->physics().raycast(c.from, {0, -1, 0}, 0, c.hitTriggers);
+        ASSERT_EQ(hit.has_value(), c.hit != nullptr) << c.why;
+        if (!hit) continue;
+        EXPECT_EQ(hit->objectName, c.hit) << c.why;
+        EXPECT_NEAR(hit->point.y, c.y, 1e-4f) << c.why;
+    }
+}
+
 // As a world shift makes them: copied from a template (whose colliders are in no world), then
 // placed and sized. The body is where the copy ends up, for rays and for contacts.
 TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
