@@ -39,11 +39,33 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, const Vect
 }
 
 // Distance along a unit ray to the surface of the body's box or sphere, if it is hit.
+// Distance along the unit ray d from o (both in the box's frame) to the box of half extents half,
+// 0 when o is inside it.
+std::optional<float> boxDistance(const Vector3& o, const Vector3& d, const Vector3& half) {
+    float tNear = 0, tFar = 1e30f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (std::fabs(o[axis]) > half[axis]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-half[axis] - o[axis]) / d[axis];
+        float t2 = (half[axis] - o[axis]) / d[axis];
+        tNear = std::max(tNear, std::min(t1, t2));
+        tFar = std::min(tFar, std::max(t1, t2));
+    }
+    if (tNear > tFar) return std::nullopt;
+    return tNear;
+}
+
+// The ray's origin and unit direction in the body's frame.
+std::pair<Vector3, Vector3> inBodyFrame(const PhysicsBody& body, const Vector3& origin, const Vector3& unit) {
+    const btTransform inverse = body.object->getWorldTransform().inverse();
+    return {fromBullet(inverse(toBullet(origin))), fromBullet(inverse.getBasis() * toBullet(unit))};
+}
+
+// Distance along a unit ray to the surface of the body's box or sphere, if it is hit.
 std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origin, const Vector3& unit) {
-    const btTransform& transform = body.object->getWorldTransform();
-    const btTransform inverse = transform.inverse();
-    Vector3 o = fromBullet(inverse(toBullet(origin)));
-    Vector3 d = fromBullet(inverse.getBasis() * toBullet(unit));
+    const auto [o, d] = inBodyFrame(body, origin, unit);
     const int type = body.shape->getShapeType();
     if (type == SPHERE_SHAPE_PROXYTYPE) {
         float r = static_cast<const btSphereShape*>(body.shape.get())->getRadius();
@@ -54,41 +76,28 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
         float t = -b - std::sqrt(disc);
         return t >= 0 ? std::optional<float>(t) : std::nullopt;
     }
-    if (type == BOX_SHAPE_PROXYTYPE) {
-        Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
-        float tNear = 0, tFar = 1e30f;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (std::fabs(d[axis]) < 1e-12f) {
-                if (std::fabs(o[axis]) > half[axis]) return std::nullopt;
-                continue;
-            }
-            float t1 = (-half[axis] - o[axis]) / d[axis];
-            float t2 = (half[axis] - o[axis]) / d[axis];
-            tNear = std::max(tNear, std::min(t1, t2));
-            tFar = std::min(tFar, std::max(t1, t2));
-        }
-        if (tNear > tFar) return std::nullopt;
-        return tNear;
-    }
+    if (type == BOX_SHAPE_PROXYTYPE)
+        return boxDistance(o, d, fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()));
     return std::nullopt;
 }
 
-// Whether the segment from-to meets the box (slabs, edges included).
-bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& low, const btVector3& high) {
-    btScalar enter = 0, leave = 1;
-    for (int axis = 0; axis < 3; ++axis) {
-        const btScalar start = from[axis], delta = to[axis] - from[axis];
-        if (delta == btScalar(0)) {
-            if (start < low[axis] || start > high[axis]) return false;
-            continue;
-        }
-        btScalar t1 = (low[axis] - start) / delta, t2 = (high[axis] - start) / delta;
-        if (t1 > t2) std::swap(t1, t2);
-        enter = std::max(enter, t1);
-        leave = std::min(leave, t2);
-        if (enter > leave) return false;
-    }
-    return true;
+// A ray against a box, where the answer is plain: it misses the box widened by the margin, or it
+// starts outside that and also meets the box narrowed by it (well inside a face's edges). Bullet's
+// cast agrees there; near an edge, inside, or on another shape, it has the word (Unsure).
+struct PlainHit {
+    enum { Miss, Hit, Unsure } kind;
+    float distance;
+};
+PlainHit plainBoxHit(const PhysicsBody& body, const Vector3& origin, const Vector3& unit, float margin) {
+    if (body.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return {PlainHit::Unsure, 0};
+    const auto [o, d] = inBodyFrame(body, origin, unit);
+    const Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
+    const auto outer = boxDistance(o, d, half + Vector3(margin));
+    if (!outer) return {PlainHit::Miss, 0};
+    const auto inner = boxDistance(o, d, glm::max(half - Vector3(margin), Vector3(0)));
+    const auto exact = boxDistance(o, d, half);
+    if (*outer <= 0 || !inner || !exact || *exact <= 0) return {PlainHit::Unsure, 0};
+    return {PlainHit::Hit, *exact};
 }
 
 // Bullet's broadphase keeps two trees: a body that moves goes into the moving one, and two passes
@@ -381,9 +390,12 @@ struct PhysicsWorld::World {
             world.removeCollisionObject(body.object.get());
     }
 
-    // The ray targets' hits, after the broadphase's: each whose box the ray crosses is tested as
-    // the broadphase would test it.
+    // The ray targets' hits, after the broadphase's. Bullet's cast iterates long on a large box
+    // and a long ray: where the hit is plain it is taken at its exact distance instead.
     void rayTestTargets(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+        const btVector3 delta = to - from;
+        const btScalar length = delta.length();
+        const Vector3 origin = fromBullet(from), unit = fromBullet(delta / length);
         btTransform start, end;
         start.setIdentity();
         start.setOrigin(from);
@@ -391,13 +403,17 @@ struct PhysicsWorld::World {
         end.setOrigin(to);
         for (PhysicsBody* target : rayTargets) {
             if (result.m_closestHitFraction == btScalar(0)) return;
-            // The box as the broadphase would hold it: the cast can meet a shape a little outside it.
-            btVector3 low, high;
-            target->shape->getAabb(target->object->getWorldTransform(), low, high);
-            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-            if (!segmentCrossesBox(from, to, low - threshold, high + threshold)) continue;
-            btCollisionWorld::rayTestSingle(start, end, target->object.get(), target->shape.get(),
-                                            target->object->getWorldTransform(), result);
+            const PlainHit plain = plainBoxHit(*target, origin, unit, gContactBreakingThreshold);
+            if (plain.kind == PlainHit::Miss) continue;
+            if (plain.kind == PlainHit::Unsure) {
+                btCollisionWorld::rayTestSingle(start, end, target->object.get(), target->shape.get(),
+                                                target->object->getWorldTransform(), result);
+                continue;
+            }
+            const btScalar fraction = plain.distance / length;
+            if (!(fraction < result.m_closestHitFraction)) continue;
+            btCollisionWorld::LocalRayResult hit(target->object.get(), nullptr, -delta / length, fraction);
+            result.addSingleResult(hit, true);
         }
     }
     std::vector<PhysicsBody*> rayTargets;  // bodies that answer rays only, as they entered

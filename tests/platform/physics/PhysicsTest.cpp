@@ -188,6 +188,39 @@ TEST_F(PhysicsTest, ARaysOnlyColliderIsWhereItsObjectIsForRays) {
     }
 }
 
+// Two tiles side by side, one turned a little, and rays down near and across their edges. A
+// rays-only tile must give every ray the answer the same tile in the broadphase gives. (A ray
+// exactly on the edge the two share meets both at once, and the one tested first answers: that
+// order was only ever the broadphase tree's, so it is left out.)
+std::vector<std::string> raysOverTiles(Engine& engine, bool raysOnly) {
+    auto tile = [&](const char* name, Vector3 at, float turn) {
+        GameObject& object = engine.activeScene().createObject(name);
+        object.setPosition(at);
+        object.setRotation(platform::quaternionFromEuler({0, turn, 0}));
+        auto& box = object.addComponent<BoxCollider>(Vector3(5, 0.2f, 5));
+        box.setEnabled(false);
+        box.raysOnly = raysOnly;
+        box.setEnabled(true);
+    };
+    tile("left", {-2.5f, 0, 0}, 0);
+    tile("right", {2.5f, 0, 0}, 10);
+    std::vector<std::string> answers;
+    for (float x : {-2.5f, -0.01f, 0.004f, 0.01f, 2.49f, 4.9f, 5.0f, 5.015f, 5.1f}) {
+        for (float z : {0.0f, 2.49f, 2.5f, 2.51f}) {
+            const auto hit = engine.physics().raycast({x, 0.8f, z}, {0, -1, 0});
+            answers.push_back(hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-");
+        }
+    }
+    return answers;
+}
+
+TEST_F(PhysicsTest, ARaysOnlyColliderAnswersEveryRayAsTheBroadphaseWould) {
+    const std::vector<std::string> inBroadphase = raysOverTiles(*engine, false);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(raysOverTiles(*engine, true), inBroadphase);
+}
+
 // As a world shift makes them: copied from a template (whose colliders are in no world), then
 // placed and sized. The body is where the copy ends up, for rays and for contacts.
 TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
