@@ -57,7 +57,7 @@ void GameObject::transformChanged() {
     for (GameObject* child : children_) child->transformChanged();
 }
 
-Matrix4 GameObject::localToWorld() const {
+const Matrix4& GameObject::localToWorld() const {
     if (!world_.hasMatrix) {
         Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                         glm::scale(Matrix4(1.0f), localScale_);
@@ -222,6 +222,7 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
     copy.setLocalPosition(source.localPosition());
     copy.setLocalRotation(source.localRotation());
     copy.setLocalScale(source.localScale());
+    copy.reserveComponents(source.components().size());
     for (const auto& component : source.components()) {
         auto* previous = detail::copiedRefs();
         detail::copiedRefs() = &noted;

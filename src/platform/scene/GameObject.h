@@ -67,7 +67,7 @@ public:
     void rotate(const Vector3& eulerDegrees);
     // Turns the object so that its forward direction points at target.
     void lookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
-    Matrix4 localToWorld() const;
+    const Matrix4& localToWorld() const;
     // Changes whenever the world transform may have changed (this object's or a parent's).
     std::uint64_t transformVersion() const { return transformVersion_; }
 
@@ -110,6 +110,8 @@ public:
     static Ref<GameObject> cloneInto(const GameObject& original, Scene& scene, GameObject* parent);
     // Adds a component made elsewhere (a copy); creation callbacks follow the engine's rules.
     void adoptComponent(std::shared_ptr<Component> component) { attachComponent(std::move(component)); }
+    // Room for this many components, before a copy's are adopted one by one.
+    void reserveComponents(std::size_t count) { components_.reserve(count); }
 
 private:
     friend class Scene;
