@@ -100,6 +100,21 @@ PlainHit plainBoxHit(const PhysicsBody& body, const Vector3& origin, const Vecto
     return {PlainHit::Hit, *exact};
 }
 
+// A ray from one point to another, in the forms the tests below want.
+struct RayParts {
+    RayParts(const btVector3& from, const btVector3& to)
+        : delta(to - from), length(delta.length()), origin(fromBullet(from)), unit(fromBullet(delta / length)) {
+        start.setIdentity();
+        start.setOrigin(from);
+        end.setIdentity();
+        end.setOrigin(to);
+    }
+    btVector3 delta;
+    btScalar length;
+    Vector3 origin, unit;
+    btTransform start, end;
+};
+
 // Bullet's broadphase keeps two trees: a body that moves goes into the moving one, and two passes
 // later back into the resting one, each time taken out of one tree and put into the other.
 using Proxy = btDbvtProxy;
@@ -390,30 +405,52 @@ struct PhysicsWorld::World {
             world.removeCollisionObject(body.object.get());
     }
 
-    // The ray targets' hits, after the broadphase's. Bullet's cast iterates long on a large box
-    // and a long ray: where the hit is plain it is taken at its exact distance instead.
-    void rayTestTargets(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
-        const btVector3 delta = to - from;
-        const btScalar length = delta.length();
-        const Vector3 origin = fromBullet(from), unit = fromBullet(delta / length);
-        btTransform start, end;
-        start.setIdentity();
-        start.setOrigin(from);
-        end.setIdentity();
-        end.setOrigin(to);
+    // One body against the ray. Bullet's cast iterates long on a large box and a long ray: where
+    // the hit is plain it is taken at its exact distance instead.
+    static void rayTestBody(const btCollisionObject* object, const RayParts& ray,
+                            btCollisionWorld::RayResultCallback& result) {
+        const auto& body = *static_cast<const PhysicsBody*>(object->getUserPointer());
+        const PlainHit plain = plainBoxHit(body, ray.origin, ray.unit, gContactBreakingThreshold);
+        if (plain.kind == PlainHit::Miss) return;
+        if (plain.kind == PlainHit::Unsure) {
+            btCollisionWorld::rayTestSingle(ray.start, ray.end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), result);
+            return;
+        }
+        const btScalar fraction = plain.distance / ray.length;
+        if (!(fraction < result.m_closestHitFraction)) return;
+        btCollisionWorld::LocalRayResult hit(object, nullptr, -ray.delta / ray.length, fraction);
+        result.addSingleResult(hit, true);
+    }
+
+    // btCollisionWorld::rayTest, with each body met as rayTestBody meets it: the broadphase's
+    // trees in their order, then the ray targets.
+    void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+        const RayParts ray(from, to);
+        struct Visit : btBroadphaseRayCallback {
+            Visit(const RayParts& ray, btCollisionWorld::RayResultCallback& result) : ray(ray), result(result) {
+                btVector3 direction = ray.delta;
+                direction.normalize();
+                for (int axis = 0; axis < 3; ++axis) {
+                    m_rayDirectionInverse[axis] =
+                        direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+                    m_signs[axis] = m_rayDirectionInverse[axis] < btScalar(0);
+                }
+                m_lambda_max = direction.dot(ray.delta);
+            }
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (result.m_closestHitFraction == btScalar(0)) return false;
+                auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (result.needsCollision(object->getBroadphaseHandle())) rayTestBody(object, ray, result);
+                return true;
+            }
+            const RayParts& ray;
+            btCollisionWorld::RayResultCallback& result;
+        } visit(ray, result);
+        broadphase.rayTest(from, to, visit);
         for (PhysicsBody* target : rayTargets) {
             if (result.m_closestHitFraction == btScalar(0)) return;
-            const PlainHit plain = plainBoxHit(*target, origin, unit, gContactBreakingThreshold);
-            if (plain.kind == PlainHit::Miss) continue;
-            if (plain.kind == PlainHit::Unsure) {
-                btCollisionWorld::rayTestSingle(start, end, target->object.get(), target->shape.get(),
-                                                target->object->getWorldTransform(), result);
-                continue;
-            }
-            const btScalar fraction = plain.distance / length;
-            if (!(fraction < result.m_closestHitFraction)) continue;
-            btCollisionWorld::LocalRayResult hit(target->object.get(), nullptr, -delta / length, fraction);
-            result.addSingleResult(hit, true);
+            rayTestBody(target->object.get(), ray, result);
         }
     }
     std::vector<PhysicsBody*> rayTargets;  // bodies that answer rays only, as they entered
@@ -552,8 +589,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     btCollisionWorld::ClosestRayResultCallback result(toBullet(origin), toBullet(end));
     result.m_collisionFilterGroup = kRayGroup;
     result.m_collisionFilterMask = kRayTargetGroup | kSolidGroup | (hitTriggers ? kTriggerGroup : 0);
-    w.world.rayTest(toBullet(origin), toBullet(end), result);
-    w.rayTestTargets(toBullet(origin), toBullet(end), result);
+    w.rayTest(toBullet(origin), toBullet(end), result);
     if (!result.hasHit()) return std::nullopt;
     auto* body = static_cast<PhysicsBody*>(result.m_collisionObject->getUserPointer());
     RaycastHit hit;

@@ -189,7 +189,8 @@ TEST_F(PhysicsTest, ARaysOnlyColliderIsWhereItsObjectIsForRays) {
 }
 
 // Two tiles side by side, one turned a little, and rays down near and across their edges. A
-// rays-only tile must give every ray the answer the same tile in the broadphase gives. (A ray
+// rays-only tile (tested after the broadphase's trees) must give every ray the answer the same
+// tile in the trees gives. (A ray
 // exactly on the edge the two share meets both at once, and the one tested first answers: that
 // order was only ever the broadphase tree's, so it is left out.)
 std::vector<std::string> raysOverTiles(Engine& engine, bool raysOnly) {
