@@ -7,6 +7,17 @@
 #include "platform/scene/SceneHost.h"
 
 namespace platform {
+namespace {
+
+// m * (p, 1) without the w row, summed in the order glm's matrix product sums (so the same bits).
+Vector3 transformPoint(const Matrix4& m, const Vector3& p) {
+    Vector3 out;
+    for (int row = 0; row < 3; ++row) out[row] = (m[0][row] * p.x + m[1][row] * p.y) + (m[2][row] * p.z + m[3][row]);
+    return out;
+}
+
+}  // namespace
+
 
 GameObject::GameObject(std::string name, Scene& scene, std::uint64_t serial)
     : name_(std::move(name)), scene_(&scene), serial_(serial) {}
@@ -53,7 +64,7 @@ void GameObject::propagateActivity(bool wasActive) {
 
 void GameObject::transformChanged() {
     ++transformVersion_;
-    world_.hasMatrix = world_.hasInverse = world_.hasRotation = false;
+    world_.hasMatrix = world_.hasInverse = world_.hasRotation = world_.hasEuler = false;
     for (GameObject* child : children_) child->transformChanged();
 }
 
@@ -76,11 +87,11 @@ const Matrix4& GameObject::worldToLocal() const {
 }
 
 Vector3 GameObject::position() const {
-    return parent_ ? Vector3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return parent_ ? transformPoint(parent_->localToWorld(), localPosition_) : localPosition_;
 }
 
 void GameObject::setPosition(const Vector3& world) {
-    localPosition_ = parent_ ? Vector3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = parent_ ? transformPoint(parent_->worldToLocal(), world) : world;
     transformChanged();
 }
 
@@ -101,7 +112,13 @@ Vector3 GameObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vector3 GameObject::eulerAngles() const { return eulerFromQuaternion(rotation()); }
+Vector3 GameObject::eulerAngles() const {
+    if (!world_.hasEuler) {
+        world_.euler = eulerFromQuaternion(rotation());
+        world_.hasEuler = true;
+    }
+    return world_.euler;
+}
 
 void GameObject::setEulerAngles(const Vector3& worldDegrees) {
     setRotation(quaternionFromEuler(worldDegrees));

@@ -134,10 +134,11 @@ private:
     Vector3 localScale_{1, 1, 1};
     // World values, computed when first asked for after a change (as they were computed uncached).
     struct WorldCache {
-        bool hasMatrix = false, hasInverse = false, hasRotation = false;
+        bool hasMatrix = false, hasInverse = false, hasRotation = false, hasEuler = false;
         Matrix4 localToWorld{1.0f};
         Matrix4 worldToLocal{1.0f};
         Quaternion rotation{1, 0, 0, 0};
+        Vector3 euler{0, 0, 0};
     };
     mutable WorldCache world_;
     std::uint64_t transformVersion_ = 0;
