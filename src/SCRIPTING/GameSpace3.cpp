@@ -176,6 +176,7 @@ void GameSpace3::ShiftWorld() {
     // Only the last pass's list stays in Monster, so the passes before it keep plain lists.
     for (std::size_t t = 0; t + 1 < kShiftedTags.size(); ++t) MoveBack(kShiftedTags[t], dx, dz);
     Normalize(kShiftedTags.back(), dx, dz);
+    engine().physics().worldMoved();
 
     dx = 0;
     dz = 0;
@@ -291,18 +292,19 @@ void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, f
     const float r2 = random.range(0.1f * dxx, 0.9f * dxx);
     const auto [ox, oz] = Offsets(walk, r1, r2);
 
-    platform::Ref<GameObject> copy = platform::instantiate(obj, {x + ox, inty, z + oz}, rotation, &*objParent);
+    // The copy is alive for the rest of this function: no need to check it at every use.
+    GameObject& copy = *platform::instantiate(obj, {x + ox, inty, z + oz}, rotation, &*objParent);
     const float f = random.range(minscale, maxscale);
-    copy->setLocalScale(copy->localScale() * f);
+    copy.setLocalScale(copy.localScale() * f);
 
-    const Vector3 at = copy->position();
+    const Vector3 at = copy.position();
     if (walk == Walk::Columns)
-        copy->setName(obj.name() + intText(at.x) + intText(at.z));
+        copy.setName(obj.name() + intText(at.x) + intText(at.z));
     else
-        copy->setName(obj.name() + floatText(at.x) + floatText(at.z));
+        copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
 
-    if (copy->tag() == "perl_par") copy->setName("Perl");
-    if (copy->tag() == "dec_par") copy->setTag("decor");
-    if (copy->tag() == "enemy_par") copy->setTag("Enemy");
-    if (copy->tag() == "perl_par") copy->setTag("Perl");
+    if (copy.tag() == "perl_par") copy.setName("Perl");
+    if (copy.tag() == "dec_par") copy.setTag("decor");
+    if (copy.tag() == "enemy_par") copy.setTag("Enemy");
+    if (copy.tag() == "perl_par") copy.setTag("Perl");
 }

@@ -238,8 +238,19 @@ const char* kindName(int kind) {
 
 }  // namespace
 
+// A row as a read of it gives it back.
+struct SqlitePreferences::Row {
+    std::string kind;
+    int type = SQLITE_NULL;  // of the value
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
 struct SqlitePreferences::Connection {
     Store store;
+    // Rows read or written, by key; empty for a key the file does not have.
+    std::map<std::string, std::optional<Row>, std::less<>> rows;
 };
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
@@ -277,7 +288,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         say("PREFS: cannot open a preferences store at " + path + ": " + attempt.why);
         return nullptr;
     }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store)});
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
     std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(connection), path, std::move(log)));
     if (sqlite3_db_readonly(store->db_->store.db.get(), "main") == 1) store->noteReadOnly();
     return store;
@@ -377,6 +388,7 @@ bool SqlitePreferences::writeHeld() {
         noteHolding(why);
         return false;
     }
+    keepWritten();
     // A later mismatch on these keys is news again.
     for (const auto& [key, value] : held_) {
         if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end())
@@ -389,6 +401,30 @@ bool SqlitePreferences::writeHeld() {
     }
     held_.clear();
     return true;
+}
+
+// The held values are in the file now: they are what reading them gives.
+void SqlitePreferences::keepWritten() {
+    for (const auto& [key, value] : held_) {
+        std::optional<Row> kept;
+        if (value) {
+            Row& row = kept.emplace();
+            if (const int* number = std::get_if<int>(&*value)) {
+                row.kind = kindName(static_cast<int>(Kind::Int));
+                row.type = SQLITE_INTEGER;
+                row.integer = *number;
+            } else if (const float* real = std::get_if<float>(&*value)) {
+                row.kind = kindName(static_cast<int>(Kind::Float));
+                row.type = std::isnan(*real) ? SQLITE_NULL : SQLITE_FLOAT;  // as writeOne binds it
+                row.real = static_cast<double>(*real);
+            } else {
+                row.kind = kindName(static_cast<int>(Kind::Text));
+                row.type = SQLITE_TEXT;
+                row.text = std::get<std::string>(*value);
+            }
+        }
+        db_->rows.insert_or_assign(key, std::move(kept));
+    }
 }
 
 bool SqlitePreferences::beginTransaction() {
@@ -411,25 +447,41 @@ void SqlitePreferences::noteMismatch(std::string_view key, const std::string& wh
     report("PREFS: \"" + std::string(key) + "\" holds " + what + "; reading the fallback");
 }
 
-template <class Read>
-bool SqlitePreferences::lookup(std::string_view key, Kind wanted, Read&& read) const {
+const SqlitePreferences::Row* SqlitePreferences::row(std::string_view key) const {
+    if (const auto kept = db_->rows.find(key); kept != db_->rows.end())
+        return kept->second ? &*kept->second : nullptr;
     sqlite3_stmt* statement = db_->store.select.get();
     const StatementUse use(statement);
     int code = bindText(statement, 1, key);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
-    if (code == SQLITE_DONE) return false;
-    if (code != SQLITE_ROW) {
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
         report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
-        return false;
+        return nullptr;
     }
-    const std::string_view kind = columnText(statement, 0);
+    std::optional<Row> found;
+    if (code == SQLITE_ROW) {
+        Row& row = found.emplace();
+        row.kind = std::string(columnText(statement, 0));
+        row.type = sqlite3_column_type(statement, 1);
+        if (row.type == SQLITE_INTEGER) row.integer = sqlite3_column_int64(statement, 1);
+        if (row.type == SQLITE_FLOAT) row.real = sqlite3_column_double(statement, 1);
+        if (row.type == SQLITE_TEXT) row.text = std::string(columnText(statement, 1));
+    }
+    const auto kept = db_->rows.emplace(std::string(key), std::move(found)).first;
+    return kept->second ? &*kept->second : nullptr;
+}
+
+template <class Read>
+bool SqlitePreferences::lookup(std::string_view key, Kind wanted, Read&& read) const {
+    const Row* found = row(key);
+    if (!found) return false;
     const char* wantedName = kindName(static_cast<int>(wanted));
-    if (kind != wantedName) {
-        noteMismatch(key, "a value of kind \"" + std::string(kind) + "\", not \"" + wantedName + "\"");
+    if (found->kind != wantedName) {
+        noteMismatch(key, "a value of kind \"" + found->kind + "\", not \"" + wantedName + "\"");
         return false;
     }
-    if (!read(statement)) {
-        noteMismatch(key, "a \"" + std::string(kind) + "\" value that cannot be read as one");
+    if (!read(*found)) {
+        noteMismatch(key, "a \"" + found->kind + "\" value that cannot be read as one");
         return false;
     }
     return true;
@@ -438,9 +490,9 @@ bool SqlitePreferences::lookup(std::string_view key, Kind wanted, Read&& read) c
 int SqlitePreferences::getInt(std::string_view key, int fallback) const {
     if (const Held* value = held(key)) return heldOr(*value, fallback);
     int result = fallback;
-    lookup(key, Kind::Int, [&result](sqlite3_stmt* statement) {
-        if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER) return false;
-        const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    lookup(key, Kind::Int, [&result](const Row& row) {
+        if (row.type != SQLITE_INTEGER) return false;
+        const sqlite3_int64 value = row.integer;
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
             return false;
         }
@@ -453,15 +505,15 @@ int SqlitePreferences::getInt(std::string_view key, int fallback) const {
 float SqlitePreferences::getFloat(std::string_view key, float fallback) const {
     if (const Held* value = held(key)) return heldOr(*value, fallback);
     float result = fallback;
-    lookup(key, Kind::Float, [&result](sqlite3_stmt* statement) {
-        const int type = sqlite3_column_type(statement, 1);
+    lookup(key, Kind::Float, [&result](const Row& row) {
+        const int type = row.type;
         // SQLite keeps a NaN as NULL.
         if (type == SQLITE_NULL) {
             result = std::numeric_limits<float>::quiet_NaN();
             return true;
         }
         if (type != SQLITE_FLOAT) return false;
-        const double value = sqlite3_column_double(statement, 1);
+        const double value = row.real;
         if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) return false;
         result = static_cast<float>(value);
         return true;
@@ -472,9 +524,9 @@ float SqlitePreferences::getFloat(std::string_view key, float fallback) const {
 std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) const {
     if (const Held* value = held(key)) return heldOr(*value, std::string(fallback));
     std::string result(fallback);
-    lookup(key, Kind::Text, [&result](sqlite3_stmt* statement) {
-        if (sqlite3_column_type(statement, 1) != SQLITE_TEXT) return false;
-        result = std::string(columnText(statement, 1));
+    lookup(key, Kind::Text, [&result](const Row& row) {
+        if (row.type != SQLITE_TEXT) return false;
+        result = row.text;
         return true;
     });
     return result;
@@ -490,20 +542,15 @@ bool SqlitePreferences::setString(std::string_view key, std::string_view value) 
 
 bool SqlitePreferences::hasKey(std::string_view key) const {
     if (const Held* value = held(key)) return value->has_value();
-    sqlite3_stmt* statement = db_->store.select.get();
-    const StatementUse use(statement);
-    int code = bindText(statement, 1, key);
-    if (code == SQLITE_OK) code = sqlite3_step(statement);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
-    }
-    return code == SQLITE_ROW;
+    return row(key) != nullptr;
 }
 
 bool SqlitePreferences::deleteKey(std::string_view key) { return hold(key, std::nullopt); }
 
 bool SqlitePreferences::deleteAll() {
     held_.clear();
+    // Whether or not it worked, the file has the last word on every key again.
+    db_->rows.clear();
     sqlite3_stmt* statement = db_->store.removeAll.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_DONE) {
@@ -572,7 +619,7 @@ std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const
         why = path + " is not a readable preferences store (" + attempt.why + ")";
         return std::nullopt;
     }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store)});
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
 }

@@ -9,6 +9,9 @@
 // "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm files) for a person to look at, and a fresh
 // store is made in its place. Reading a key stored with another type gives the fallback, with one
 // "PREFS: ..." line per key. Main thread only.
+// A row read or written through the store is kept in memory and later reads of it are answered
+// from there (this process is the file's only writer); a write still goes to the file first, and
+// only one the file took changes what is kept.
 #pragma once
 
 #include <functional>
@@ -58,6 +61,7 @@ public:
 
 private:
     struct Connection;
+    struct Row;
     enum class Kind { Int, Float, Text };
 
     using Value = std::variant<int, float, std::string>;
@@ -73,8 +77,12 @@ private:
     bool writeOne(const std::string& key, const Held& value);
     void noteHolding(const std::string& why);
     void noteReadOnly();
-    // Runs the lookup and hands the row's value column to read; false when the key is absent,
-    // holds another type, or cannot be read.
+    // The key's row as the file has it: kept, or read and then kept. Null when there is none or
+    // it cannot be read (said on the console).
+    const Row* row(std::string_view key) const;
+    void keepWritten();
+    // Hands the key's row to read; false when the key is absent, holds another type, or cannot
+    // be read.
     template <class Read>
     bool lookup(std::string_view key, Kind wanted, Read&& read) const;
     void noteMismatch(std::string_view key, const std::string& what) const;

@@ -39,11 +39,33 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, const Vect
 }
 
 // Distance along a unit ray to the surface of the body's box or sphere, if it is hit.
+// Distance along the unit ray d from o (both in the box's frame) to the box of half extents half,
+// 0 when o is inside it.
+std::optional<float> boxDistance(const Vector3& o, const Vector3& d, const Vector3& half) {
+    float tNear = 0, tFar = 1e30f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (std::fabs(o[axis]) > half[axis]) return std::nullopt;
+            continue;
+        }
+        float t1 = (-half[axis] - o[axis]) / d[axis];
+        float t2 = (half[axis] - o[axis]) / d[axis];
+        tNear = std::max(tNear, std::min(t1, t2));
+        tFar = std::min(tFar, std::max(t1, t2));
+    }
+    if (tNear > tFar) return std::nullopt;
+    return tNear;
+}
+
+// The ray's origin and unit direction in the body's frame.
+std::pair<Vector3, Vector3> inBodyFrame(const PhysicsBody& body, const Vector3& origin, const Vector3& unit) {
+    const btTransform inverse = body.object->getWorldTransform().inverse();
+    return {fromBullet(inverse(toBullet(origin))), fromBullet(inverse.getBasis() * toBullet(unit))};
+}
+
+// Distance along a unit ray to the surface of the body's box or sphere, if it is hit.
 std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origin, const Vector3& unit) {
-    const btTransform& transform = body.object->getWorldTransform();
-    const btTransform inverse = transform.inverse();
-    Vector3 o = fromBullet(inverse(toBullet(origin)));
-    Vector3 d = fromBullet(inverse.getBasis() * toBullet(unit));
+    const auto [o, d] = inBodyFrame(body, origin, unit);
     const int type = body.shape->getShapeType();
     if (type == SPHERE_SHAPE_PROXYTYPE) {
         float r = static_cast<const btSphereShape*>(body.shape.get())->getRadius();
@@ -54,23 +76,116 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
         float t = -b - std::sqrt(disc);
         return t >= 0 ? std::optional<float>(t) : std::nullopt;
     }
-    if (type == BOX_SHAPE_PROXYTYPE) {
-        Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
-        float tNear = 0, tFar = 1e30f;
-        for (int axis = 0; axis < 3; ++axis) {
-            if (std::fabs(d[axis]) < 1e-12f) {
-                if (std::fabs(o[axis]) > half[axis]) return std::nullopt;
-                continue;
-            }
-            float t1 = (-half[axis] - o[axis]) / d[axis];
-            float t2 = (half[axis] - o[axis]) / d[axis];
-            tNear = std::max(tNear, std::min(t1, t2));
-            tFar = std::min(tFar, std::max(t1, t2));
-        }
-        if (tNear > tFar) return std::nullopt;
-        return tNear;
-    }
+    if (type == BOX_SHAPE_PROXYTYPE)
+        return boxDistance(o, d, fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()));
     return std::nullopt;
+}
+
+// A ray against a box, where the answer is plain: it misses the box widened by the margin, or it
+// starts outside that and also meets the box narrowed by it (well inside a face's edges). Bullet's
+// cast agrees there; near an edge, inside, or on another shape, it has the word (Unsure).
+struct PlainHit {
+    enum { Miss, Hit, Unsure } kind;
+    float distance;
+};
+PlainHit plainBoxHit(const PhysicsBody& body, const Vector3& origin, const Vector3& unit, float margin) {
+    if (body.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return {PlainHit::Unsure, 0};
+    const auto [o, d] = inBodyFrame(body, origin, unit);
+    const Vector3 half = fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin());
+    const auto outer = boxDistance(o, d, half + Vector3(margin));
+    if (!outer) return {PlainHit::Miss, 0};
+    const auto inner = boxDistance(o, d, glm::max(half - Vector3(margin), Vector3(0)));
+    const auto exact = boxDistance(o, d, half);
+    if (*outer <= 0 || !inner || !exact || *exact <= 0) return {PlainHit::Unsure, 0};
+    return {PlainHit::Hit, *exact};
+}
+
+// A ray from one point to another, in the forms the tests below want.
+struct RayParts {
+    RayParts(const btVector3& from, const btVector3& to)
+        : delta(to - from), length(delta.length()), origin(fromBullet(from)), unit(fromBullet(delta / length)) {
+        start.setIdentity();
+        start.setOrigin(from);
+        end.setIdentity();
+        end.setOrigin(to);
+    }
+    btVector3 delta;
+    btScalar length;
+    Vector3 origin, unit;
+    btTransform start, end;
+};
+
+// Bullet's broadphase keeps two trees: a body that moves goes into the moving one, and two passes
+// later back into the resting one, each time taken out of one tree and put into the other.
+using Proxy = btDbvtProxy;
+constexpr int kResting = btDbvtBroadphase::STAGECOUNT;  // the stage of the resting tree's bodies
+
+void listAppend(Proxy* item, Proxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+void listRemove(Proxy* item, Proxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// A body straight into the resting tree, as the broadphase's own createProxy would make it
+// (with the next id) but for the tree.
+btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& low, const btVector3& high,
+                                 void* user, int group, int mask) {
+    auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16)) Proxy(low, high, user, group, mask);
+    proxy->stage = kResting;
+    proxy->m_uniqueId = ++broadphase.m_gid;
+    proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(low, high), proxy);
+    listAppend(proxy, broadphase.m_stageRoots[kResting]);
+    return proxy;
+}
+
+// A body into the resting tree with a new box, from whichever tree it is in.
+void rest(btDbvtBroadphase& broadphase, Proxy* proxy, const btVector3& low, const btVector3& high) {
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    if (proxy->stage == kResting) {
+        broadphase.m_sets[1].update(proxy->leaf, volume);
+    } else {
+        broadphase.m_sets[0].remove(proxy->leaf);
+        proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
+    }
+    listRemove(proxy, broadphase.m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = low;
+    proxy->m_aabbMax = high;
+    proxy->stage = kResting;
+    listAppend(proxy, broadphase.m_stageRoots[kResting]);
+}
+
+// Every pair of overlapping boxes into the pair cache, lower id first, as the broadphase adds them.
+struct PairFinder : btDbvt::ICollide {
+    explicit PairFinder(btDbvtBroadphase& broadphase) : broadphase(broadphase) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        auto* first = static_cast<Proxy*>(a->data);
+        auto* second = static_cast<Proxy*>(b->data);
+        if (first->m_uniqueId > second->m_uniqueId) std::swap(first, second);
+        broadphase.m_paircache->addOverlappingPair(first, second);
+        ++broadphase.m_newpairs;
+    }
+    btDbvtBroadphase& broadphase;
+};
+
+void findAllPairs(btDbvtBroadphase& broadphase) {
+    PairFinder finder(broadphase);
+    btDbvt* sets = broadphase.m_sets;
+    sets[1].collideTTpersistentStack(sets[1].m_root, sets[1].m_root, finder);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[1].m_root, finder);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[0].m_root, finder);
+    broadphase.m_deferedcollide = false;
+    broadphase.m_needcleanup = true;
+    broadphase.m_fixedleft = sets[1].m_leaves;
 }
 
 }  // namespace
@@ -84,7 +199,8 @@ public:
 
     // addCollisionObject followed by updateSingleAabb, as one entry into the broadphase: the box
     // it enters with is the one the update would give it (widened by the contact threshold).
-    void addFollowed(btCollisionObject* object, int group, int mask) {
+    // resting: straight into the broadphase's resting tree.
+    void addFollowed(btCollisionObject* object, int group, int mask, bool resting) {
         object->setWorldArrayIndex(m_collisionObjects.size());
         m_collisionObjects.push_back(object);
         btVector3 low, high;
@@ -95,13 +211,44 @@ public:
             low -= threshold;
             high += threshold;
         }
+        if (resting) {
+            object->setBroadphaseHandle(
+                createResting(static_cast<btDbvtBroadphase&>(*getBroadphase()), low, high, object, group, mask));
+            return;
+        }
         object->setBroadphaseHandle(getBroadphase()->createProxy(
             low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
     }
+
+    // updateSingleAabb into the resting tree.
+    void updateResting(btCollisionObject* object) {
+        btVector3 low, high;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= threshold;
+        high += threshold;
+        if (!object->isStaticObject() && !((high - low).length2() < btScalar(1e12))) {
+            updateSingleAabb(object);  // Bullet's own word on a box this large
+            return;
+        }
+        rest(static_cast<btDbvtBroadphase&>(*getBroadphase()), static_cast<Proxy*>(object->getBroadphaseHandle()),
+             low, high);
+    }
 };
 
+// Bullet's own pools hold 4096 contacts and as many pair algorithms (about 4.4 MB, all touched
+// as the free lists are made); a level has at most a handful of pairs at once (6 measured over
+// every level, autoplayed). Past the pools Bullet takes memory from the heap, which a frame of
+// the game never needs.
+btDefaultCollisionConstructionInfo pooled() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledPairs;
+    return info;
+}
+
 struct PhysicsWorld::World {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{pooled()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};
@@ -132,7 +279,7 @@ struct PhysicsWorld::World {
         if (body.uidPending && !entering) takeUid(body);
         if (entering) {
             if (body.object) {
-                world.removeCollisionObject(body.object.get());
+                leave(body);
             } else {
                 body.object = makeObject(body);
                 if (scale == body.shapeScale)
@@ -152,6 +299,10 @@ struct PhysicsWorld::World {
         body.object->setWorldTransform(transform);
         if (entering)
             insert(body, uid);
+        else if (body.collider->raysOnly)
+            ;  // not in the broadphase: its transform is all there is
+        else if (resting)
+            world.updateResting(body.object.get());
         else
             world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
@@ -171,13 +322,23 @@ struct PhysicsWorld::World {
     // made before: bodies added since the last step are paired at the next one).
     static constexpr int kUidLater = -1;
     void takeUid(PhysicsBody& body) {
-        body.object->getBroadphaseHandle()->m_uniqueId = ++broadphase.m_gid;
+        ++broadphase.m_gid;
+        if (!body.collider->raysOnly) body.object->getBroadphaseHandle()->m_uniqueId = broadphase.m_gid;
         body.uidPending = false;
     }
 
     // uid: the broadphase id the body was given when it was added, 0 for a new one, or kUidLater.
     void insert(PhysicsBody& body, int uid = 0) {
         const Collider& collider = *body.collider;
+        if (collider.raysOnly) {
+            // Rays test these one by one (they are few and large: in the broadphase's trees they
+            // would overlap nearly everything). The ids they would have taken there are counted
+            // all the same, so that every other body keeps the id it always had.
+            rayTargets.push_back(&body);
+            if (uid == 0) ++broadphase.m_gid;
+            body.uidPending = uid == kUidLater;
+            return;
+        }
         int group = kSolidGroup;
         int mask = kTriggerGroup | kRayGroup;
         if (collider.raysOnly) {
@@ -187,7 +348,7 @@ struct PhysicsWorld::World {
             group = kTriggerGroup;
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
-        world.addFollowed(body.object.get(), group, mask);
+        world.addFollowed(body.object.get(), group, mask, resting);
         body.uidPending = uid == kUidLater;
         if (uid != 0) {
             body.object->getBroadphaseHandle()->m_uniqueId = body.uidPending ? 0 : uid;
@@ -223,6 +384,80 @@ struct PhysicsWorld::World {
     }
     static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
 
+    // After a world shift: what the next step would do first, done at the end of the shift's
+    // frame, with the bodies put straight into the resting tree (where the broadphase would have
+    // moved them two steps later) and their pairs found there. Broadphase ids still pending are
+    // taken here, in the order the next step would take them, before any pair can hold one.
+    void settle() {
+        for (auto& [id, body] : bodies) {
+            if (moved(*body))
+                follow(*body);
+            else if (body->uidPending)
+                takeUid(*body);
+        }
+        findAllPairs(broadphase);
+    }
+    // Out of the collision world, wherever the body is.
+    void leave(PhysicsBody& body) {
+        if (body.collider->raysOnly)
+            std::erase(rayTargets, &body);
+        else
+            world.removeCollisionObject(body.object.get());
+    }
+
+    // One body against the ray. Bullet's cast iterates long on a large box and a long ray: where
+    // the hit is plain it is taken at its exact distance instead.
+    static void rayTestBody(const btCollisionObject* object, const RayParts& ray,
+                            btCollisionWorld::RayResultCallback& result) {
+        const auto& body = *static_cast<const PhysicsBody*>(object->getUserPointer());
+        const PlainHit plain = plainBoxHit(body, ray.origin, ray.unit, gContactBreakingThreshold);
+        if (plain.kind == PlainHit::Miss) return;
+        if (plain.kind == PlainHit::Unsure) {
+            btCollisionWorld::rayTestSingle(ray.start, ray.end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), result);
+            return;
+        }
+        const btScalar fraction = plain.distance / ray.length;
+        if (!(fraction < result.m_closestHitFraction)) return;
+        btCollisionWorld::LocalRayResult hit(object, nullptr, -ray.delta / ray.length, fraction);
+        result.addSingleResult(hit, true);
+    }
+
+    // btCollisionWorld::rayTest, with each body met as rayTestBody meets it: the broadphase's
+    // trees in their order, then the ray targets.
+    void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+        const RayParts ray(from, to);
+        struct Visit : btBroadphaseRayCallback {
+            Visit(const RayParts& ray, btCollisionWorld::RayResultCallback& result) : ray(ray), result(result) {
+                btVector3 direction = ray.delta;
+                direction.normalize();
+                for (int axis = 0; axis < 3; ++axis) {
+                    m_rayDirectionInverse[axis] =
+                        direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+                    m_signs[axis] = m_rayDirectionInverse[axis] < btScalar(0);
+                }
+                m_lambda_max = direction.dot(ray.delta);
+            }
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (result.m_closestHitFraction == btScalar(0)) return false;
+                auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (result.needsCollision(object->getBroadphaseHandle())) rayTestBody(object, ray, result);
+                return true;
+            }
+            const RayParts& ray;
+            btCollisionWorld::RayResultCallback& result;
+        } visit(ray, result);
+        broadphase.rayTest(from, to, visit);
+        for (PhysicsBody* target : rayTargets) {
+            if (result.m_closestHitFraction == btScalar(0)) return;
+            rayTestBody(target->object.get(), ray, result);
+        }
+    }
+    std::vector<PhysicsBody*> rayTargets;  // bodies that answer rays only, as they entered
+
+    bool settleAtFrameEnd = false;  // a world shift in this frame
+    bool resting = false;           // bodies go straight into the resting tree
+
     void collide() {
         world.performDiscreteCollisionDetection();
         broadphase.m_deferedcollide = false;
@@ -233,7 +468,7 @@ PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies)
-        if (body->object) world_->world.removeCollisionObject(body->object.get());
+        if (body->object) world_->leave(*body);
 }
 
 // The body enters the collision world at the next step or ray, where its object is by then: a
@@ -258,17 +493,24 @@ void PhysicsWorld::remove(Collider& collider) {
     std::unique_ptr<PhysicsBody> body = collider.takeBody();
     if (!body) return;
     if (body->object)
-        world_->world.removeCollisionObject(body->object.get());
+        world_->leave(*body);
     else
         std::erase(world_->added, body.get());
     world_->bodies.erase(body->id);
 }
 
 void PhysicsWorld::enterAdded() {
-    for (PhysicsBody* body : world_->added)
-        if (!body->object) world_->follow(*body, true);
-    world_->added.clear();
+    World& w = *world_;
+    w.resting = w.settleAtFrameEnd;
+    for (PhysicsBody* body : w.added)
+        if (!body->object) w.follow(*body, true);
+    w.added.clear();
+    if (w.settleAtFrameEnd) w.settle();
+    w.settleAtFrameEnd = false;
+    w.resting = false;
 }
+
+void PhysicsWorld::worldMoved() { world_->settleAtFrameEnd = true; }
 
 std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 
@@ -347,7 +589,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     btCollisionWorld::ClosestRayResultCallback result(toBullet(origin), toBullet(end));
     result.m_collisionFilterGroup = kRayGroup;
     result.m_collisionFilterMask = kRayTargetGroup | kSolidGroup | (hitTriggers ? kTriggerGroup : 0);
-    w.world.rayTest(toBullet(origin), toBullet(end), result);
+    w.rayTest(toBullet(origin), toBullet(end), result);
     if (!result.hasHit()) return std::nullopt;
     auto* body = static_cast<PhysicsBody*>(result.m_collisionObject->getUserPointer());
     RaycastHit hit;

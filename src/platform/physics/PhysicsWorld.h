@@ -24,6 +24,9 @@ struct RaycastHit {
 
 class PhysicsWorld {
 public:
+    // Contact pairs the collision world has room for before it takes more from the heap.
+    static constexpr int kPooledPairs = 256;
+
     explicit PhysicsWorld(SceneHost& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -39,6 +42,10 @@ public:
     // are now (the engine calls it at the end of each frame, when copies made in the frame have
     // been placed and sized), so that the frame after a world shift does not pay for them.
     void enterAdded();
+    // Most of the world was moved at once (a world shift): at the end of this frame the moved
+    // bodies take their places and their pairs are found, all at once, rather than at the next
+    // step, so that the frame after the move costs what any other does.
+    void worldMoved();
     // The first collider hit along the ray (triggers included); maxDistance <= 0 means unlimited.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
                                       float maxDistance = 0, bool hitTriggers = true);

@@ -7,6 +7,17 @@
 #include "platform/scene/SceneHost.h"
 
 namespace platform {
+namespace {
+
+// m * (p, 1) without the w row, summed in the order glm's matrix product sums (so the same bits).
+Vector3 transformPoint(const Matrix4& m, const Vector3& p) {
+    Vector3 out;
+    for (int row = 0; row < 3; ++row) out[row] = (m[0][row] * p.x + m[1][row] * p.y) + (m[2][row] * p.z + m[3][row]);
+    return out;
+}
+
+}  // namespace
+
 
 GameObject::GameObject(std::string name, Scene& scene, std::uint64_t serial)
     : name_(std::move(name)), scene_(&scene), serial_(serial) {}
@@ -53,11 +64,11 @@ void GameObject::propagateActivity(bool wasActive) {
 
 void GameObject::transformChanged() {
     ++transformVersion_;
-    world_.hasMatrix = world_.hasInverse = world_.hasRotation = false;
+    world_.hasMatrix = world_.hasInverse = world_.hasRotation = world_.hasEuler = false;
     for (GameObject* child : children_) child->transformChanged();
 }
 
-Matrix4 GameObject::localToWorld() const {
+const Matrix4& GameObject::localToWorld() const {
     if (!world_.hasMatrix) {
         Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                         glm::scale(Matrix4(1.0f), localScale_);
@@ -76,11 +87,11 @@ const Matrix4& GameObject::worldToLocal() const {
 }
 
 Vector3 GameObject::position() const {
-    return parent_ ? Vector3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return parent_ ? transformPoint(parent_->localToWorld(), localPosition_) : localPosition_;
 }
 
 void GameObject::setPosition(const Vector3& world) {
-    localPosition_ = parent_ ? Vector3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = parent_ ? transformPoint(parent_->worldToLocal(), world) : world;
     transformChanged();
 }
 
@@ -101,7 +112,13 @@ Vector3 GameObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vector3 GameObject::eulerAngles() const { return eulerFromQuaternion(rotation()); }
+Vector3 GameObject::eulerAngles() const {
+    if (!world_.hasEuler) {
+        world_.euler = eulerFromQuaternion(rotation());
+        world_.hasEuler = true;
+    }
+    return world_.euler;
+}
 
 void GameObject::setEulerAngles(const Vector3& worldDegrees) {
     setRotation(quaternionFromEuler(worldDegrees));
@@ -215,19 +232,20 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
                                       CloneMap& map, std::vector<detail::RefBase*>& noted) {
     GameObject& copy = scene.createObject(source.name());
     std::shared_ptr<GameObject> held = copy.shared_from_this();
-    map.objects[&source] = held;
+    map.objects.emplace_back(&source, held);
     copy.setTag(source.tag());
     if (!source.activeSelf()) copy.setActive(false);
     if (parent) copy.setParent(parent, false);
     copy.setLocalPosition(source.localPosition());
     copy.setLocalRotation(source.localRotation());
     copy.setLocalScale(source.localScale());
+    copy.reserveComponents(source.components().size());
     for (const auto& component : source.components()) {
         auto* previous = detail::copiedRefs();
         detail::copiedRefs() = &noted;
         std::shared_ptr<Component> cloned = component->clone();
         detail::copiedRefs() = previous;
-        map.components[component.get()] = cloned;
+        map.components.emplace_back(component.get(), cloned);
         copy.adoptComponent(std::move(cloned));
     }
     for (GameObject* child : source.children()) cloneTree(*child, scene, &copy, map, noted);
@@ -239,7 +257,10 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
 Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, GameObject* parent) {
     SceneHost::CreationBatch batch(scene.host());
     CloneMap map;
+    map.objects.reserve(4);
+    map.components.reserve(8);
     std::vector<detail::RefBase*> noted;
+    noted.reserve(16);
     std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
     for (detail::RefBase* ref : noted) ref->remap(map);
     root->setName(original.name() + "(Clone)");

@@ -67,7 +67,7 @@ public:
     void rotate(const Vector3& eulerDegrees);
     // Turns the object so that its forward direction points at target.
     void lookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
-    Matrix4 localToWorld() const;
+    const Matrix4& localToWorld() const;
     // Changes whenever the world transform may have changed (this object's or a parent's).
     std::uint64_t transformVersion() const { return transformVersion_; }
 
@@ -110,6 +110,8 @@ public:
     static Ref<GameObject> cloneInto(const GameObject& original, Scene& scene, GameObject* parent);
     // Adds a component made elsewhere (a copy); creation callbacks follow the engine's rules.
     void adoptComponent(std::shared_ptr<Component> component) { attachComponent(std::move(component)); }
+    // Room for this many components, before a copy's are adopted one by one.
+    void reserveComponents(std::size_t count) { components_.reserve(count); }
 
 private:
     friend class Scene;
@@ -132,10 +134,11 @@ private:
     Vector3 localScale_{1, 1, 1};
     // World values, computed when first asked for after a change (as they were computed uncached).
     struct WorldCache {
-        bool hasMatrix = false, hasInverse = false, hasRotation = false;
+        bool hasMatrix = false, hasInverse = false, hasRotation = false, hasEuler = false;
         Matrix4 localToWorld{1.0f};
         Matrix4 worldToLocal{1.0f};
         Quaternion rotation{1, 0, 0, 0};
+        Vector3 euler{0, 0, 0};
     };
     mutable WorldCache world_;
     std::uint64_t transformVersion_ = 0;
@@ -211,12 +214,11 @@ void Ref<T>::remap(const CloneMap& map) {
     std::shared_ptr<T> current = target_.lock();
     if (!current) return;
     if constexpr (std::is_base_of_v<GameObject, T>) {
-        auto found = map.objects.find(current.get());
-        if (found != map.objects.end()) target_ = found->second;
+        if (const auto* copy = CloneMap::copyOf<GameObject>(map.objects, current.get())) target_ = *copy;
     } else {
         const auto* key = dynamic_cast<const Component*>(current.get());
-        auto found = map.components.find(key);
-        if (found != map.components.end()) target_ = std::dynamic_pointer_cast<T>(found->second);
+        if (const auto* copy = CloneMap::copyOf<Component>(map.components, key))
+            target_ = std::dynamic_pointer_cast<T>(*copy);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/MissingReference.h"
@@ -18,10 +18,21 @@ namespace platform {
 class GameObject;
 class Component;
 
-// What a copy maps: original object or component -> its copy.
+// What a copy maps: original object or component -> its copy. A copy has a handful of each, so
+// a list searched from the front costs less than a hash map's nodes.
 struct CloneMap {
-    std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> objects;
-    std::unordered_map<const Component*, std::shared_ptr<Component>> components;
+    template <class T>
+    using Pairs = std::vector<std::pair<const T*, std::shared_ptr<T>>>;
+    Pairs<GameObject> objects;
+    Pairs<Component> components;
+
+    // The copy of an original, or null when it was not copied.
+    template <class T>
+    static const std::shared_ptr<T>* copyOf(const Pairs<T>& pairs, const T* original) {
+        for (const auto& [from, to] : pairs)
+            if (from == original) return &to;
+        return nullptr;
+    }
 };
 
 namespace detail {

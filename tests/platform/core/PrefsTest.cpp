@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+#include <variant>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -379,6 +383,105 @@ std::size_t linesWith(const std::vector<std::string>& log, const std::string& pa
     std::size_t found = 0;
     for (const std::string& line : log) found += line.find(part) != std::string::npos;
     return found;
+}
+
+// Everything a read of the key gives, with fallbacks no stored value has.
+struct Reading {
+    int integer;
+    std::uint32_t floatBits;
+    std::string text;
+    bool present;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading readAll(const Preferences& store, const std::string& key) {
+    const float real = store.getFloat(key, 99.5f);
+    return {store.getInt(key, -7), std::bit_cast<std::uint32_t>(real), store.getString(key, "absent"),
+            store.hasKey(key)};
+}
+
+using StoredValue = std::variant<int, float, std::string>;
+
+// Reads are answered from the rows the store keeps once it has read or written them: each must
+// give exactly what the file gives a fresh store.
+TEST_F(SqlitePrefs, KeptRowsReadAsTheFileDoes) {
+    const std::vector<std::pair<std::string, StoredValue>> table = {
+        {"int zero", 0}, {"int min", std::numeric_limits<int>::min()}, {"int max", std::numeric_limits<int>::max()},
+        {"float negative zero", -0.0f}, {"float third", 1.0f / 3.0f}, {"float subnormal", -1.5e-42f},
+        {"float max", std::numeric_limits<float>::max()}, {"float inf", -std::numeric_limits<float>::infinity()},
+        {"float nan", std::numeric_limits<float>::quiet_NaN()}, {"text empty", std::string()},
+        {"text NUL", std::string("a\0b", 3)}, {"text number", std::string("3")},
+    };
+    // Rows another build could have left: a kind with a value of another type, an integer too wide.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
+                               "(kind IN ('int', 'float', 'text')), value) WITHOUT ROWID;"
+                               "INSERT INTO prefs VALUES ('odd int', 'int', 'seven'), ('wide', 'int', 5000000000),"
+                               " ('odd float', 'float', 2), ('odd text', 'text', 1.5)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::vector<std::string> oldRows = {"odd int", "wide", "odd float", "odd text", "never written"};
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (const auto& [key, value] : table) {
+        store->setString(key, "overwritten");  // a kept row replaced by the next write
+        readAll(*store, key);
+        ASSERT_TRUE(std::visit([&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) return store->setInt(key, v);
+            else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) return store->setFloat(key, v);
+            else return store->setString(key, v);
+        }, value)) << key;
+    }
+    ASSERT_TRUE(store->setInt("deleted", 1));
+    readAll(*store, "deleted");
+    ASSERT_TRUE(store->deleteKey("deleted"));
+    std::vector<std::string> keys = oldRows;
+    keys.push_back("deleted");
+    for (const auto& entry : table) keys.push_back(entry.first);
+
+    std::vector<Reading> first;
+    for (const std::string& key : keys) first.push_back(readAll(*store, key));
+    const std::size_t linesAfterFirst = log.size();
+    auto fresh = SqlitePreferences::open(file.string(), nullptr);
+    ASSERT_TRUE(fresh);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(readAll(*store, keys[i]), first[i]) << keys[i];  // now from the kept row
+        EXPECT_EQ(readAll(*fresh, keys[i]), first[i]) << keys[i];
+    }
+    EXPECT_EQ(log.size(), linesAfterFirst);  // a mismatch is still said once per key
+    EXPECT_EQ(first[1].integer, -7);         // the wide integer reads as the fallback
+    EXPECT_FALSE(first[4].present);
+}
+
+// A write the file refused changes nothing kept: reads give the held value until the file takes it,
+// then what the file has.
+TEST_F(SqlitePrefs, ARefusedWriteLeavesTheKeptRowAsTheFileIs) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("LEVEL_CURRENT", 3));
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 3);
+    {
+        WriteLock other(file);
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 4));
+        EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+        // The other process gives up the write: the file still has 3, and so does the kept row.
+        EXPECT_FALSE(store->writeHeld());
+    }
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 3);
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+    ASSERT_TRUE(store->writeHeld());
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 4);
+    // Deleting every key drops every kept row, whether or not the file took it.
+    ASSERT_TRUE(store->deleteAll());
+    EXPECT_FALSE(store->hasKey("LEVEL_CURRENT"));
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT", -1), -1);
 }
 
 TEST_F(SqlitePrefs, WritesALockedStoreRefusesAreHeldAndWrittenWhenItTakesThem) {

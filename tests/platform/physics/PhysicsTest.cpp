@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/EngineFixture.h"
@@ -20,9 +23,13 @@ protected:
         EngineTest::SetUp();
         engine->clock().setFixedDeltaTime(1.0f / 60.0f);  // one tick per frame
     }
-    GameObject& body(const std::string& label, Vector3 at, bool trigger) {
+public:
+    using EngineTest::SetUp;
+    using EngineTest::TearDown;
+    GameObject& body(const std::string& label, Vector3 at, bool trigger) { return bodyIn(scene(), label, at, trigger); }
+    GameObject& bodyIn(platform::Scene& in, const std::string& label, Vector3 at, bool trigger) {
         Engine::CreationBatch batch(*engine);
-        GameObject& o = scene().createObject(label);
+        GameObject& o = in.createObject(label);
         o.setPosition(at);
         o.addComponent<Probe>().label = label;
         o.addComponent<SphereCollider>(0.5f, trigger);
@@ -56,6 +63,23 @@ TEST_F(PhysicsTest, SolidsMeetOnlyTriggers) {
     body("rock2", {0.2f, 0, 0}, false);
     frames(2);
     EXPECT_TRUE(contacts().empty());
+}
+
+// Past the pooled pairs the world takes memory from the heap: every pair is still found.
+TEST_F(PhysicsTest, MorePairsThanThePoolsHoldAreAllReported) {
+    const int rocks = 2 * platform::PhysicsWorld::kPooledPairs + 10;
+    for (int i = 0; i < rocks; ++i) body("rock", {0.001f * static_cast<float>(i), 0, 0}, false);
+    body("fish", {0, 0, 0}, true);
+    frames(1);
+    std::size_t fishEnters = 0, rockEnters = 0;
+    for (const std::string& line : contacts()) {
+        fishEnters += line == "fish.enter";
+        rockEnters += line == "rock.enter";
+    }
+    EXPECT_EQ(fishEnters, static_cast<std::size_t>(rocks));
+    EXPECT_EQ(rockEnters, static_cast<std::size_t>(rocks));
+    frames(1);
+    EXPECT_EQ(contacts().size(), static_cast<std::size_t>(2 * rocks));  // all stay
 }
 
 TEST_F(PhysicsTest, InactiveAndDestroyedCollidersLeaveTheWorld) {
@@ -127,6 +151,77 @@ TEST_F(PhysicsTest, ARaysOnlyColliderAnswersRaysAndMeetsNoTrigger) {
     }
 }
 
+// Rays meet a rays-only collider where its object is now, after the nearer bodies, and not once
+// it is gone.
+TEST_F(PhysicsTest, ARaysOnlyColliderIsWhereItsObjectIsForRays) {
+    GameObject& tile = scene().createObject("tile");
+    auto& slab = tile.addComponent<BoxCollider>(Vector3(10, 0.2f, 10));
+    slab.setEnabled(false);
+    slab.raysOnly = true;
+    slab.setEnabled(true);
+    body("pearl", {0, 2, 0}, true);
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        Vector3 from;
+        bool hitTriggers;
+        const char* hit;  // null: nothing
+        float y;
+    };
+    const std::vector<Case> table = {
+        {"the nearer trigger", [] {}, {0, 10, 0}, true, "pearl", 2.5f},
+        {"past a trigger not asked for", [] {}, {0, 10, 0}, false, "tile", 0.1f},
+        {"beside the trigger", [] {}, {3, 10, 3}, true, "tile", 0.1f},
+        {"moved down", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.9f},
+        {"grown", [&] { tile.setLocalScale({1, 5, 1}); }, {3, 10, 3}, true, "tile", -2.5f},
+        {"moved away", [&] { tile.setPosition({100, -3, 0}); }, {3, 10, 3}, true, nullptr, 0},
+        {"there again", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.5f},
+        {"destroyed", [&] { platform::destroy(tile); frames(1); }, {3, 10, 3}, true, nullptr, 0},
+    };
+    for (const Case& c : table) {
+        c.change();
+        const auto hit = engine->physics().raycast(c.from, {0, -1, 0}, 0, c.hitTriggers);
+        ASSERT_EQ(hit.has_value(), c.hit != nullptr) << c.why;
+        if (!hit) continue;
+        EXPECT_EQ(hit->objectName, c.hit) << c.why;
+        EXPECT_NEAR(hit->point.y, c.y, 1e-4f) << c.why;
+    }
+}
+
+// Two tiles side by side, one turned a little, and rays down near and across their edges. A
+// rays-only tile (tested after the broadphase's trees) must give every ray the answer the same
+// tile in the trees gives. (A ray
+// exactly on the edge the two share meets both at once, and the one tested first answers: that
+// order was only ever the broadphase tree's, so it is left out.)
+std::vector<std::string> raysOverTiles(Engine& engine, bool raysOnly) {
+    auto tile = [&](const char* name, Vector3 at, float turn) {
+        GameObject& object = engine.activeScene().createObject(name);
+        object.setPosition(at);
+        object.setRotation(platform::quaternionFromEuler({0, turn, 0}));
+        auto& box = object.addComponent<BoxCollider>(Vector3(5, 0.2f, 5));
+        box.setEnabled(false);
+        box.raysOnly = raysOnly;
+        box.setEnabled(true);
+    };
+    tile("left", {-2.5f, 0, 0}, 0);
+    tile("right", {2.5f, 0, 0}, 10);
+    std::vector<std::string> answers;
+    for (float x : {-2.5f, -0.01f, 0.004f, 0.01f, 2.49f, 4.9f, 5.0f, 5.015f, 5.1f}) {
+        for (float z : {0.0f, 2.49f, 2.5f, 2.51f}) {
+            const auto hit = engine.physics().raycast({x, 0.8f, z}, {0, -1, 0});
+            answers.push_back(hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-");
+        }
+    }
+    return answers;
+}
+
+TEST_F(PhysicsTest, ARaysOnlyColliderAnswersEveryRayAsTheBroadphaseWould) {
+    const std::vector<std::string> inBroadphase = raysOverTiles(*engine, false);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(raysOverTiles(*engine, true), inBroadphase);
+}
+
 // As a world shift makes them: copied from a template (whose colliders are in no world), then
 // placed and sized. The body is where the copy ends up, for rays and for contacts.
 TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
@@ -147,6 +242,70 @@ TEST_F(PhysicsTest, CopiesPlacedAndSizedAfterTheyAreMadeAreWhereTheyEndUp) {
     frames(1);
     EXPECT_THAT(contacts(), ElementsAre("pearl.enter", "shell.enter"));
     EXPECT_EQ(engine->physics().bodyCount(), 2u) << "the copy destroyed at once took its body along";
+}
+
+// Runs a callback in its object's update, as the game's world shift runs in one.
+class OnUpdate : public platform::ComponentOf<OnUpdate> {
+public:
+    std::function<void()> run;
+    void update() override {
+        if (run) run();
+    }
+};
+
+// A row of pearls and rocks, a fish swimming through them, and twice a world shift in the middle
+// of a frame: everything moved back, copies made (two resized), pearls destroyed. Told or not
+// that the world moved, the collision world must meet and answer rays alike, frame by frame.
+std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bool told) {
+    auto& scene = engine.activeScene();
+    GameObject& shell = engine.prefabs().createObject("shell");
+    shell.addComponent<Probe>().label = "shell";
+    shell.addComponent<SphereCollider>(0.5f, true);
+    std::vector<GameObject*> pearls;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& pearl = test.bodyIn(scene, "pearl" + std::to_string(i), {1.5f * static_cast<float>(i), 0, 0}, true);
+        pearls.push_back(&pearl);
+        if (i % 3 == 0) test.bodyIn(scene, "rock" + std::to_string(i), {1.5f * static_cast<float>(i) + 0.6f, 0.3f, 0}, false);
+    }
+    GameObject& fish = test.bodyIn(scene, "fish", {-2, 0.2f, 0}, true);
+    int frame = 0;
+    auto& driver = scene.createObject("driver").addComponent<OnUpdate>();
+    driver.run = [&] {
+        fish.setPosition(fish.position() + Vector3(0.35f, 0, 0));
+        if (++frame % 9 != 0) return;
+        for (const auto& object : scene.objects())
+            if (object->getComponent<platform::Collider>()) object->setPosition(object->position() - Vector3(6, 0, 0));
+        for (int i = 0; i < 4; ++i) {
+            auto copy = platform::instantiate(shell, fish.position() + Vector3(0.7f * static_cast<float>(i), 0, 0.4f),
+                                              platform::Quaternion(1, 0, 0, 0));
+            if (i % 2) copy->setLocalScale(Vector3(1.5f));
+        }
+        for (int i = 0; i < 2 && !pearls.empty(); ++i) {
+            platform::destroy(*pearls.back());
+            pearls.pop_back();
+        }
+        if (told) engine.physics().worldMoved();
+    };
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        engine.frame(1.0f / 60.0f);
+        for (const std::string& line : test.contacts()) seen.push_back(std::to_string(i) + " " + line);
+        const auto hit = engine.physics().raycast(fish.position() + Vector3(0, 5, 0), {0, -1, 0});
+        seen.push_back(std::to_string(i) + " ray " + (hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-"));
+    }
+    return seen;
+}
+
+TEST_F(PhysicsTest, AWorldMovedAtOnceMeetsAndAnswersRaysAsItWouldHave) {
+    const std::vector<std::string> untold = swimThroughShifts(*this, *engine, false);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> told = swimThroughShifts(*this, *engine, true);
+    EXPECT_EQ(told, untold);
+    const auto shellsMet = std::count_if(told.begin(), told.end(),
+                                         [](const std::string& line) { return line.ends_with("shell.enter"); });
+    EXPECT_GT(shellsMet, 2) << "the copies made in the shifts meet the fish";
+    EXPECT_EQ(engine->physics().bodyCount(), 30u + 10u + 1u + 6u * 4u - 6u * 2u);
 }
 
 }  // namespace
