@@ -32,6 +32,7 @@ void LevelEnvironment::Init() {
     platform::RenderSettings& render = engine().renderSettings();
     if (const auto fog = platform::parseHtmlColor(entry(fogColors, index, "fogColors"))) render.fogColor = fog->rgb();
     render.skybox = entry(skyboxes, index, "skyboxes");
+    if (prepareSet) prepareSet(static_cast<int>(index));
 
     platform::instantiate(*entry(Environment, index, "Environment"));
     platform::instantiate(*entry(Enemies, index, "Enemies"));

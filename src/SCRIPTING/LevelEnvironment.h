@@ -4,6 +4,7 @@
 // Lives on the screen controller's canvas; Init runs once per loading of the level scene.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     Templates Perls;          // the pearl template of each set
     Templates Enemies;        // the enemy-school template of each set
     std::vector<platform::SkyboxHandle> skyboxes;
+    // Readies a set's templates before Init copies them (the content makes what a place draws
+    // only when it is first played); may be empty.
+    std::function<void(int)> prepareSet;
     const std::vector<std::string> fogColors{"#35815B", "#4FA0D7", "#2D6097", "#039088", "#4FA0D7"};
 
     static constexpr int kSetCount = 5;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <memory>
+#include <mutex>
 
 #include "content/HexColor.h"
 #include "content/MeshLibrary.h"
@@ -89,7 +90,10 @@ const std::array<SetPlan, environmentCount>& plans() {
     return table;
 }
 
-EnvironmentLook makeLook(int index, const SetPlan& plan, const MeshLibrary& meshes) {
+int wrapped(int index) { return ((index % environmentCount) + environmentCount) % environmentCount; }
+
+// Everything but the place's own meshes: only the shared library's meshes are asked for.
+EnvironmentLook makePalette(int index, const SetPlan& plan, const MeshLibrary& meshes) {
     EnvironmentLook look;
     look.index = index;
     look.name = plan.name;
@@ -107,27 +111,48 @@ EnvironmentLook makeLook(int index, const SetPlan& plan, const MeshLibrary& mesh
     look.skybox = sky;
     for (const Decor& d : plan.decorations) {
         DecorationLook decoration{decorationName(d.kind, d.variant), meshes.decoration(d.kind, d.variant), d.tint};
-        decoration.visual = d.hero >= 0 ? meshes.hero(static_cast<Hero>(d.hero), d.heroVariant) : decoration.mesh;
         decoration.sway = d.sway;
         decoration.vent = d.vent;
         look.decorations.push_back(std::move(decoration));
     }
-    look.floorMesh = meshes.floorTile(index);
     look.pearlTint = plan.pearlTint;
     look.pearlGlow = plan.pearlGlow;
     look.enemyTint = plan.enemyTint;
     return look;
 }
 
+// The palette with what is drawn: the hero pieces in their slots and the place's sand tile.
+EnvironmentLook withPlaceMeshes(EnvironmentLook look, const SetPlan& plan, const MeshLibrary& meshes) {
+    for (std::size_t slot = 0; slot < plan.decorations.size(); ++slot) {
+        const Decor& d = plan.decorations[slot];
+        DecorationLook& decoration = look.decorations[slot];
+        decoration.visual = d.hero >= 0 ? meshes.hero(static_cast<Hero>(d.hero), d.heroVariant) : decoration.mesh;
+    }
+    look.floorMesh = meshes.floorTile(look.index);
+    return look;
+}
+
 }  // namespace
 
-const EnvironmentLook& environmentLook(int index) {
-    static const std::array<EnvironmentLook, environmentCount> looks = [] {
+const EnvironmentLook& environmentPalette(int index) {
+    static const std::array<EnvironmentLook, environmentCount> palettes = [] {
         std::array<EnvironmentLook, environmentCount> built;
-        for (int i = 0; i < environmentCount; ++i) built[i] = makeLook(i, plans()[i], MeshLibrary::shared());
+        for (int i = 0; i < environmentCount; ++i) built[i] = makePalette(i, plans()[i], MeshLibrary::shared());
         return built;
     }();
-    return looks[static_cast<std::size_t>(((index % environmentCount) + environmentCount) % environmentCount)];
+    return palettes[static_cast<std::size_t>(wrapped(index))];
+}
+
+const EnvironmentLook& environmentLook(int index) {
+    struct Slot {
+        std::once_flag once;
+        EnvironmentLook look;
+    };
+    static std::array<Slot, environmentCount> slots;  // each filled once, then never changed
+    const int set = wrapped(index);
+    Slot& slot = slots[static_cast<std::size_t>(set)];
+    std::call_once(slot.once, [&] { slot.look = withPlaceMeshes(environmentPalette(set), plans()[set], MeshLibrary::shared()); });
+    return slot.look;
 }
 
 }  // namespace content

@@ -38,7 +38,12 @@ struct EnvironmentLook {
 };
 
 // The set for `index`; any index is taken modulo environmentCount (so -1 is set 4). Built on
-// first use from the shared mesh library.
+// first use from the shared mesh library, the place's own meshes included (they are built then,
+// on whichever thread asks first).
 const EnvironmentLook& environmentLook(int index);
+// The same set without the place's own meshes, so that colours, sky and tints of every place are
+// at hand without building them: the decorations' `visual` and `floorMesh` are empty. The skybox
+// is the one of environmentLook(index).
+const EnvironmentLook& environmentPalette(int index);
 
 }  // namespace content

@@ -38,21 +38,32 @@ MeshLibrary::MeshLibrary()
       rocks_(makeVariants(makeRock)),
       corals_(makeVariants(makeCoral)),
       weeds_(makeVariants(makeWeed)),
-      shells_(makeVariants(makeShell)) {
-    for (auto make : {makeKelpStand, makeReefPatch, makeVentRock, makeShellBed, makeBoulders}) heroes_.push_back(makeVariants(make));
-    for (int set = 0; set < 5; ++set) floorTiles_.push_back(kept(makeFloorTile(set)));
+      shells_(makeVariants(makeShell)) {}
+
+const MeshLibrary::Place& MeshLibrary::place(int set) const {
+    static constexpr std::array<platform::MeshHandle (*)(std::uint32_t), placeCount> heroMakers{
+        makeKelpStand, makeReefPatch, makeVentRock, makeShellBed, makeBoulders};
+    const int index = ((set % placeCount) + placeCount) % placeCount;
+    Place& slot = places_[static_cast<std::size_t>(index)];
+    std::call_once(slot.once, [&] {
+        slot.heroes = makeVariants(heroMakers[static_cast<std::size_t>(index)]);
+        slot.floorTile = kept(makeFloorTile(index));
+        slot.built.store(true, std::memory_order_release);
+    });
+    return slot;
+}
+
+bool MeshLibrary::placeBuilt(int set) const {
+    return places_[static_cast<std::size_t>(((set % placeCount) + placeCount) % placeCount)].built.load(std::memory_order_acquire);
 }
 
 const platform::MeshHandle& MeshLibrary::hero(Hero kind, int variant) const {
-    const auto& list = heroes_[static_cast<std::size_t>(kind)];
+    const auto& list = place(static_cast<int>(kind)).heroes;
     const int count = static_cast<int>(list.size());
     return list[static_cast<std::size_t>(((variant % count) + count) % count)];
 }
 
-const platform::MeshHandle& MeshLibrary::floorTile(int set) const {
-    const int count = static_cast<int>(floorTiles_.size());
-    return floorTiles_[static_cast<std::size_t>(((set % count) + count) % count)];
-}
+const platform::MeshHandle& MeshLibrary::floorTile(int set) const { return place(set).floorTile; }
 
 const MeshLibrary& MeshLibrary::shared() {
     static const MeshLibrary library;
@@ -90,8 +101,11 @@ const platform::MeshHandle& MeshLibrary::decoration(Decoration kind, int variant
 std::vector<platform::MeshHandle> MeshLibrary::all() const {
     std::vector<platform::MeshHandle> meshes{fish_, pearl_, heart_, clock_, mask_, star_, starHalo_, enemySchool_, sandTile_, seaBed_};
     for (const auto* list : {&rocks_, &corals_, &weeds_, &shells_}) meshes.insert(meshes.end(), list->begin(), list->end());
-    for (const auto& list : heroes_) meshes.insert(meshes.end(), list.begin(), list.end());
-    meshes.insert(meshes.end(), floorTiles_.begin(), floorTiles_.end());
+    for (int set = 0; set < placeCount; ++set) {
+        const Place& own = place(set);
+        meshes.insert(meshes.end(), own.heroes.begin(), own.heroes.end());
+    }
+    for (int set = 0; set < placeCount; ++set) meshes.push_back(place(set).floorTile);
     return meshes;
 }
 

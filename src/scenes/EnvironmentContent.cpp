@@ -60,12 +60,19 @@ GameObject& decorationTemplate(platform::Scene& prefabs, GameObject& environment
     return made;
 }
 
-GameObject& environmentTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
+// Empty until its set is first played: the decorations draw the place's own meshes, which are
+// built only then (see decorateOnce).
+GameObject& environmentTemplate(platform::Scene& prefabs, int index) {
     GameObject& environment = prefabs.createObject("Environment_" + std::to_string(index));
     environment.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 0});
+    return environment;
+}
+
+void decorateOnce(platform::Scene& prefabs, GameObject& environment, int index) {
+    if (environment.childCount() > 0) return;
+    const content::EnvironmentLook& look = content::environmentLook(index);
     for (std::size_t slot = 0; slot < look.decorations.size(); ++slot)
         decorationTemplate(prefabs, environment, look.decorations[slot], static_cast<int>(slot));
-    return environment;
 }
 
 GameObject& enemyTemplate(platform::Scene& prefabs, const content::EnvironmentLook& look, int index) {
@@ -116,7 +123,7 @@ GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLo
     Spoil& spoil = pearl.addComponent<Spoil>();
     spoil.PerlSound = content::SoundLibrary::shared().clip(content::Sound::Pearl);
     for (int each = 0; each < content::environmentCount; ++each)  // the pearl's look in each place
-        spoil.materials.push_back(pearlMaterial("perl_look_" + std::to_string(each), content::environmentLook(each)));
+        spoil.materials.push_back(pearlMaterial("perl_look_" + std::to_string(each), content::environmentPalette(each)));
     spoil.particleEffect = pearlEffects(prefabs);
     // A tall pillar: the pearl floats 3.7 over the tiles and the fish swims below it.
     auto& trigger = pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true);
@@ -138,15 +145,20 @@ LevelEnvironment& buildLevelEnvironment(platform::Scene& scene, platform::GameOb
     platform::Scene& prefabs = scene.engine().prefabs();
     for (int index = 0; index < 5; ++index) {
         const std::string n = std::to_string(index);
-        const content::EnvironmentLook& look = content::environmentLook(index);
+        const content::EnvironmentLook& look = content::environmentPalette(index);
         environment.Environment.push_back(
-            prefabOnce(prefabs, "Environment_" + n, [&]() -> GameObject& { return environmentTemplate(prefabs, look, index); }));
+            prefabOnce(prefabs, "Environment_" + n, [&]() -> GameObject& { return environmentTemplate(prefabs, index); }));
         environment.Enemies.push_back(
             prefabOnce(prefabs, "school_" + n, [&]() -> GameObject& { return enemyTemplate(prefabs, look, index); }));
         environment.Perls.push_back(
             prefabOnce(prefabs, "perl_" + n, [&]() -> GameObject& { return pearlTemplate(prefabs, look, index); }));
         environment.skyboxes.push_back(look.skybox);
     }
+    // The level load asks for its set only; the other places' meshes are never built in a run
+    // that does not go there.
+    environment.prepareSet = [&prefabs](int index) {
+        if (GameObject* made = prefabs.findObject("Environment_" + std::to_string(index))) decorateOnce(prefabs, *made, index);
+    };
     return environment;
 }
 

@@ -52,6 +52,25 @@ TEST_F(WorldScene, TheLevelSceneHoldsTheTilesSeaBedBonusSwsAndTheScattererOnTheF
     EXPECT_FLOAT_EQ(GameObject::find("Plane3")->position().z - GameObject::find("Plane")->position().z, 300);
 }
 
+// What a place draws is made when it is first played: the other sets stay empty, and playing a set
+// again finds its decorations made already (a second set of them would be scattered too).
+TEST_F(WorldScene, OnlyThePlayedSetsHaveTheirDecorationsMade) {
+    const auto childCounts = [&] {
+        std::vector<std::size_t> counts;
+        for (const auto& set : environment->Environment) counts.push_back(set->childCount());
+        return counts;
+    };
+    EXPECT_EQ(childCounts(), std::vector<std::size_t>(5, 0u));
+    loadLevel(2);
+    const std::vector<std::size_t> afterOne = childCounts();
+    EXPECT_GE(afterOne[1], 2u);
+    for (std::size_t i : {0u, 2u, 3u, 4u}) EXPECT_EQ(afterOne[i], 0u) << "set " << i;
+    loadLevel(7);  // set 1 again
+    EXPECT_EQ(childCounts(), afterOne);
+    loadLevel(4);
+    EXPECT_GE(childCounts()[3], 2u);
+}
+
 TEST_F(WorldScene, TheRayOfTheTileSwitchReachesTheTileThroughTheFishAndTheScatteredObjects) {
     loadLevel(2);
     for (int i = 0; i < 30; ++i) frame();  // decorations settle their overlaps
@@ -78,6 +97,8 @@ TEST_F(WorldScene, EverySetHasDecorationEnemyAndPearlTemplatesAndItsOwnSkybox) {
     std::set<std::string> looks, skyboxNames;
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
+        ASSERT_TRUE(environment->prepareSet);
+        environment->prepareSet(static_cast<int>(i));  // a set's decorations are made when it is first played
         const GameObject& set = *environment->Environment[i];
         ASSERT_GE(set.childCount(), 2u);
         std::set<std::string> names;

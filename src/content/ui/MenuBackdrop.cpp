@@ -42,14 +42,14 @@ platform::MeshDraw draw(const platform::MeshHandle& mesh, const Matrix4& model, 
 
 MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
     const MeshLibrary& meshes = MeshLibrary::shared();
-    const EnvironmentLook& look = environmentLook(environment_);
+    const EnvironmentLook& look = environmentPalette(environment_);
     Rng rng(kSeed);
     still_.push_back(draw(meshes.seaBed(), Matrix4(1.0f), look.floorTint * 0.6f));
     still_.push_back(draw(meshes.sandTile(), Matrix4(1.0f), look.floorTint * Vector3(0.85f, 0.85f, 0.8f)));
     // The reef lies in a band along the camera's path, with kelp from the next set among it.
     std::vector<const DecorationLook*> kinds;
     for (const DecorationLook& d : look.decorations) kinds.push_back(&d);
-    for (const DecorationLook& d : environmentLook(0).decorations) kinds.push_back(&d);
+    for (const DecorationLook& d : environmentPalette(0).decorations) kinds.push_back(&d);
     for (int i = 0; i < kDecorations && !kinds.empty(); ++i) {
         const DecorationLook& decoration = *kinds[static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(kinds.size())))];
         const float angle = rng.range(0, 6.2832f);
@@ -77,7 +77,7 @@ MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
 }
 
 void MenuBackdrop::fill(platform::RenderFrame& frame, float time, float fadeIn) const {
-    const EnvironmentLook& look = environmentLook(environment_);
+    const EnvironmentLook& look = environmentPalette(environment_);
     frame.meshes.clear();
     if (fadeIn <= 0.0f) {
         frame.fog.enabled = false;

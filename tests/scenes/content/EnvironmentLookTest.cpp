@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/EnvironmentLook.h"
+#include "content/MeshLibrary.h"
 
 namespace content {
 namespace {
@@ -74,6 +75,36 @@ TEST(EnvironmentLook, EachSetScattersSeveralDecorationsFromTheMeshLibrary) {
         EXPECT_TRUE(within01(look.pearlTint));
         EXPECT_TRUE(within01(look.enemyTint));
     }
+}
+
+// The palette carries every colour of the look but none of the place's own meshes; the look draws
+// them: the hero pieces in their slots and the place's sand tile.
+TEST(EnvironmentLook, ThePaletteIsTheLookWithoutThePlacesOwnMeshes) {
+    for (int i = 0; i < environmentCount; ++i) {
+        const EnvironmentLook& palette = environmentPalette(i);
+        const EnvironmentLook& look = environmentLook(i);
+        SCOPED_TRACE(look.name);
+        EXPECT_EQ(palette.name, look.name);
+        EXPECT_EQ(palette.skybox, look.skybox);
+        EXPECT_EQ(palette.fogColor, look.fogColor);
+        EXPECT_EQ(palette.floorTint, look.floorTint);
+        EXPECT_EQ(palette.pearlTint, look.pearlTint);
+        EXPECT_EQ(palette.pearlGlow, look.pearlGlow);
+        EXPECT_EQ(palette.enemyTint, look.enemyTint);
+        EXPECT_EQ(palette.floorMesh, nullptr);
+        EXPECT_EQ(look.floorMesh, MeshLibrary::shared().floorTile(i));
+        ASSERT_EQ(palette.decorations.size(), look.decorations.size());
+        int heroes = 0;
+        for (std::size_t d = 0; d < look.decorations.size(); ++d) {
+            EXPECT_EQ(palette.decorations[d].mesh, look.decorations[d].mesh);
+            EXPECT_EQ(palette.decorations[d].tint, look.decorations[d].tint);
+            EXPECT_EQ(palette.decorations[d].visual, nullptr);
+            ASSERT_NE(look.decorations[d].visual, nullptr);
+            if (look.decorations[d].visual != look.decorations[d].mesh) ++heroes;
+        }
+        EXPECT_GE(heroes, 3) << "a place draws its own hero pieces in most slots";
+    }
+    EXPECT_EQ(&environmentPalette(-1), &environmentPalette(4));
 }
 
 TEST(EnvironmentLook, AnyIndexWrapsIntoTheFiveSets) {

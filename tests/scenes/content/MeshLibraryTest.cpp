@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "content/CreatureMeshes.h"
 #include "content/DecorationMeshes.h"
@@ -228,6 +230,41 @@ TEST(Decorations, VariantsAreRepeatableFromTheirSeedAndDifferFromEachOther) {
                 EXPECT_NE(library.decoration(kind, a)->positions, library.decoration(kind, b)->positions) << library.decoration(kind, a)->name;
     }
     EXPECT_EQ(library.decoration(Decoration::Coral, -1), library.decoration(Decoration::Coral, library.variantCount(Decoration::Coral) - 1));
+}
+
+// A place's own meshes are made when that place is first asked for, and only that place's.
+TEST(PlaceMeshes, AreBuiltForThePlaceAskedForOnly) {
+    const MeshLibrary library;
+    for (int set = 0; set < 5; ++set) EXPECT_FALSE(library.placeBuilt(set)) << set;
+    const platform::MeshHandle tile = library.floorTile(6);  // place 1
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(library.placeBuilt(1));
+    EXPECT_FALSE(library.placeBuilt(0));
+    ASSERT_TRUE(library.hero(Hero::Vent, 2));
+    const std::vector<bool> expected{false, true, true, false, false};
+    for (int set = 0; set < 5; ++set) EXPECT_EQ(library.placeBuilt(set), expected[static_cast<std::size_t>(set)]) << set;
+    // Asked again, the same meshes: a renderer holding one keeps drawing it.
+    EXPECT_EQ(library.floorTile(1), tile);
+    EXPECT_EQ(library.hero(Hero::Vent, 6), library.hero(Hero::Vent, 2));
+}
+
+// The boot thread and the main thread may both ask for a place; each gets the one set of meshes.
+TEST(PlaceMeshes, AskedFromSeveralThreadsAtOnceAreBuiltOnce) {
+    const MeshLibrary library;
+    std::vector<const platform::MeshData*> tiles(4), heroes(4);
+    {
+        std::vector<std::jthread> askers;
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            askers.emplace_back([&, i] {
+                tiles[i] = library.floorTile(3).get();
+                heroes[i] = library.hero(Hero::ShellBed, 1).get();
+            });
+    }
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        ASSERT_NE(tiles[i], nullptr);
+        EXPECT_EQ(tiles[i], tiles[0]);
+        EXPECT_EQ(heroes[i], heroes[0]);
+    }
 }
 
 }  // namespace
