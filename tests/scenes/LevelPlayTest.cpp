@@ -8,6 +8,7 @@
 #include "CameraFollow.h"
 #include "Enemy.h"
 #include "SCRIPTING/LevelFixture.h"
+#include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 #include "scenes/Scenes.h"
 
@@ -128,6 +129,9 @@ TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
 }
 
 TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {
+    // A fixed layout: a pearl scattered where the fish starts is taken in the first frame, before
+    // the pearls can be cleared, and this level's target is one pearl.
+    platform::Random::shared().seed(7);
     playLevel(11, 1);  // chapter 1, level 11: the time floor of 10 seconds
     ASSERT_EQ(Interface::SECONDS, 10);
     maskTheFish();
