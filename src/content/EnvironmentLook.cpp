@@ -108,6 +108,7 @@ EnvironmentLook makePalette(int index, const SetPlan& plan, const MeshLibrary& m
     sky->horizon = glm::clamp(look.fogColor + plan.water.fogShift, Vector3(0.0f), Vector3(1.0f));
     sky->top = glm::mix(sky->horizon, plan.surfaceLight, 0.6f);
     sky->bottom = glm::mix(sky->horizon, plan.depths, 0.65f);
+    sky->groundHidesBelowHorizon = true;  // the floor and the sea bed past it reach into the fog
     look.skybox = sky;
     for (const Decor& d : plan.decorations) {
         DecorationLook decoration{decorationName(d.kind, d.variant), meshes.decoration(d.kind, d.variant), d.tint};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -154,9 +155,37 @@ platform::MeshHandle makeFloorTile(int set) {
 platform::MeshHandle makeSeaBed() {
     MeshBuilder builder("sea_bed");
     const Vector3 deep(0.11f, 0.12f, 0.13f), mud(0.17f, 0.15f, 0.12f);
-    builder.addHeightField(
-        1500.0f, 10, [](float, float) { return seaBedDepth; },
-        [=](const SurfacePoint& p) { return glm::mix(deep, mud, 0.5f + 0.5f * std::sin(p.position.x * 0.01f + p.position.z * 0.013f)); });
+    const ColorFn color = [=](const SurfacePoint& p) {
+        return glm::mix(deep, mud, 0.5f + 0.5f * std::sin(p.position.x * 0.01f + p.position.z * 0.013f));
+    };
+    // Under the floor the sea bed would cost a depth test on every pixel below the horizon, so it is
+    // a frame round a hole that the floor always covers. Its grid lines stay every 150 (the mud's
+    // colour runs as it did), with the hole's edges put in place of the middle line.
+    constexpr float half = seaBedSize * 0.5f, step = 150.0f;
+    std::vector<float> lines;
+    for (float at = -half; at < -seaBedHole; at += step) lines.push_back(at);
+    const std::size_t low = lines.size();
+    lines.push_back(-seaBedHole);
+    lines.push_back(seaBedHole);
+    for (std::size_t i = low; i-- > 0;) lines.push_back(-lines[i]);
+    const auto patch = [&](std::size_t x0, std::size_t x1, std::size_t z0, std::size_t z1) {
+        SurfaceGrid grid;
+        grid.rows = static_cast<int>(z1 - z0);
+        grid.columns = static_cast<int>(x1 - x0);
+        grid.position = [&, x0, z0, rows = grid.rows, columns = grid.columns](float u, float v) {
+            const auto x = x0 + static_cast<std::size_t>(std::lround(v * static_cast<float>(columns)));
+            const auto z = z0 + static_cast<std::size_t>(std::lround(u * static_cast<float>(rows)));
+            return Vector3(lines[x], seaBedDepth, lines[z]);
+        };
+        grid.outward = [](float, float, const Vector3&) { return Vector3(0, 1, 0); };
+        grid.color = color;
+        builder.addSurface(grid);
+    };
+    const std::size_t last = lines.size() - 1, high = low + 1;
+    patch(0, last, 0, low);         // the near side in -z, the whole width
+    patch(0, last, high, last);     // the far side in +z
+    patch(0, low, low, high);       // beside the hole in -x
+    patch(high, last, low, high);   // and in +x
     return builder.build();
 }
 

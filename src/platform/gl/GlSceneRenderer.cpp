@@ -1,11 +1,36 @@
 #include "platform/gl/GlSceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/gl/GlShaderSources.h"
 #include "platform/gl/WaterPattern.h"
 
 namespace platform::gl {
+namespace {
+
+// The lowest row of pixels (0 at the bottom) where the sky can show over a ground that hides
+// everything below the horizon, or 0 when the horizon's line says nothing (the view rolled onto
+// its side). Directions level with the horizon span the x and z columns of the matrix in clip
+// space (x, y, w), so the screen's horizon is the line through both; the up column tells the sky's
+// side of it. The margin keeps a fast turn or a bank from ever opening a gap at the horizon.
+int lowestSkyRow(const Matrix4& viewProjection, int height) {
+    const auto xyw = [&](int column) {
+        const glm::vec4& c = viewProjection[column];
+        return Vector3(c.x, c.y, c.w);
+    };
+    Vector3 line = glm::cross(xyw(0), xyw(2));
+    if (glm::dot(line, xyw(1)) < 0.0f) line = -line;  // positive on the sky's side
+    if (line.y <= 0.05f * std::fabs(line.x)) return 0;
+    const float lowest = (-line.z - std::fabs(line.x)) / line.y;  // at the left or the right edge, in -1..1
+    const int margin = std::max(4, height / 30);
+    const float row = std::floor((lowest + 1.0f) * 0.5f * static_cast<float>(height)) - static_cast<float>(margin);
+    return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
+}
+
+}  // namespace
 
 std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std::string& error) {
     std::vector<MeshProgram> meshPrograms;
@@ -188,6 +213,8 @@ void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
 
 int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjection) {
     if (!frame.skybox) return 0;
+    const int lowest = frame.skybox->groundHidesBelowHorizon ? lowestSkyRow(viewProjection, frame.height) : 0;
+    if (lowest >= frame.height) return 0;  // looking down at the ground: no sky in sight
     const Matrix4 inverse = glm::inverse(viewProjection);
     cullBackFaces(false, false);
     skyProgram_.use();
@@ -199,7 +226,12 @@ int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjec
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyArray_.id());
+    if (lowest > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, lowest, frame.width, frame.height - lowest);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LESS);
     return 1;
 }

@@ -162,6 +162,61 @@ TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
     EXPECT_EQ(gl().drawCallsLastFrame(), 1);
 }
 
+// Over a ground that hides all below the horizon the sky is drawn above the horizon only: each
+// picture is the same as without the flag wherever the sky is above the horizon, and the rest is
+// either the same or left at the clear colour; whole rows under the horizon are left alone. A view
+// that the horizon cannot split (rolled over) is drawn whole, as without the flag.
+TEST_P(GlRenderBackendTest, SkyOverAGroundIsDrawnAboveTheHorizonOnly) {
+    // The pixels on the edge of the drawn part are a blend of the sky and the clear colour.
+    const auto between = [](Rgb c, Rgb a, Rgb b) {
+        const auto inside = [](int v, int p, int q) { return v >= std::min(p, q) - 3 && v <= std::max(p, q) + 3; };
+        return inside(c.r, a.r, b.r) && inside(c.g, a.g, b.g) && inside(c.b, a.b, b.b);
+    };
+    struct Case {
+        const char* what;
+        Vector3 target, up;
+        int clearRows;  // rows from the bottom that the sky must leave at the clear colour
+        bool wholeSky;  // the flag changes nothing
+    };
+    const float bank = glm::radians(20.0f);
+    const Case cases[] = {
+        {"looking level", {0, 0, 1}, {0, 1, 0}, kHeight / 2 - 10, false},
+        {"looking down", {0, -0.3f, 1}, {0, 1, 0}, kHeight / 2 + 30, false},
+        {"banked", {0, 0, 1}, {std::sin(bank), std::cos(bank), 0}, kHeight / 2 - 70, false},
+        {"straight down", {0, -1, 0.01f}, {0, 1, 0}, kHeight, false},
+        {"upside down", {0, 0, 1}, {0, -1, 0}, 0, true},
+    };
+    auto sky = std::make_shared<platform::Skybox>();
+    sky->top = {1, 0, 0};
+    sky->horizon = {0, 1, 0};
+    sky->bottom = {0, 0, 1};
+    auto ground = std::make_shared<platform::Skybox>(*sky);
+    ground->groundHidesBelowHorizon = true;
+    for (const Case& c : cases) {
+        RenderFrame frame = baseFrame();
+        frame.camera.target = c.target;
+        frame.camera.up = c.up;
+        frame.skybox = sky;
+        const ImageData whole = drawAndRead(frame);
+        frame.skybox = ground;
+        const ImageData above = drawAndRead(frame);
+        const Rgb clearColor = expected(kFog);
+        int changedAbove = 0, drawnBelow = 0, skyLeft = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb before = pixel(whole, x, y), after = pixel(above, x, y);
+                const bool aboveHorizon = before.r > before.b;  // red is up, blue is down
+                if (aboveHorizon && !near(after, before)) ++changedAbove;
+                if (!near(after, before) && !near(after, clearColor) && !between(after, before, clearColor)) ++drawnBelow;
+                if (y >= kHeight - c.clearRows && !near(after, clearColor)) ++skyLeft;
+                if (c.wholeSky && !near(after, before)) ++changedAbove;
+            }
+        EXPECT_EQ(changedAbove, 0) << c.what;
+        EXPECT_EQ(drawnBelow, 0) << c.what << ": neither the sky nor left clear";
+        EXPECT_EQ(skyLeft, 0) << c.what << ": sky drawn under the horizon";
+    }
+}
+
 // The water's dancing light: a web brighter than the surface on what is near the floor in clear
 // water; nothing on what is high above the floor or lost in the fog. Each case drawn with the
 // caustics and without, alone in its frame.
