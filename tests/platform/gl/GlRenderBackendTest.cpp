@@ -52,27 +52,13 @@ int screenY(float y, float z) {
     return static_cast<int>(kHeight / 2 - y / halfHeight * (kHeight / 2));
 }
 
-class GlRenderBackendTest : public testing::TestWithParam<GlFlavour> {
+class GlRenderBackendTest : public OffscreenGlTest<kWidth, kHeight> {
 protected:
-    void SetUp() override {
-        offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, kWidth, kHeight);
-        if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
-    }
-    // Whatever a test drew, no GL call was refused (a call ES does not have, a bad enum, ...).
-    void TearDown() override {
-        if (offscreen_->window) {
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        }
-    }
-
-    platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
     ImageData drawAndRead(const RenderFrame& frame) {
         gl().draw(frame);
         return gl().readPixels();
     }
     const std::vector<std::string>& log() const { return offscreen_->log; }
-
-    std::unique_ptr<OffscreenWindow> offscreen_;
 };
 
 TEST_P(GlRenderBackendTest, RunsOnTheContextAskedFor) {

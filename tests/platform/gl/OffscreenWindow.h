@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -40,5 +42,24 @@ enum class GlFlavour { Core, Es };
 inline std::string flavourName(const testing::TestParamInfo<GlFlavour>& info) {
     return info.param == GlFlavour::Core ? "GL33Core" : "GLES30";
 }
+
+// A test drawn on a hidden window of each GL flavour, skipped where there is no offscreen GL.
+template <int Width, int Height>
+class OffscreenGlTest : public testing::TestWithParam<GlFlavour> {
+protected:
+    void SetUp() override {
+        offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, Width, Height);
+        if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
+    }
+    // Whatever a test drew, no GL call was refused (a call ES does not have, a bad enum, ...).
+    void TearDown() override {
+        if (offscreen_->window) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+    platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
+
+    std::unique_ptr<OffscreenWindow> offscreen_;
+};
 
 }  // namespace pearlsea_test

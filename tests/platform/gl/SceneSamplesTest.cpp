@@ -19,21 +19,7 @@ using platform::Vector3;
 constexpr int kWidth = 160;
 constexpr int kHeight = 100;
 
-class SceneSamplesTest : public testing::TestWithParam<GlFlavour> {
-protected:
-    void SetUp() override {
-        offscreen_ = openOffscreen(GetParam() == GlFlavour::Es, kWidth, kHeight);
-        if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
-    }
-    void TearDown() override {
-        if (offscreen_->window) {
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        }
-    }
-    platform::gl::GlRenderBackend& gl() { return offscreen_->window->renderer(); }
-
-    std::unique_ptr<OffscreenWindow> offscreen_;
-};
+using SceneSamplesTest = OffscreenGlTest<kWidth, kHeight>;
 
 RenderFrame uiOnly() {
     RenderFrame frame;
