@@ -16,6 +16,9 @@ constexpr int variantsPerKind = 4;
 // its length (the library's meshes took 12.9 MB, 6.9 MB of them data).
 platform::MeshHandle kept(const platform::MeshHandle& built) { return std::make_shared<const platform::MeshData>(*built); }
 
+// Any number taken into 0..count-1, negative ones too.
+std::size_t wrapped(int number, int count) { return static_cast<std::size_t>(((number % count) + count) % count); }
+
 std::vector<platform::MeshHandle> makeVariants(platform::MeshHandle (*make)(std::uint32_t)) {
     std::vector<platform::MeshHandle> meshes;
     for (int i = 0; i < variantsPerKind; ++i) meshes.push_back(kept(make(static_cast<std::uint32_t>(i))));
@@ -43,24 +46,23 @@ MeshLibrary::MeshLibrary()
 const MeshLibrary::Place& MeshLibrary::place(int set) const {
     static constexpr std::array<platform::MeshHandle (*)(std::uint32_t), placeCount> heroMakers{
         makeKelpStand, makeReefPatch, makeVentRock, makeShellBed, makeBoulders};
-    const int index = ((set % placeCount) + placeCount) % placeCount;
-    Place& slot = places_[static_cast<std::size_t>(index)];
+    const std::size_t index = wrapped(set, placeCount);
+    Place& slot = places_[index];
     std::call_once(slot.once, [&] {
-        slot.heroes = makeVariants(heroMakers[static_cast<std::size_t>(index)]);
-        slot.floorTile = kept(makeFloorTile(index));
+        slot.heroes = makeVariants(heroMakers[index]);
+        slot.floorTile = kept(makeFloorTile(static_cast<int>(index)));
         slot.built.store(true, std::memory_order_release);
     });
     return slot;
 }
 
 bool MeshLibrary::placeBuilt(int set) const {
-    return places_[static_cast<std::size_t>(((set % placeCount) + placeCount) % placeCount)].built.load(std::memory_order_acquire);
+    return places_[wrapped(set, placeCount)].built.load(std::memory_order_acquire);
 }
 
 const platform::MeshHandle& MeshLibrary::hero(Hero kind, int variant) const {
     const auto& list = place(static_cast<int>(kind)).heroes;
-    const int count = static_cast<int>(list.size());
-    return list[static_cast<std::size_t>(((variant % count) + count) % count)];
+    return list[wrapped(variant, static_cast<int>(list.size()))];
 }
 
 const platform::MeshHandle& MeshLibrary::floorTile(int set) const { return place(set).floorTile; }
@@ -94,8 +96,7 @@ int MeshLibrary::variantCount(Decoration kind) const { return static_cast<int>(v
 
 const platform::MeshHandle& MeshLibrary::decoration(Decoration kind, int variant) const {
     const auto& list = variants(kind);
-    const int count = static_cast<int>(list.size());
-    return list[static_cast<std::size_t>(((variant % count) + count) % count)];
+    return list[wrapped(variant, static_cast<int>(list.size()))];
 }
 
 std::vector<platform::MeshHandle> MeshLibrary::all() const {
