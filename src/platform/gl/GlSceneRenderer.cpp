@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -30,6 +31,14 @@ int lowestSkyRow(const Matrix4& viewProjection, int height) {
     return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
 }
 
+// Mesa's software rasterisers bin a whole queue of draws on the calling thread before their
+// threads draw any of it, and only a flush hands the queue over. A tiling GPU would instead pay a
+// store and a reload of its tiles for each flush, so only these get the scene in parts.
+bool rasterisesOnlyWhatIsFlushed() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
 }  // namespace
 
 std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std::string& error) {
@@ -42,7 +51,8 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std
     }
     auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles, error);
     if (!sky) return nullptr;
-    return std::unique_ptr<GlSceneRenderer>(new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log)));
+    return std::unique_ptr<GlSceneRenderer>(
+        new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log), rasterisesOnlyWhatIsFlushed()));
 }
 
 GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {
@@ -57,8 +67,12 @@ GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::
                 program.uniform("uPattern")};
 }
 
-GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log)
-    : meshPrograms_(std::move(meshPrograms)), skyProgram_(std::move(sky)), meshes_(std::move(log)) {
+GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log,
+                                 bool queuesInParts)
+    : meshPrograms_(std::move(meshPrograms)),
+      skyProgram_(std::move(sky)),
+      meshes_(std::move(log)),
+      queuesInParts_(queuesInParts) {
     sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"),
             skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uBottom")};
     instanceBuffer_ = GlBuffer::create();
@@ -188,16 +202,32 @@ int GlSceneRenderer::drawBatches(bool blended, bool additive) {
         cullBackFaces(shaders::litKind(static_cast<int>(batch.effect)) && !gpu->doubleSided, batch.mirrored);
         glBindVertexArray(gpu->vertexArray.id());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-        const std::size_t base = batch.first * sizeof(InstanceData);
-        for (GLuint i = 0; i < GlMeshCache::kInstanceAttributes; ++i)
-            glVertexAttribPointer(GlMeshCache::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE,
-                                  sizeof(InstanceData), reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.count));
+        const std::size_t parts = partsOf(batch, *gpu);
+        for (std::size_t part = 0, done = 0; part < parts; ++part) {
+            const std::size_t upTo = batch.count * (part + 1) / parts;
+            drawInstances(*gpu, batch.first + done, upTo - done);
+            done = upTo;
+            // The first part is drawn by the rasteriser's threads while the rest is binned here.
+            if (parts > 1) glFlush();
+            ++calls;
+        }
         triangles_ += static_cast<std::size_t>(gpu->indexCount / 3) * batch.count;
-        ++calls;
     }
     return calls;
+}
+
+std::size_t GlSceneRenderer::partsOf(const InstanceBatch& batch, const GpuMesh& gpu) const {
+    if (!queuesInParts_) return 1;
+    const std::size_t triangles = static_cast<std::size_t>(gpu.indexCount / 3) * batch.count;
+    return std::clamp<std::size_t>(triangles / kPartTriangles, 1, batch.count);
+}
+
+void GlSceneRenderer::drawInstances(const GpuMesh& gpu, std::size_t first, std::size_t count) {
+    const std::size_t base = first * sizeof(InstanceData);
+    for (GLuint i = 0; i < GlMeshCache::kInstanceAttributes; ++i)
+        glVertexAttribPointer(GlMeshCache::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(base + i * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
 void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {

@@ -23,6 +23,8 @@ public:
 
     // Clears and draws; returns the draw calls made.
     int draw(const RenderFrame& frame);
+    // On Mesa's software rasteriser a batch of more triangles than this is queued in parts.
+    static constexpr std::size_t kPartTriangles = 30000;
     std::size_t trianglesLastFrame() const { return triangles_; }
     std::size_t cachedMeshCount() const { return meshes_.size(); }
 
@@ -42,7 +44,7 @@ private:
         GLint inverseViewProjection, top, horizon, bottom;
     };
 
-    GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log);
+    GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log, bool queuesInParts);
 
     void clear(const RenderFrame& frame);
     // Makes the kind's program current, its uniforms set for this frame.
@@ -50,6 +52,9 @@ private:
     void setMeshUniforms(const MeshUniforms& uniforms) const;
     void makePattern();
     int drawBatches(bool blended, bool additive);
+    // How many parts a batch is queued in: 1 unless the rasteriser starts on queued work only.
+    std::size_t partsOf(const InstanceBatch& batch, const GpuMesh& gpu) const;
+    void drawInstances(const GpuMesh& gpu, std::size_t first, std::size_t count);
     // Back faces are culled for closed lit meshes; thin ones and the soft shapes show both sides.
     void cullBackFaces(bool cull, bool mirrored);
     int drawSky(const RenderFrame& frame, const Matrix4& viewProjection);
@@ -66,6 +71,7 @@ private:
     GlTexture pattern_;
     std::size_t triangles_ = 0;
     bool culling_ = false;
+    bool queuesInParts_ = false;
     GlVertexArray emptyArray_;  // the sky needs no vertices, but core GL wants a vertex array bound
 };
 

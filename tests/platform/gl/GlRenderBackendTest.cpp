@@ -7,6 +7,7 @@
 
 #include "OffscreenWindow.h"
 #include "TestMeshes.h"
+#include "platform/gl/GlSceneRenderer.h"
 #include "platform/gl/PngFile.h"
 #include "platform/render/NullRenderBackend.h"
 
@@ -270,6 +271,38 @@ TEST_P(GlRenderBackendTest, ThousandDrawsOfOneMeshAreOneDrawCallEachInstanceInIt
     for (int i = 0; i < 5; ++i) {
         const Rgb c = pixel(image, screenX(2.0f + 3.0f * i, 20), kHeight / 2);
         EXPECT_TRUE(near(c, expected(kGreen * kLitFactor))) << "shell " << i << " " << describe(c);
+    }
+}
+
+// A software GL gets a batch this big in parts, each from its own first instance.
+TEST_P(GlRenderBackendTest, ABatchQueuedInPartsDrawsEachInstanceInItsPlace) {
+    RenderFrame frame = baseFrame();
+    frame.fog.enabled = false;
+    auto grid = std::make_shared<platform::MeshData>();
+    grid->name = "grid";
+    constexpr int kCells = 90;  // 16200 triangles: four of them pass the part size twice over
+    for (int y = 0; y <= kCells; ++y)
+        for (int x = 0; x <= kCells; ++x) grid->positions.push_back({x / float(kCells) - 0.5f, y / float(kCells) - 0.5f, 0});
+    grid->normals.assign(grid->positions.size(), {0, 0, -1});
+    grid->colors.assign(grid->positions.size(), {1, 1, 1});
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const auto at = [&](int dx, int dy) { return static_cast<std::uint32_t>((y + dy) * (kCells + 1) + x + dx); };
+            grid->indices.insert(grid->indices.end(), {at(0, 0), at(1, 1), at(1, 0), at(0, 0), at(0, 1), at(1, 1)});
+        }
+    ASSERT_GE(4 * grid->indices.size() / 3, 2 * platform::gl::GlSceneRenderer::kPartTriangles);
+    const Vector3 tints[] = {kRed, kGreen, {0, 0, 1}, {1, 1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        MeshDraw draw{grid, placed({-6.0f + 4.0f * i, 0, 20}, 3.0f)};
+        draw.tint = {tints[i].r, tints[i].g, tints[i].b, 1};
+        frame.meshes.push_back(draw);
+    }
+    const ImageData image = drawAndRead(frame);
+
+    EXPECT_EQ(gl().trianglesLastFrame(), 4 * grid->indices.size() / 3);
+    for (int i = 0; i < 4; ++i) {
+        const Rgb c = pixel(image, screenX(-6.0f + 4.0f * i, 20), kHeight / 2);
+        EXPECT_TRUE(near(c, expected(tints[i] * kLitFactor))) << "instance " << i << " " << describe(c);
     }
 }
 
