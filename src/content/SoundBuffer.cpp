@@ -126,11 +126,20 @@ void SoundBuffer::addNoise(const Noise& noise) {
     }
 }
 
+// In place, last sample first: each sample is read before the echo reaches it. Only a loop's
+// first delay's worth, which the tail's echo wraps onto, is kept dry aside (a copy of a whole
+// track was the biggest block its making held).
 void SoundBuffer::addEcho(float delaySeconds, float gain) {
     const auto delay = static_cast<std::size_t>(delaySeconds * sampleRate_);
-    if (delay == 0 || samples_.empty()) return;
-    const std::vector<float> dry = samples_;
-    for (std::size_t i = 0; i < dry.size(); ++i) add(i + delay, gain * dry[i]);
+    const std::size_t count = samples_.size();
+    if (delay == 0 || count == 0) return;
+    if (delay >= count) {  // the echo wraps more than once: each sample's source may be wet already
+        const std::vector<float> dry = samples_;
+        for (std::size_t i = 0; i < count; ++i) add(i + delay, gain * dry[i]);
+        return;
+    }
+    const std::vector<float> head(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(delay));
+    for (std::size_t i = count; i-- > 0;) add(i + delay, gain * (i < delay ? head[i] : samples_[i]));
 }
 
 void SoundBuffer::fadeEdges(float inSeconds, float outSeconds) {

@@ -66,5 +66,27 @@ TEST(SoundBuffer, EdgesFadeAndNormalizeSetsThePeak) {
     EXPECT_EQ(s.back(), 0.0f);
 }
 
+// Made in place, the echo must still hear only the dry sound: each sample once, a loop's tail
+// wrapping onto its start, a one-shot's falling off its end.
+TEST(SoundBuffer, AnEchoAddsOneDelayedCopyOfTheDrySound) {
+    struct Case {
+        bool looping;
+        float delaySeconds;
+    };
+    for (const Case c : {Case{true, 0.3f}, Case{false, 0.3f}, Case{true, 1.5f}, Case{false, 1.5f}}) {
+        SoundBuffer buffer(1.0f, c.looping, 100);
+        buffer.addNoise({.start = 0.0f, .duration = 1.0f, .gain = 0.5f, .attack = 0.0f, .decay = 0.0f});
+        const std::vector<float> dry = buffer.samples();
+        std::vector<float> expected = dry;
+        const auto delay = static_cast<std::size_t>(c.delaySeconds * 100);
+        for (std::size_t i = 0; i < dry.size(); ++i) {
+            if (i + delay < dry.size()) expected[i + delay] += 0.25f * dry[i];
+            else if (c.looping) expected[(i + delay) % dry.size()] += 0.25f * dry[i];
+        }
+        buffer.addEcho(c.delaySeconds, 0.25f);
+        EXPECT_EQ(buffer.samples(), expected) << (c.looping ? "loop" : "one-shot") << ", delay " << c.delaySeconds;
+    }
+}
+
 }  // namespace
 }  // namespace content
