@@ -1,5 +1,9 @@
 #include "app/Main.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <malloc.h>
+#endif
+
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -56,6 +60,16 @@ int printAnalytics(const Game& game) {
     return 0;
 }
 
+// A window run's big passing blocks (a music track being made, a level's meshes being built) go
+// back to the system when freed; by default each one freed raises the size below which later ones
+// stay in the heap, and the heap only grows.
+void returnBigBlocksWhenFreed() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 int runMain(int argc, char** argv) {
@@ -75,7 +89,10 @@ int runMain(int argc, char** argv) {
     Game game(options);
     if (options.printAnalytics) return printAnalytics(game);
     if (options.printPrefs) return printPrefs(options, game);
-    if (!options.headless) return runDesktop(game, session);  // it boots the game beside the window
+    if (!options.headless) {
+        returnBigBlocksWhenFreed();
+        return runDesktop(game, session);
+    }  // it boots the game beside the window
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
