@@ -56,9 +56,10 @@ out vec3 vLit;
 out vec3 vCausticTint;
 out vec2 vPattern;
 #if KIND == 3
-out vec3 vFogged;
-#endif
+out vec4 vFogged;  // and the tint's alpha: a software GL keeps each varying slot of each triangle
+#else
 flat out float vAlpha;
+#endif
 #elif KIND == 8
 out vec4 vColor;
 out vec3 vWorld;
@@ -93,7 +94,7 @@ void lightAtVertex(vec3 world, vec3 normal, vec3 base, float emission) {
     vec3 shade = mix(uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0), vec3(1.0), glow);
     vLit = base * shade * clear;
 #if KIND == 3
-    vFogged = fogged;
+    vFogged = vec4(fogged, aTint.a);
 #else
     vLit += fogged;
 #endif
@@ -125,9 +126,9 @@ float seen(vec3 centre) {
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 local = aPosition;
-#if KIND <= 3
+#if KIND < 3
     vAlpha = aTint.a;
-#else
+#elif KIND > 3
     vColor = vec4(aColor * aTint.rgb, aTint.a);
 #endif
     vec3 world;
@@ -201,10 +202,11 @@ in vec3 vLit;
 in vec3 vCausticTint;
 in vec2 vPattern;
 #if KIND == 3
-in vec3 vFogged;
+in vec4 vFogged;
 uniform float uRipples;
-#endif
+#else
 flat in float vAlpha;
+#endif
 uniform float uTime;
 uniform sampler2D uPattern;
 #elif KIND == 8
@@ -261,9 +263,12 @@ void main() {
 #if KIND == 3
     // The broad patches are in the floor's vertex colours; the ripples and grain are finer than its grid.
     vec4 fine = texture(uPattern, vPattern * 2.5);
-    color = color * (1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5)) + vFogged;
+    color = color * (1.0 + uRipples * (fine.g - 0.5) + 0.18 * (fine.b - 0.5)) + vFogged.rgb;
+    float alpha = vFogged.a;
+#else
+    float alpha = vAlpha;
 #endif
-    fragColor = vec4(color + vCausticTint * caustic(vPattern), vAlpha);
+    fragColor = vec4(color + vCausticTint * caustic(vPattern), alpha);
 #endif
 }
 )";
