@@ -102,7 +102,7 @@ TYPED_TEST(AudioBackendContract, StoppingAnEndedVoiceLeavesTheOneAfterIt) {
     auto& audio = *this->audio_;
     const VoiceId old = audio.play(tone("tum", 0.05f), false, 1.0f);
     ASSERT_TRUE(this->device_.after(0.05f, [&] { return !audio.isPlaying(old); }));
-    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);  // may take the old one's place on the mixer
+    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);  // may take the old one's room
     audio.stop(old);
     EXPECT_TRUE(audio.isPlaying(music));
 }
