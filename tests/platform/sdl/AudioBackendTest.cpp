@@ -250,6 +250,16 @@ TEST(SdlAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a one-shot ready to play opens it";
 }
 
+// The device runs at 44.1 kHz: a clip made at half that rate is converted, not played twice as fast.
+TEST(SdlAudioBackend, AClipOfAnotherRateLastsItsOwnLength) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    const VoiceId slow = audio->play(tone("slow", 0.3f, 22050), false, 1.0f);
+    EXPECT_TRUE(device.after(0.2f, [&] { return audio->isPlaying(slow); }));
+    EXPECT_TRUE(device.after(0.1f, [&] { return !audio->isPlaying(slow); }));
+}
+
 // Paused, the device mixes nothing, so a one-shot is held where it was and ends once resumed.
 TEST(SdlAudioBackend, PausingHoldsAOneShotUntilResumed) {
     SdlDevice device;
