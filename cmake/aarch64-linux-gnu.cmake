@@ -17,11 +17,6 @@ if(PEARLSEA_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PEARLSEA_QEMU})
 endif()
 
-# Debian's arm64 SDL2_mixer development package cannot be installed beside the native one, but its
-# runtime library can, and the header is the same for both: a small package file of our own
-# joins the two.
-set(SDL2_mixer_DIR ${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu/SDL2_mixer CACHE PATH "SDL2_mixer for arm64")
-
 # Only the libraries really used are recorded (Bullet's package also offers dynamics and soft
 # bodies, which the game never calls), so the binary's needed list is the package's list.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--as-needed)

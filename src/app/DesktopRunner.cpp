@@ -19,7 +19,7 @@
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/render/SceneCollector.h"
-#include "platform/sdl/SdlMixerAudioBackend.h"
+#include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
 
 namespace app {
@@ -103,7 +103,7 @@ int runDesktop(Game& game, RunSession& session) {
         engine.setAudioBackend(std::make_unique<platform::NullAudioBackend>(
             [&engine] { return engine.clock().preciseTime(); }));
     else
-        engine.setAudioBackend(std::make_unique<platform::SdlMixerAudioBackend>(log));
+        engine.setAudioBackend(std::make_unique<platform::SdlAudioBackend>(log));
     platform::MasterVolume::restore(engine);
     if (std::string error; !session.start(game, error)) {
         std::cerr << "pearlsea: " << error << "\n";

@@ -1,5 +1,5 @@
-// The desktop runner: the game in an SDL2 window with the GL renderer and SDL2_mixer sound. It
-// also makes screenshots: N frames at a fixed frame time, then the last frame as PNG.
+// The desktop runner: the game in an SDL2 window with the GL renderer and sound on SDL's audio
+// device. It also makes screenshots: N frames at a fixed frame time, then the last frame as PNG.
 #pragma once
 
 #include "app/Game.h"

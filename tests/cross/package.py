@@ -30,8 +30,6 @@ NOTES = {
     "libstdc++.so.6": "Android's NDK ships libc++_shared.so (about 1 MiB) in its place",
     "libgcc_s.so.1": "linked into the NDK's runtime on Android",
     "libSDL2-2.0.so.0": "Debian's build also carries X11, Wayland and KMS backends",
-    "libSDL2_mixer-2.0.so.0": "its music decoders (FLAC, MP3, MIDI...) are separate libraries, not needed: "
-                              "the game makes its own sound",
 }
 
 

@@ -1,5 +1,5 @@
-// Where audio sources play: a device backend (SDL2_mixer) or the null backend of the headless
-// runner and the tests, which plays to nowhere and remembers what was asked.
+// Where audio sources play: a device backend (SDL's audio device, fed by AudioMixer) or the null
+// backend of the headless runner and the tests, which plays to nowhere and remembers what was asked.
 #pragma once
 
 #include <cstdint>

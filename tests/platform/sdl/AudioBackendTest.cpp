@@ -1,5 +1,5 @@
 // The audio backends' shared behaviour, run on the null backend (game time we move by hand) and
-// on SDL2_mixer (SDL's dummy device, real time), then what is particular to each.
+// on SDL's own device (the dummy driver, real time), then what is particular to each.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/sdl/SdlMixerAudioBackend.h"
+#include "platform/sdl/SdlAudioBackend.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ struct NullDevice {
 
 struct SdlDevice {
     std::vector<std::string> log;
-    std::unique_ptr<platform::SdlMixerAudioBackend> make() {
+    std::unique_ptr<platform::SdlAudioBackend> make() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return std::make_unique<platform::SdlMixerAudioBackend>([this](const std::string& line) { log.push_back(line); });
+        return std::make_unique<platform::SdlAudioBackend>([this](const std::string& line) { log.push_back(line); });
     }
     // Real time: waits at least seconds, then up to a few more for the device to catch up.
     bool after(float seconds, const std::function<bool()>& condition) {
@@ -102,7 +102,7 @@ TYPED_TEST(AudioBackendContract, StoppingAnEndedVoiceLeavesTheOneAfterIt) {
     auto& audio = *this->audio_;
     const VoiceId old = audio.play(tone("tum", 0.05f), false, 1.0f);
     ASSERT_TRUE(this->device_.after(0.05f, [&] { return !audio.isPlaying(old); }));
-    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);  // may take the old one's channel
+    const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);  // may take the old one's room
     audio.stop(old);
     EXPECT_TRUE(audio.isPlaying(music));
 }
@@ -151,7 +151,7 @@ TEST(NullAudioBackend, RemembersTheClipsPlayedAndTheirVolumes) {
     EXPECT_TRUE(audio.paused());
 }
 
-TEST(SdlMixerAudioBackend, ClipsAreConvertedOnceAndFreedOnceLetGoAndSilent) {
+TEST(SdlAudioBackend, ClipsAreConvertedOnceAndFreedOnceLetGoAndSilent) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
@@ -173,17 +173,17 @@ TEST(SdlMixerAudioBackend, ClipsAreConvertedOnceAndFreedOnceLetGoAndSilent) {
     EXPECT_EQ(audio->cachedClipCount(), 1u);
 }
 
-TEST(SdlMixerAudioBackend, ChannelsAreAddedWhenAllAreBusy) {
+TEST(SdlAudioBackend, ChannelsAreAddedWhenAllAreBusy) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
-    EXPECT_EQ(audio->channelCount(), platform::SdlMixerAudioBackend::kFirstChannels);
+    EXPECT_EQ(audio->channelCount(), platform::SdlAudioBackend::kFirstChannels);
     const auto clip = tone("loop", 0.05f);
     for (int i = 0; i < 20; ++i) audio->play(clip, true, 1.0f);
     EXPECT_GE(audio->channelCount(), 20);
 }
 
-TEST(SdlMixerAudioBackend, AClipWithoutSamplesIsReportedAndDoesNotPlay) {
+TEST(SdlAudioBackend, AClipWithoutSamplesIsReportedAndDoesNotPlay) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
@@ -196,7 +196,7 @@ TEST(SdlMixerAudioBackend, AClipWithoutSamplesIsReportedAndDoesNotPlay) {
 
 // Music is made on demand: a loop asked for before its clip is made counts as playing at once,
 // and sounds from the first update() after the clip is ready; a one-shot is made on the spot.
-TEST(SdlMixerAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
+TEST(SdlAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
@@ -216,7 +216,7 @@ TEST(SdlMixerAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
         audio->update();
         return music->ready() && audio->isPlaying(loop);
     }));
-    EXPECT_EQ(audio->cachedClipCount(), 1u) << "the loop is on a channel once its clip is made";
+    EXPECT_EQ(audio->cachedClipCount(), 1u) << "the loop is on the mixer once its clip is made";
 
     const VoiceId once = audio->play(click, false, 1.0f);
     EXPECT_TRUE(click->ready());
@@ -232,7 +232,7 @@ TEST(SdlMixerAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
 
 // The device opens after the game's first frame (its first update), not when the backend is made:
 // a loop whose clip is still to be made waits without it; a sound that can play opens it at once.
-TEST(SdlMixerAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
+TEST(SdlAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "sound is already open in this process";
     SdlDevice device;
     auto audio = device.make();
@@ -250,13 +250,35 @@ TEST(SdlMixerAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a one-shot ready to play opens it";
 }
 
-TEST(SdlMixerAudioBackend, NoDeviceIsOneLineAndThenSilence) {
+// The device runs at 44.1 kHz: a clip made at half that rate is converted, not played twice as fast.
+TEST(SdlAudioBackend, AClipOfAnotherRateLastsItsOwnLength) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    const VoiceId slow = audio->play(tone("slow", 0.3f, 22050), false, 1.0f);
+    EXPECT_TRUE(device.after(0.2f, [&] { return audio->isPlaying(slow); }));
+    EXPECT_TRUE(device.after(0.1f, [&] { return !audio->isPlaying(slow); }));
+}
+
+// Paused, the device mixes nothing, so a one-shot is held where it was and ends once resumed.
+TEST(SdlAudioBackend, PausingHoldsAOneShotUntilResumed) {
+    SdlDevice device;
+    auto audio = device.make();
+    if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
+    audio->pauseAll(true);
+    const VoiceId click = audio->play(tone("click", 0.05f), false, 1.0f);
+    EXPECT_TRUE(device.after(0.2f, [&] { return audio->isPlaying(click); }));
+    audio->pauseAll(false);
+    EXPECT_TRUE(device.after(0.05f, [&] { return !audio->isPlaying(click); }));
+}
+
+TEST(SdlAudioBackend, NoDeviceIsOneLineAndThenSilence) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<std::string> log;
     {
-        platform::SdlMixerAudioBackend audio([&](const std::string& line) { log.push_back(line); });
+        platform::SdlAudioBackend audio([&](const std::string& line) { log.push_back(line); });
         EXPECT_TRUE(audio.silent());
         const VoiceId music = audio.play(tone("music", 0.05f), true, 1.0f);
         const VoiceId click = audio.play(tone("click", 0.05f), false, 1.0f);
