@@ -91,8 +91,8 @@ int runMain(int argc, char** argv) {
     if (options.printPrefs) return printPrefs(options, game);
     if (!options.headless) {
         returnBigBlocksWhenFreed();
-        return runDesktop(game, session);
-    }  // it boots the game beside the window
+        return runDesktop(game, session);  // it boots the game beside the window
+    }
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
         return 1;
