@@ -93,14 +93,17 @@ struct Pixels {
 
 class ScreenshotTest : public ::testing::TestWithParam<std::string> {
 protected:
-    // Runs the game to a PNG; the prefix chooses the display ("" = offscreen EGL).
-    std::optional<Pixels> take(const Shot& shot) {
+    // Runs the game to a PNG; the parameter chooses the display. Only the test of every screen keeps
+    // its pictures in screenshots/: the others run beside it and write their own, so that no test
+    // reads a picture while another is writing the same file.
+    std::optional<Pixels> take(const Shot& shot, bool keep = false) {
         const std::string mode = GetParam();
         {
             std::ofstream script(dir.file("input.txt"));
             script << shot.script;
         }
-        std::string png = (shotFolder() / (std::string(shot.name) + "-" + mode + ".png")).string();
+        const std::string file = std::string(shot.name) + "-" + mode + ".png";
+        std::string png = keep ? (shotFolder() / file).string() : dir.file(file);
         std::filesystem::remove(png);
         std::string env = "SDL_AUDIODRIVER=dummy ";
         if (mode == "offscreen") env += "SDL_VIDEODRIVER=offscreen ";
@@ -136,7 +139,7 @@ protected:
 TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
     std::map<std::string, Pixels> taken;
     for (const Shot& shot : kShots) {
-        auto pixels = take(shot);
+        auto pixels = take(shot, true);
         if (!pixels) continue;
         const auto& p = taken.emplace(shot.name, std::move(*pixels)).first->second;
         ASSERT_EQ(p.image.width, 1280) << shot.name;
