@@ -31,6 +31,16 @@ int lowestSkyRow(const Matrix4& viewProjection, int height) {
     return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
 }
 
+// Past the fog's end every surface is drawn in the fog's own colour, which is what the sky (or the
+// clear colour, without a sky) shows behind it: the far plane comes in to there, so that nothing
+// that cannot be seen is binned, shaded or kept in a software rasteriser's bins. Anything beyond
+// the plane is further than the fog's end from the eye, whatever its direction.
+bool pullInFarPlane(CameraView& camera, const Fog& fog) {
+    if (!fog.enabled || fog.end >= camera.farPlane || fog.end <= camera.nearPlane * 2.0f) return false;
+    camera.farPlane = fog.end;
+    return true;
+}
+
 // Mesa's software rasterisers bin a whole queue of draws on the calling thread before their
 // threads draw any of it, and only a flush hands the queue over. A tiling GPU would instead pay a
 // store and a reload of its tiles for each flush, so only these get the scene in parts.
@@ -106,7 +116,9 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     meshes_.collect();
     clear(frame);
     const float aspect = frame.height > 0 ? static_cast<float>(frame.width) / static_cast<float>(frame.height) : 1.0f;
-    const Matrix4 viewProjection = frame.camera.projectionMatrix(aspect) * frame.camera.viewMatrix();
+    CameraView camera = frame.camera;
+    farPulledIn_ = pullInFarPlane(camera, frame.fog);
+    const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     frame_ = &frame;
     viewProjection_ = viewProjection;
     ++frameNumber_;
@@ -243,7 +255,9 @@ void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
 
 int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjection) {
     if (!frame.skybox) return 0;
-    const int lowest = frame.skybox->groundHidesBelowHorizon ? lowestSkyRow(viewProjection, frame.height) : 0;
+    // With the far plane in, the ground stops short of the horizon and the sky shows under it.
+    const int lowest =
+        frame.skybox->groundHidesBelowHorizon && !farPulledIn_ ? lowestSkyRow(viewProjection, frame.height) : 0;
     if (lowest >= frame.height) return 0;  // looking down at the ground: no sky in sight
     const Matrix4 inverse = glm::inverse(viewProjection);
     cullBackFaces(false, false);

@@ -152,7 +152,8 @@ TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
 // Over a ground that hides all below the horizon the sky is drawn above the horizon only: each
 // picture is the same as without the flag wherever the sky is above the horizon, and the rest is
 // either the same or left at the clear colour; whole rows under the horizon are left alone. A view
-// that the horizon cannot split (rolled over) is drawn whole, as without the flag.
+// that the horizon cannot split (rolled over) is drawn whole, as without the flag. The fog reaches
+// the far plane here: a fog that ends short of it cuts the ground off before the horizon.
 TEST_P(GlRenderBackendTest, SkyOverAGroundIsDrawnAboveTheHorizonOnly) {
     // The pixels on the edge of the drawn part are a blend of the sky and the clear colour.
     const auto between = [](Rgb c, Rgb a, Rgb b) {
@@ -181,6 +182,7 @@ TEST_P(GlRenderBackendTest, SkyOverAGroundIsDrawnAboveTheHorizonOnly) {
     ground->groundHidesBelowHorizon = true;
     for (const Case& c : cases) {
         RenderFrame frame = baseFrame();
+        frame.fog.end = frame.camera.farPlane;
         frame.camera.target = c.target;
         frame.camera.up = c.up;
         frame.skybox = sky;
@@ -202,6 +204,40 @@ TEST_P(GlRenderBackendTest, SkyOverAGroundIsDrawnAboveTheHorizonOnly) {
         EXPECT_EQ(drawnBelow, 0) << c.what << ": neither the sky nor left clear";
         EXPECT_EQ(skyLeft, 0) << c.what << ": sky drawn under the horizon";
     }
+}
+
+// Past the fog's end a ground is not drawn (the far plane comes in to there), so the sky shows
+// under the horizon, down to where the ground begins: no row is left at the clear colour. A ground
+// in full fog is the sky's colour, so the picture is the sky's gradient over it.
+TEST_P(GlRenderBackendTest, AGroundCutOffByTheFogHasTheSkyUnderTheHorizon) {
+    auto sky = std::make_shared<platform::Skybox>();
+    sky->top = {1, 0, 0};
+    sky->horizon = {0, 1, 0};
+    sky->bottom = {0, 0, 1};
+    sky->groundHidesBelowHorizon = true;
+    RenderFrame frame = baseFrame();  // the fog ends at 100, the far plane is at 400
+    frame.skybox = sky;
+    // 20 under the eye, out to 300, in tiles small enough for the fog at their corners to follow
+    // the distance. Its edge at the fog's end is some 35 rows under the horizon.
+    auto tile = std::make_shared<platform::MeshData>(*square("ground", kRed));
+    tile->doubleSided = true;
+    for (float z = 5; z < 300; z += 10)
+        for (float x = -145; x < 150; x += 10) {
+            frame.meshes.push_back({tile, glm::rotate(placed({x, -20, z}, 10), glm::radians(90.0f), Vector3(1, 0, 0))});
+            frame.meshes.back().emission = 1.0f;
+        }
+    const ImageData image = drawAndRead(frame);
+    int clearLeft = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (near(pixel(image, x, y), expected(kFog), 6)) ++clearLeft;
+    EXPECT_EQ(clearLeft, 0) << "pixels left at the clear colour between the ground and the horizon";
+    // Under the horizon, above where the ground is cut off, the sky's gradient shows.
+    const Rgb under = pixel(image, kWidth / 2, screenY(-20, 100) - 10);
+    EXPECT_TRUE(under.b > 0 && under.g > under.b && under.r < 10) << describe(under);
+    // The near ground is the mesh's own red coming out of the fog.
+    const Rgb ground = pixel(image, kWidth / 2, kHeight - 1);
+    EXPECT_GT(ground.r, 100) << describe(ground);
 }
 
 // The water's dancing light: a web brighter than the surface on what is near the floor in clear
