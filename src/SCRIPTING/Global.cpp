@@ -90,8 +90,11 @@ void Global::ads(int value) { PlayerPrefs::setInt("ads", value); }
 std::string Global::NoAdsDateTime() { return PlayerPrefs::getString("NoAdsDateTime"); }
 void Global::NoAdsDateTime(const std::string& value) { PlayerPrefs::setString("NoAdsDateTime", value); }
 
+// The first start's keys reach the store together: one commit, and one wait for the disk, on
+// the way to the first menu frame.
 void Global::FIRST_START() {
     if (PlayerPrefs::getInt("FIRSTSTART") != 0) return;
+    const platform::Preferences::Transaction together(PlayerPrefs::store());
     MUSIC(true);
     Month(platform::LocalDateTime::now().month());
     SFX(true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Global.h"
+#include "SCRIPTING/WatchedPrefs.h"
 #include "Levels.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/MemoryPreferences.h"
@@ -126,6 +127,16 @@ TEST_F(GlobalTest, FirstStartSeedsTheSettingsOnAFreshStore) {
         EXPECT_EQ(store.getInt("Month"), row.month);
         EXPECT_EQ(store.getInt("FIRSTSTART"), 1);
     }
+}
+
+TEST_F(GlobalTest, FirstStartWritesItsKeysInOneTransaction) {
+    pearlsea_test::WatchedPrefs watched(store);
+    PlayerPrefs::install(&watched);
+    setNow(day(2026, 3, 15));
+    Global::FIRST_START();
+    Global::FIRST_START();  // a second start writes nothing
+    PlayerPrefs::install(&store);
+    EXPECT_THAT(watched.journal, ElementsAre("begin", "MUSIC", "Month", "SFX", "FIRSTSTART", "commit"));
 }
 
 TEST_F(GlobalTest, FirstStartOnAUsedStoreChangesNothing) {
