@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GameCue.h"
 #include "Global.h"
 #include "Interface.h"
 #include "Movement.h"
@@ -22,11 +23,14 @@ void Bonus::awake() {
 
 void Bonus::update() {
     if (Global::isPaused) return;
+    using PowerUp = GameCue::PowerUp;
     if (Take(*Heart)) {
+        Taken(PowerUp::Heart, *Heart);
         Interface::Instance->HEALING();
         Sound();
     }
     if (Take(*Clock)) {
+        Taken(PowerUp::Clock, *Clock);
         Interface::Instance->RECOVERTIME();
         Sound();
     }
@@ -34,16 +38,25 @@ void Bonus::update() {
         maskedTimer = 20;
         Movement::isVisible = false;
         Movement::isMasked = true;
+        Taken(PowerUp::Mask, *Mask);
         Sound();
     }
     if (Take(*Star)) {
         Star2->componentRef<Renderer>()->setEnabled(false);
         speedTimer = 20;
         Movement::isQuickMove = true;
+        Taken(PowerUp::Star, *Star);
         Sound();
     }
+    const bool masked = Movement::isMasked, quick = Movement::isQuickMove;
     RunTimer(maskedTimer, Movement::isMasked);
     RunTimer(speedTimer, Movement::isQuickMove);
+    if (masked && !Movement::isMasked) GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = PowerUp::Mask});
+    if (quick && !Movement::isQuickMove) GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = PowerUp::Star});
+}
+
+void Bonus::Taken(GameCue::PowerUp kind, const GameObject& powerUp) {
+    GameCue::raise({.kind = GameCue::Kind::PowerUpTaken, .powerUp = kind, .at = powerUp.position()});
 }
 
 bool Bonus::Take(GameObject& powerUp) {

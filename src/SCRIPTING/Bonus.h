@@ -2,6 +2,7 @@
 // frame counters that end the mask and the star.
 #pragma once
 
+#include "GameCue.h"
 #include "platform/scene/Component.h"
 
 class Bonus : public platform::ComponentOf<Bonus> {
@@ -22,5 +23,6 @@ private:
     // Taken when within 2 units of the fish in x and in z and still shown; a taken one is hidden.
     bool Take(platform::GameObject& powerUp);
     void Sound();
+    static void Taken(GameCue::PowerUp kind, const platform::GameObject& powerUp);
     static void RunTimer(int& counter, bool& flag);
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GameCue.h"
 #include "Global.h"
 #include "Interface.h"
 #include "Movement.h"
@@ -68,6 +69,7 @@ void Enemy::Hit(GameObject& enemy) {
     Movement::SPEED = 0.0f;
     Global::HEALTH -= 1;
     Interface::Instance->DAMAGE();
+    GameCue::raise({.kind = GameCue::Kind::SchoolGone, .at = enemy.position(), .object = &enemy});
     platform::destroy(enemy);
     if (Global::SFX()) TUM->componentRef<platform::AudioSource>()->play();
 }

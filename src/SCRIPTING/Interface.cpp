@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "GameCue.h"
 #include "Global.h"
+#include "Movement.h"
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -34,6 +36,7 @@ void Interface::update() {
     if (lasttime < now) {
         --SECONDS;
         lasttime = now;
+        GameCue::raise({.kind = GameCue::Kind::Countdown, .value = SECONDS});
     }
     Timer->text = TimerText(SECONDS);
     if (!isLevelOver()) return;
@@ -87,16 +90,25 @@ void Interface::ShowHealth() {
 }
 
 void Interface::DAMAGE() {
+    GameCue::raise({.kind = GameCue::Kind::Hit, .value = Global::HEALTH, .at = Movement::POSITION});
     GameObject::find("damage")->componentRef<platform::AudioSource>()->play();
     if (Global::HEALTH >= 1) ShowHealth();
 }
 
 void Interface::HEALING() {
+    const int before = Global::HEALTH;
     Global::HEALTH = 5;
+    GameCue::raise({.kind = GameCue::Kind::Heal, .value = Global::HEALTH, .change = Global::HEALTH - before,
+                    .at = Movement::POSITION});
     ShowHealth();
 }
 
-void Interface::RECOVERTIME() { SECONDS = Global::TIME_FOR_LEVEL; }
+void Interface::RECOVERTIME() {
+    const int before = SECONDS;
+    SECONDS = Global::TIME_FOR_LEVEL;
+    GameCue::raise({.kind = GameCue::Kind::TimeBack, .value = SECONDS, .change = SECONDS - before,
+                    .at = Movement::POSITION});
+}
 
 void Interface::ShowPerlsCount() {
     Perls->text = std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
@@ -104,4 +116,6 @@ void Interface::ShowPerlsCount() {
     slider->value = Global::TARGET > 0
                         ? static_cast<float>(Global::PERLS) * 100.0f / static_cast<float>(Global::TARGET)
                         : 0.0f;
+    GameCue::raise({.kind = GameCue::Kind::Pearls, .value = Global::PERLS, .target = Global::TARGET,
+                    .at = Movement::POSITION});
 }

@@ -1,5 +1,6 @@
 #include "Movement.h"
 
+#include "GameCue.h"
 #include "Global.h"
 #include "Interface.h"
 #include "platform/physics/Collider.h"
@@ -89,5 +90,6 @@ void Movement::onTriggerEnter(platform::Collider& other) {
     SPEED = 0.0f;
     Global::HEALTH -= 1;
     Interface::Instance->DAMAGE();
+    GameCue::raise({.kind = GameCue::Kind::SchoolGone, .at = enemy.position(), .object = &enemy});
     platform::destroy(enemy);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Bonus.h"
+#include "SCRIPTING/CueLog.h"
 #include "SCRIPTING/LevelFixture.h"
 
 namespace pearlsea_test {
@@ -81,6 +82,48 @@ TEST_F(BonusTest, MaskHidesTheFish) {
     EXPECT_FALSE(Movement::isVisible);
     EXPECT_TRUE(Movement::isMasked);
     EXPECT_EQ(bonus->maskedTimer, 40) << "the timer runs in the pickup's own tick";
+}
+
+// Each pickup is cued with what it is and where it stood, with what it gave back; the mask and the
+// star are cued again when they end.
+TEST_F(BonusTest, EachPickupAndEachEndIsCued) {
+    using Kind = GameCue::Kind;
+    using PowerUp = GameCue::PowerUp;
+    struct Case {
+        const char* name;
+        PowerUp kind;
+        Kind answer;  // what else is cued in the same tick (Countdown: nothing)
+        bool ends;
+    };
+    const Case cases[] = {{"heart", PowerUp::Heart, Kind::Heal, false},
+                          {"clock", PowerUp::Clock, Kind::TimeBack, false},
+                          {"mask", PowerUp::Mask, Kind::Countdown, true},
+                          {"star", PowerUp::Star, Kind::Countdown, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Global::HEALTH = 2;
+        Interface::SECONDS = 100;
+        CueLog cues;
+        fishAt(c.name);
+        frames(1);
+        fishAway();
+        const auto taken = cues.of(Kind::PowerUpTaken);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].powerUp, c.kind);
+        EXPECT_EQ(taken[0].at, object(c.name).position());
+        if (c.answer == Kind::Heal) {
+            EXPECT_EQ(cues.of(Kind::Heal).at(0).change, 3);
+        }
+        if (c.answer == Kind::TimeBack) {
+            EXPECT_NEAR(cues.of(Kind::TimeBack).at(0).change, Global::TIME_FOR_LEVEL - 100, 1);
+        }
+        frames(520);
+        const auto ended = cues.of(Kind::PowerUpEnded);
+        ASSERT_EQ(ended.size(), c.ends ? 1u : 0u);
+        if (c.ends) {
+            EXPECT_EQ(ended[0].powerUp, c.kind);
+        }
+    }
 }
 
 TEST_F(BonusTest, StarBoostsAndHidesItsSecondPart) {

@@ -7,6 +7,7 @@
 #include "Bonus.h"
 #include "CameraFollow.h"
 #include "Enemy.h"
+#include "SCRIPTING/CueLog.h"
 #include "SCRIPTING/LevelFixture.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
@@ -126,6 +127,52 @@ TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
     EXPECT_TRUE(hud().healths[0]->activeSelf()) << "the last hit leaves the icons as they were";
     for (std::size_t i = 1; i < hud().healths.size(); ++i) EXPECT_FALSE(hud().healths[i]->activeSelf());
     EXPECT_THAT(levelPlayStops(), ::testing::IsEmpty());
+}
+
+// The view hears every pearl, hit and school gone as it happens, with the values the HUD shows,
+// the countdown once a second, and the end once.
+TEST_F(LevelPlayTest, EachPearlHitAndTheEndIsCuedWithTheGamesOwnValues) {
+    using Kind = GameCue::Kind;
+    {
+        CueLog cues;
+        playLevel();
+        maskTheFish();
+        PearlFeeder feeder(pearlTemplate());
+        playUntilTheEnd(6000, [&] { feeder.feed(fish()); });
+        auto pearls = cues.of(Kind::Pearls);
+        // The test starts the HUD as the screen controller already did: the count starts at the last 0.
+        while (pearls.size() > 1 && pearls[1].value == 0) pearls.erase(pearls.begin());
+        ASSERT_EQ(static_cast<int>(pearls.size()), Global::PERLS + 1) << "one at the start, one a pearl";
+        for (std::size_t i = 0; i < pearls.size(); ++i) {
+            EXPECT_EQ(pearls[i].value, static_cast<int>(i));
+            EXPECT_EQ(pearls[i].target, 30);
+        }
+        const auto ended = cues.of(Kind::LevelEnded);
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_TRUE(ended[0].won);
+        EXPECT_EQ(cues.all().back().kind, Kind::LevelEnded);
+        const auto seconds = cues.of(Kind::Countdown);
+        ASSERT_FALSE(seconds.empty());
+        EXPECT_EQ(seconds.back().value, Interface::SECONDS);
+        for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i].value, seconds[i - 1].value - 1);
+    }
+    CueLog cues;
+    playLevel();
+    takeAwayPowerUps();
+    Movement::isMasked = false;
+    Movement::isVisible = true;
+    platform::Ref<GameObject> school;
+    playUntilTheEnd(20000, [&] {
+        if (Movement::isVisible && !school) school = placeEnemy(engine->activeScene(), aheadOfTheFish(3.0f)).ref();
+    });
+    const auto hits = cues.of(Kind::Hit);
+    ASSERT_EQ(hits.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].value, 4 - i);
+    EXPECT_EQ(cues.of(Kind::SchoolGone).size(), 5u);
+    EXPECT_TRUE(cues.sawObject()) << "a school gone comes with the school, to draw it going";
+    const auto ended = cues.of(Kind::LevelEnded);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_FALSE(ended[0].won);
 }
 
 TEST_F(LevelPlayTest, TheCountdownRunningOutLosesTheLevel) {

@@ -5,6 +5,7 @@
 
 #include "Advertising/AdsManager.h"
 #include "FAnalytics/FAnalytics.h"
+#include "GameCue.h"
 #include "Global.h"
 #include "Levels.h"
 #include "platform/core/PlayerPrefs.h"
@@ -116,6 +117,7 @@ void UI_Canvas::ShowResult() {
     StopMusic();
     PlayMusic();
     if (Global::PERLS >= Global::TARGET) Global::isWin = true;
+    GameCue::raise({.kind = GameCue::Kind::LevelEnded, .won = Global::isWin});
     chaptersEnded = false;
     if (resultNote) resultNote->text.clear();
     if (Global::isWin) {
