@@ -76,6 +76,20 @@ struct Parser {
         options.height = *h;
         return true;
     }
+    bool readFrameList(const std::string& option, std::vector<int>& out) {
+        auto text = value(option);
+        if (!text) return false;
+        std::size_t at = 0;
+        while (at <= text->size()) {
+            const std::size_t comma = std::min(text->find(',', at), text->size());
+            auto frame = number<int>(text->substr(at, comma - at));
+            if (!frame || *frame < 1 || *frame > 100000000)
+                return fail(option + " wants frame numbers from 1 to 100000000 parted by commas, not '" + *text + "'");
+            out.push_back(*frame);
+            at = comma + 1;
+        }
+        return true;
+    }
     bool readPref(const std::string& option) {
         auto text = value(option);
         if (!text) return false;
@@ -113,6 +127,7 @@ struct Parser {
         if (a == "--ads-delay") return readDouble(a, options.adsDelay, 0.0, 3600.0);
         if (a == "--ads-show") return readDouble(a, options.adsShow, 0.0, 3600.0);
         if (a == "--screenshot") return readText(a, options.screenshotPath);
+        if (a == "--shots") return readFrameList(a, options.shotFrames);
         if (a == "--size") return readSize(a);
         if (a == "--autoplay-levels") return readInt(a, options.autoplayLevels, 0, 1000000);
         if (a == "--results") return readText(a, options.resultsPath);
@@ -135,6 +150,8 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
                                   !o.prefs.empty()))
         return ParseError{"--replay brings its own seed, preferences and input: it cannot be combined with "
                           "--autoplay, --input, --record, --seed or --pref"};
+    if (!o.shotFrames.empty() && o.screenshotPath.empty())
+        return ParseError{"--shots saves frames of a --screenshot run: give --screenshot FILE too"};
     if (o.autoplay && !o.inputPath.empty())
         return ParseError{"--autoplay and --input both want the controls: give one of them"};
     return parser.options;
@@ -160,6 +177,7 @@ std::string usage() {
            "  --ads-show SECONDS      a shown ad closes itself after this long headless (default 2)\n"
            "  --ads-off               the ad network never answers\n"
            "  --screenshot FILE       render N frames in a window, save the last as PNG, exit\n"
+           "  --shots N,N,...         with --screenshot, also save these frames (FILE-N.png)\n"
            "  --size WxH              window size (default 1280x720)\n"
            "  --gles                  use an OpenGL ES 3.0 context\n"
            "  --fps                   print frame-time figures at exit\n"

@@ -28,6 +28,7 @@ struct Options {
     double adsShow = 2.0;
     bool adsOff = false;
     std::string screenshotPath;
+    std::vector<int> shotFrames;  // with --screenshot: frames also saved, as FILE's name + "-N.png"
     int width = 1280;
     int height = 720;
     bool gles = false;

@@ -21,6 +21,7 @@
 #include "platform/render/SceneCollector.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
+#include "scenes/ViewCues.h"
 
 namespace app {
 namespace {
@@ -57,6 +58,15 @@ float backdropFadeIn(int frame, double step, float& shown) {
     if (frame == 0) return 0.0f;
     shown += static_cast<float>(std::min(step, 1.0 / 30.0));
     return std::min(1.0f, shown / content::ui::MenuBackdrop::kFadeInSeconds);
+}
+
+// "dir/level.png", 120 -> "dir/level-120.png".
+std::string shotPath(const std::string& path, int frame) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasDot ? path.substr(0, dot) : path;
+    return stem + "-" + std::to_string(frame) + (hasDot ? path.substr(dot) : std::string(".png"));
 }
 
 }  // namespace
@@ -116,6 +126,7 @@ int runDesktop(Game& game, RunSession& session) {
     const content::ui::MenuBackdrop backdrop;
     platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
     AdOverlay ad;
+    scenes::ViewCues cues(engine, ui.feedback(), collector);
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
     float backdropShown = 0.0f;  // seconds of the menu's sea fading in
@@ -165,6 +176,7 @@ int runDesktop(Game& game, RunSession& session) {
         }
         frame.width = window.width();
         frame.height = window.height();
+        cues.update(frame);  // the frame still holds the last one's camera
         ui.collect(engine, frame);
         // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
         if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time(), backdropFadeIn(done, step, backdropShown));
@@ -172,9 +184,12 @@ int runDesktop(Game& game, RunSession& session) {
         ad.draw(frame, wall);
         window.renderer().draw(frame);
         mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());
-        if (screenshot && done + 1 == options.frames) {
+        const bool listed = std::find(options.shotFrames.begin(), options.shotFrames.end(), done + 1) != options.shotFrames.end();
+        if (screenshot && (done + 1 == options.frames || listed)) {
             std::string error;
-            if (!window.renderer().saveScreenshot(options.screenshotPath, error)) {
+            if (!window.renderer().saveScreenshot(done + 1 == options.frames ? options.screenshotPath
+                                                                              : shotPath(options.screenshotPath, done + 1),
+                                                  error)) {
                 std::cerr << "pearlsea: cannot save the screenshot: " << error << "\n";
                 return 1;
             }

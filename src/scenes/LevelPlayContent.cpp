@@ -52,11 +52,11 @@ void addFishLook(GameObject& model, const BonusTimers& timers) {
     skin.motionAmount = 0.07f;
     skin.bank = true;
     skin.shadow = true;
-    // The power-ups in force, read for the look only: the mask shows the fish through, the star
-    // gives it a golden glow and a wake of light; both blink before they end.
+    // The power-ups in force, read for the look only: the mask makes the fish a shimmering ghost,
+    // the star gives it a golden glow and a wake of light; both blink before they end.
     skin.highlight = [timers] {
         platform::Highlight shown;
-        if (Movement::isMasked) shown.opacity = 1.0f - 0.55f * warningOf(timers, &Bonus::maskedTimer);
+        if (Movement::isMasked) shown.ghost = warningOf(timers, &Bonus::maskedTimer);
         if (Movement::isQuickMove) {
             const float strength = warningOf(timers, &Bonus::speedTimer);
             shown.glow = 0.9f * (0.6f + 0.4f * strength);

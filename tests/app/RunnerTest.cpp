@@ -75,6 +75,9 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithAMessage) {
         {"pref with empty key", {"--pref", "=3"}},
         {"size without x", {"--size", "1280"}},
         {"screenshot headless", {"--headless", "--screenshot", "x.png"}},
+        {"shots without a screenshot", {"--shots", "5"}},
+        {"shots with an empty entry", {"--screenshot", "x.png", "--shots", "5,,7"}},
+        {"shots of frame zero", {"--screenshot", "x.png", "--shots", "0"}},
     };
     for (const auto& c : cases) {
         auto parsed = app::parseCommandLine(c.args);
@@ -86,6 +89,9 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithAMessage) {
 TEST(CommandLineTest, GoodArgumentsAreRead) {
     auto parsed = app::parseCommandLine({"--headless", "--frames", "20", "--dt", "0.05", "--seed", "9", "--pref",
                                          "A=b=c", "--size", "800x480", "--ads-off"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+    EXPECT_EQ(std::get<app::Options>(app::parseCommandLine({"--screenshot", "x.png", "--shots", "3,40"})).shotFrames,
+              (std::vector<int>{3, 40}));
     ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
     const auto& o = std::get<app::Options>(parsed);
     EXPECT_TRUE(o.headless);

@@ -1,6 +1,6 @@
-// The HUD's badge for a power-up in force: drawn under the countdown while the power-up lasts, fading
-// in the troughs of the blink before it ends, gone once it is over. Read from the game, which the
-// collector never changes.
+// The HUD's badge for a power-up in force: drawn under the countdown from the cue of its pickup,
+// fading in the troughs of the blink before it ends, gone with the cue of its end. The view only
+// reads the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +8,14 @@
 #include <variant>
 
 #include "Bonus.h"
-#include "Movement.h"
+#include "GameCue.h"
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "app/RunTool.h"
 #include "app/UiCollector.h"
 #include "content/PowerUpWarning.h"
+#include "platform/render/SceneCollector.h"
+#include "scenes/ViewCues.h"
 
 namespace pearlsea_test {
 namespace {
@@ -55,16 +57,21 @@ TEST(UiCollector, APowerUpInForceHasABadgeUnderTheCountdownThatBlinksBeforeItEnd
     Bonus& bonus = *holder->getComponent<Bonus>();
 
     app::UiCollector collector;
+    platform::SceneCollector scene(true);
+    scenes::ViewCues cues(engine, collector.feedback(), scene);
     platform::RenderFrame frame;
     frame.width = 1280;
     frame.height = 720;
-    Movement::isQuickMove = false;
-    collector.collect(engine, frame);
+    const auto collect = [&] {
+        cues.update(frame);
+        collector.collect(engine, frame);
+    };
+    collect();
     EXPECT_LT(starShown(frame).first, 0.0f) << "a badge with no power-up in force";
 
-    Movement::isQuickMove = true;
+    GameCue::raise({.kind = GameCue::Kind::PowerUpTaken, .powerUp = GameCue::PowerUp::Star});
     bonus.speedTimer = 5000;  // half way
-    collector.collect(engine, frame);
+    collect();
     const auto [steady, top] = starShown(frame);
     EXPECT_FLOAT_EQ(steady, 1.0f);
     EXPECT_GT(top, 72.0f) << "not under the countdown";
@@ -78,12 +85,12 @@ TEST(UiCollector, APowerUpInForceHasABadgeUnderTheCountdownThatBlinksBeforeItEnd
             PowerUpWarning::strength(PowerUpWarning::secondsLeft(trough, kFrame)))
             trough = counter;
     bonus.speedTimer = trough;
-    collector.collect(engine, frame);
+    collect();
     EXPECT_LT(starShown(frame).first, 0.3f);
     EXPECT_GT(starShown(frame).first, 0.0f) << "dimmed, not gone, in a blink";
 
-    Movement::isQuickMove = false;  // over
-    collector.collect(engine, frame);
+    GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = GameCue::PowerUp::Star});
+    collect();
     EXPECT_LT(starShown(frame).first, 0.0f);
 }
 

@@ -1,8 +1,11 @@
-// The answers on screen to what happens in a level, and the motion between screens, worked out
-// from what the canvas shows frame by frame (it never reads or changes the game's state): a pearl
-// count going up sends a "+1" flying to the counter, which bumps when it lands; health going down
-// flashes the screen's edge red and shakes the HUD; the countdown's last five seconds pulse red;
-// a panel that appears fades and slides in, one that goes fades out.
+// The answers on screen to what happens in a level, and the motion between screens. The level's
+// cues (a pearl, a hit, a heal, time given back, the countdown, a power-up) come in as calls; the
+// canvas's items only say where the HUD's counters are. A pearl sends a "+1" flying to the
+// counter, which bumps when it lands; a heal and the clock send "+N" to the hearts and the timer;
+// a hit flashes the screen's edge red under the HUD and shakes it; the last five seconds pulse at
+// the edges and in a larger timer; a power-up in force shows as a badge with a ring of its time
+// left. A panel that appears fades and slides in, one that goes fades out. It never reads or
+// changes the game's state.
 #pragma once
 
 #include <map>
@@ -21,33 +24,59 @@ public:
     void apply(std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
     // The items of panels fading out, to be drawn under the others.
     const std::vector<platform::ui::CanvasItem>& fadingOut() const { return fading_; }
-    // What is drawn over everything: the flying +1s and the red edge of a hit.
+    // What is drawn under the HUD, over the level: the red edge of a hit, the last seconds' pulse.
+    void drawUnder(std::vector<platform::UiItem>& out, float time, int width, int height) const;
+    // What is drawn over everything: the power-up badges and the flying "+1"s.
     void drawOverlay(std::vector<platform::UiItem>& out, float time, int width, int height) const;
+
+    // The level's cues, at game time `time`. (x, y): where on the screen it happened, in pixels.
+    void pearls(int count, int target, float x, float y, float time);
+    void hit(float time);
+    void healed(int gained, float x, float y, float time);
+    void timeBack(int seconds, float x, float y, float time);
+    void countdown(int secondsLeft, float time);
+    // A power-up in force, every frame while it lasts: the share of its time left and how much of
+    // its look shows (it blinks before it ends); not called, it is gone.
+    enum class Badge { Star, Mask };
+    void powerUp(Badge kind, float shareLeft, float strength);
 
     static constexpr float kFadeIn = 0.25f;
     static constexpr float kFadeOut = 0.18f;
     static constexpr float kFlight = 0.6f;
     static constexpr float kHitFlash = 0.45f;
     static constexpr int kWarnSeconds = 5;
+    static constexpr int kMostFlyers = 8;
 
 private:
+    enum class Flight { Pearl, Heart, Clock };
     struct Flyer {
+        Flight kind;
+        int amount;
         float start;
-        float fromX, fromY, toX, toY;
+        float fromX, fromY;
     };
     struct Hud {
-        bool seen = false;
-        int perls = -1;
-        int health = -1;
+        platform::ui::PixelRect counter{}, hearts{}, timer{};
+        bool shown = false;
+        int perls = 0;
         int seconds = -1;
         float secondsChanged = -10;
         float hit = -10;
         float bump = -10;
         float healed = -10;
+        float timerBump = -10;
+    };
+    struct InForce {
+        Badge kind;
+        float shareLeft, strength;
     };
 
     void watchPanels(std::vector<platform::ui::CanvasItem>& items, float time, int height);
-    void watchHud(const std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
+    void locateHud(const std::vector<platform::ui::CanvasItem>& items, float time, int width);
+    void launch(Flight kind, int amount, float x, float y, float time);
+    platform::ui::PixelRect targetOf(Flight kind) const;
+    void drawFlyer(const Flyer& flyer, float time, float height, std::vector<platform::UiItem>& out) const;
+    void drawBadges(std::vector<platform::UiItem>& out, float height) const;
     void shapeHud(std::vector<platform::ui::CanvasItem>& items, float time, int height) const;
 
     std::map<std::string, float> shownSince_;  // panel -> when it appeared
@@ -56,6 +85,7 @@ private:
     std::vector<platform::ui::CanvasItem> ghosts_;  // the last look of panels that went
     std::vector<platform::ui::CanvasItem> fading_;  // the ghosts as this frame draws them
     std::vector<Flyer> flyers_;
+    std::vector<InForce> inForce_, shownInForce_;  // told this frame, and drawn this frame
     Hud hud_;
 };
 

@@ -222,28 +222,34 @@ void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
     out.push_back(platform::uiRect(x - r * 0.5f, y - r * 0.6f, r * 0.5f, r * 0.4f, {1, 1, 1, alpha}, r * 0.2f));
 }
 
-void UiLooks::powerUpBadge(PowerUp kind, float x, float y, float size, float shareLeft, float alpha, Items& out) {
+void UiLooks::powerUpRing(PowerUp kind, float x, float y, float size, float shareLeft, float alpha, Items& out) {
     const float r = size * 0.5f, cx = x + r, cy = y + r;
     const Color4 glow = kind == PowerUp::Star ? kGold : Color4{0.75f, 0.45f, 1.0f, 1};
-    halo(cx, cy, r * 1.35f, withAlpha(glow, 0.55f * alpha), out);
-    out.push_back(platform::uiRect(x, y, size, size, withAlpha(kInk, 0.6f * alpha), r));
-    out.push_back(platform::uiRect(x + size * 0.06f, y + size * 0.06f, size * 0.88f, size * 0.88f, withAlpha(shade(glow, 0.6f), alpha), r * 0.88f));
+    halo(cx, cy, r * 1.45f, withAlpha(glow, 0.5f * alpha), out);
+    out.push_back(platform::uiRect(x, y, size, size, withAlpha(kInk, 0.7f * alpha), r));
+    // The time left: a ring of beads round the badge, going out one by one, clockwise from the top.
+    constexpr int kBeads = 20;
+    const float bead = size * 0.13f, ring = r - bead * 0.55f;
+    const int lit = static_cast<int>(std::ceil(std::clamp(shareLeft, 0.0f, 1.0f) * kBeads));
+    for (int i = 0; i < kBeads; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kBeads;
+        const float bx = cx + std::sin(a) * ring, by = cy - std::cos(a) * ring;
+        const Color4 colour = i < lit ? withAlpha(glow, alpha) : withAlpha(shade(glow, 0.3f), 0.6f * alpha);
+        out.push_back(platform::uiRect(bx - bead * 0.5f, by - bead * 0.5f, bead, bead, colour, bead * 0.5f));
+    }
+    const float inner = size * 0.62f;
+    out.push_back(platform::uiRect(cx - inner * 0.5f, cy - inner * 0.5f, inner, inner, withAlpha(shade(glow, 0.55f), alpha), inner * 0.5f));
     if (kind == PowerUp::Star) {
-        glyph("\u2605", cx, cy, size * 0.78f, withAlpha(kGold, alpha), out, std::max(1.0f, size * 0.03f));
+        glyph("\u2605", cx, cy, size * 0.55f, withAlpha(kGold, alpha), out, std::max(1.0f, size * 0.03f));
     } else {
         // A masquerade mask: a broad band with two dark eyes.
+        const float s = size * 0.7f;
         const Color4 purple{0.62f, 0.3f, 0.85f, alpha}, gold = withAlpha(kGold, alpha), eye = withAlpha(kInk, 0.9f * alpha);
-        out.push_back(platform::uiRect(cx - size * 0.36f, cy - size * 0.17f, size * 0.72f, size * 0.34f, gold, size * 0.17f));
-        out.push_back(platform::uiRect(cx - size * 0.33f, cy - size * 0.14f, size * 0.66f, size * 0.28f, purple, size * 0.14f));
+        out.push_back(platform::uiRect(cx - s * 0.36f, cy - s * 0.17f, s * 0.72f, s * 0.34f, gold, s * 0.17f));
+        out.push_back(platform::uiRect(cx - s * 0.33f, cy - s * 0.14f, s * 0.66f, s * 0.28f, purple, s * 0.14f));
         for (const float side : {-1.0f, 1.0f})
-            out.push_back(platform::uiRect(cx + side * size * 0.15f - size * 0.09f, cy - size * 0.06f, size * 0.18f, size * 0.11f, eye,
-                                           size * 0.055f));
+            out.push_back(platform::uiRect(cx + side * s * 0.15f - s * 0.09f, cy - s * 0.06f, s * 0.18f, s * 0.11f, eye, s * 0.055f));
     }
-    // The time left, running down beside the badge.
-    const float barX = x + size * 1.1f, barY = cy - size * 0.11f, barWidth = size * 1.6f, barHeight = size * 0.22f;
-    out.push_back(platform::uiRect(barX, barY, barWidth, barHeight, withAlpha(kInk, 0.55f * alpha), barHeight * 0.5f));
-    const float filled = std::max(barHeight, barWidth * std::clamp(shareLeft, 0.0f, 1.0f));
-    out.push_back(platform::uiRect(barX, barY, filled, barHeight, withAlpha(glow, alpha), barHeight * 0.5f));
 }
 
 void UiLooks::draw(const CanvasItem& item, float time, Items& out) {

@@ -23,11 +23,11 @@ public:
     // A pearl: a pale sphere with a shine, centred at (x, y), radius r.
     static void pearl(float x, float y, float r, float alpha, std::vector<platform::UiItem>& out);
 
-    // The HUD's sign of a power-up in force: a round badge with the star or the mask on it and a bar
-    // of the time it has left beside it; (x, y) is its top left, size its height.
+    // The HUD's sign of a power-up in force: a round badge with the star or the mask on it in a
+    // ring of beads that go out as its time runs down; (x, y) is its top left, size its height.
     enum class PowerUp { Star, Mask };
-    static void powerUpBadge(PowerUp kind, float x, float y, float size, float shareLeft, float alpha,
-                             std::vector<platform::UiItem>& out);
+    static void powerUpRing(PowerUp kind, float x, float y, float size, float shareLeft, float alpha,
+                            std::vector<platform::UiItem>& out);
 
     // The look of a full-screen "background" item: the live sea drawn behind it shows through.
     static bool isBackdrop(const platform::ui::CanvasItem& item) { return item.sprite == "background"; }

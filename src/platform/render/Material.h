@@ -26,6 +26,7 @@ struct Highlight {
     float glow = 0.0f;          // radius of a glow around it (0: none)
     Vector3 glowColor{1, 1, 1};
     bool trail = false;         // a fading wake of light behind it
+    float ghost = 0.0f;         // 0..1: how much it is a pale, shimmering ghost of itself
 };
 
 struct Material {

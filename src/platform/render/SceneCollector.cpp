@@ -66,7 +66,6 @@ void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
     lastTime_ = now;
     frame.time = effects_ ? now : 0.0f;
     haveAnchor_ = false;
-    bankerSeen_ = false;
     vents_ = 0;
 
     const RenderSettings& settings = engine.renderSettings();
@@ -103,9 +102,8 @@ void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
     }
     if (effects_ && haveCamera) {
         addWaterEffects(frame);
+        bursts_.append(frame, now);
         shakeCamera(frame, now);
-    } else {
-        bankerSeenBefore_ = false;  // a new scene starts calm
     }
     if (collects_ % 120 == 0) forgetGone();
 }
@@ -143,13 +141,11 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
             break;
         case platform::Motion::Swim:
             if (effects_) {
-                const Vector3 forward = glm::normalize(Vector3(draw.model[2]));
-                Motion& state = motionOf(object, position, forward);
+                Motion& state = motionOf(object, position, Vector3(draw.model[2]));
                 swimmer = &state;
                 draw.effect = DrawEffect::Swim;
                 const float vigour = std::min(state.speed / 8.0f, 1.0f);
                 draw.motion = {state.phase, material->motionAmount * (0.65f + 0.35f * vigour)};
-                bankerSeen_ = bankerSeen_ || material->bank;
                 if (material->bank)
                     draw.model = draw.model * glm::rotate(Matrix4(1.0f), glm::radians(state.bank), Vector3(0, 0, 1));
             }
@@ -194,7 +190,10 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
 
 SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const Vector3& position, const Vector3& forward) {
     Motion& state = motions_[&object];
-    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    // A model scaled to nothing (the blink of a hit) has no heading: it keeps the last one. A NaN
+    // here would stay in the bank for good and the fish would never be drawn again.
+    const bool heading = std::hypot(forward.x, forward.z) > 1e-6f;
+    const float yaw = heading ? glm::degrees(std::atan2(forward.x, forward.z)) : state.lastYaw;
     if (state.fresh || state.seen + 1 != collects_) {
         // New, or not drawn for a while (hidden, blinking): start from here without a jump.
         state.lastPosition = position;
@@ -230,6 +229,7 @@ SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const
 void SceneCollector::addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
                                   RenderFrame& frame) {
     if (highlight.opacity < 1.0f) draw.tint.a = std::min(draw.tint.a, std::max(highlight.opacity, 0.05f));
+    if (highlight.ghost > 0.0f) addGhost(highlight.ghost, position, draw, frame);
     if (highlight.glow > 0.0f) {
         // The object itself turns golden and shines too: an added glow alone is lost over bright sand.
         // A dimmer glow colour (a power-up blinking before it ends) gives less of it.
@@ -263,15 +263,58 @@ void SceneCollector::addHighlight(const Highlight& highlight, const Motion* stat
     }
 }
 
+// Seen through, pale and glowing a little, its see-through beating: still there, but not for the
+// schools.
+void SceneCollector::addGhost(float amount, const Vector3& position, MeshDraw& draw, RenderFrame& frame) {
+    const float g = std::clamp(amount, 0.0f, 1.0f);
+    const float shimmer = 0.5f + 0.5f * std::sin(lastTime_ * 9.0f);
+    draw.tint = Color4(glm::mix(Vector3(draw.tint), Vector3(0.7f, 0.95f, 1.0f), 0.5f * g),
+                       draw.tint.a * (1.0f - g * (0.5f + 0.2f * shimmer)));
+    draw.emission = std::max(draw.emission, 0.35f * g);
+    MeshDraw aura;
+    aura.mesh = glow_;
+    aura.model = glm::translate(Matrix4(1.0f), position);
+    aura.tint = Color4(0.6f, 0.9f, 1.0f, g * (0.25f + 0.25f * shimmer));
+    aura.additive = true;
+    aura.effect = DrawEffect::Halo;
+    aura.motion = {1.1f, 0.0f};
+    frame.meshes.push_back(std::move(aura));
+}
+
+void SceneCollector::shake(float seconds) {
+    if (!effects_) return;
+    shake_ = std::max(shake_, seconds);
+    shakeLength_ = shake_;
+}
+
+void SceneCollector::burst(const Vector3& at, const Vector3& colour, float now) {
+    if (effects_) bursts_.burst(at, colour, now);
+}
+
+void SceneCollector::scatter(const GameObject& object, float now) {
+    if (!effects_ || !object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+        const auto* renderer = dynamic_cast<const Renderer*>(component.get());
+        if (!renderer || !renderer->enabled() || !renderer->mesh) continue;
+        MeshDraw drawn;
+        drawn.mesh = renderer->mesh;
+        drawn.model = object.localToWorld();
+        if (const auto& material = renderer->material) {
+            drawn.tint = Color4(material->color, material->alpha);
+            drawn.emission = material->emission;
+            if (material->motion == platform::Motion::Swim) {
+                drawn.effect = DrawEffect::Swim;
+                drawn.motion = {phaseOf(object), material->motionAmount};
+            }
+        }
+        bursts_.scatter(drawn, now);
+    }
+}
+
 void SceneCollector::shakeCamera(RenderFrame& frame, float now) {
-    constexpr float kShake = 0.3f;
-    // The blink of a hit hides the fish; a fish that was steadily there and is gone now was hit.
-    if (bankerSeenBefore_ && !bankerSeen_ && bankerSteady_ > 1.0f) shake_ = kShake;
-    bankerSteady_ = bankerSeen_ ? bankerSteady_ + dt_ : 0.0f;
-    bankerSeenBefore_ = bankerSeen_;
     if (shake_ <= 0.0f) return;
     shake_ = std::max(shake_ - dt_, 0.0f);
-    const float strength = 0.14f * shake_ / kShake;
+    const float strength = 0.14f * shake_ / std::max(shakeLength_, 0.01f);
     const Vector3 offset(std::sin(now * 71.0f), std::sin(now * 53.0f + 1.3f), 0.0f);
     frame.camera.eye += offset * strength;
     frame.camera.target += offset * (strength * 0.5f);

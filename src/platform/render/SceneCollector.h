@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/render/BurstEffects.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderFrame.h"
 
@@ -27,6 +28,12 @@ public:
     // Clears frame's mesh list and fills it; the UI list is left alone.
     void collect(SceneHost& engine, RenderFrame& frame);
     bool effects() const { return effects_; }
+
+    // What the view is told to show, at game time `now` (nothing with the effects off): the camera
+    // shaking for a moment, sparks bursting from a point, an object's copies flying apart as it goes.
+    void shake(float seconds);
+    void burst(const Vector3& at, const Vector3& colour, float now);
+    void scatter(const GameObject& object, float now);
 
 private:
     struct Motion {
@@ -47,6 +54,7 @@ private:
     void addWaterEffects(RenderFrame& frame);
     void addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
                       RenderFrame& frame);
+    void addGhost(float amount, const Vector3& position, MeshDraw& draw, RenderFrame& frame);
     void forgetGone();
 
     bool effects_;
@@ -54,12 +62,10 @@ private:
     float lastTime_ = -1.0f;
     std::uint64_t collects_ = 0;
     bool haveAnchor_ = false;
-    // The fish that banks is the player's: when it starts to blink (it was hit) the camera shakes.
-    bool bankerSeen_ = false;
-    bool bankerSeenBefore_ = false;
-    float bankerSteady_ = 0.0f;  // seconds it has been seen without a break
-    float shake_ = 0.0f;         // seconds of shaking left
+    float shake_ = 0.0f;        // seconds of shaking left
+    float shakeLength_ = 0.3f;  // of the last shake begun
     void shakeCamera(RenderFrame& frame, float now);
+    BurstEffects bursts_;
     std::unordered_map<const GameObject*, Motion> motions_;
     MeshHandle snow_, bubbles_, glow_, shadow_;
     int snowCount_ = 0;

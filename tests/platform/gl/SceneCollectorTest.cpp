@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -100,13 +101,38 @@ TEST_F(SceneCollectorTest, AHighlightShowsWhileItLastsAndNothingMovesWithTheEffe
     for (const MeshDraw& draw : frame.meshes) EXPECT_FALSE(draw.additive) << "an effect was drawn with the effects off";
 }
 
-TEST_F(SceneCollectorTest, TheCameraShakesBrieflyWhenThePlayersFishStartsToBlink) {
+// The blink of a hit scales the model to nothing for a while; once it is back, so is the fish,
+// however often it blinked, turning or not.
+TEST_F(SceneCollectorTest, AFishScaledToNothingIsDrawnAgainWhenItsScaleComesBack) {
     platform::Material look;
     look.bank = true;
     GameObject& fish = swimmer(look);
     platform::SceneCollector collector(true);
     platform::RenderFrame frame;
-    const auto eyeAfter = [&](int count) {
+    float x = 0.0f;
+    for (int blink = 0; blink < 3; ++blink) {
+        for (int i = 0; i < 40; ++i) {
+            const bool hidden = i >= 10 && i < 20;
+            fish.setLocalScale(hidden ? platform::Vector3(0.0f) : platform::Vector3(1.0f));
+            fish.rotate({0, 2.0f, 0});
+            x += 0.2f;
+            fish.setPosition({x, 3, 0});
+            frames(1);
+            collector.collect(*engine, frame);
+        }
+        const MeshDraw* draw = drawOf(frame, DrawEffect::Swim);
+        ASSERT_NE(draw, nullptr);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) ASSERT_TRUE(std::isfinite(draw->model[c][r])) << "after blink " << blink;
+        EXPECT_GT(glm::length(platform::Vector3(draw->model[0])), 0.5f) << "the fish is drawn at its size";
+    }
+}
+
+TEST_F(SceneCollectorTest, TheCameraShakesBrieflyWhenToldAndNotWithTheEffectsOff) {
+    swimmer({});
+    platform::SceneCollector on(true), off(false);
+    platform::RenderFrame frame;
+    const auto eyeAfter = [&](platform::SceneCollector& collector, int count) {
         for (int i = 0; i < count; ++i) {
             frames(1);
             collector.collect(*engine, frame);
@@ -114,10 +140,49 @@ TEST_F(SceneCollectorTest, TheCameraShakesBrieflyWhenThePlayersFishStartsToBlink
         return frame.camera.eye;
     };
     const platform::Vector3 still = engine->activeScene().findObject("eye")->position();
-    EXPECT_EQ(eyeAfter(90), still);
-    fish.setActive(false);  // the blink of a hit
-    EXPECT_NE(eyeAfter(2), still);
-    EXPECT_EQ(eyeAfter(30), still) << "the shake lasts a fraction of a second";
+    EXPECT_EQ(eyeAfter(on, 30), still);
+    on.shake(0.3f);
+    EXPECT_NE(eyeAfter(on, 2), still);
+    EXPECT_EQ(eyeAfter(on, 30), still) << "the shake lasts a fraction of a second";
+    off.shake(0.3f);
+    EXPECT_EQ(eyeAfter(off, 2), still);
+}
+
+// A burst and a scatter are drawn for a moment, fading, and then are gone; the scattered copies
+// fly apart from where the object was, and the object itself may be destroyed meanwhile.
+TEST_F(SceneCollectorTest, ABurstAndAScatterFadeAwayAndTheCopiesFlyApart) {
+    GameObject& fish = swimmer({});
+    fish.setPosition({5, 3, 5});
+    platform::SceneCollector collector(true);
+    platform::RenderFrame frame;
+    frames(1);
+    collector.collect(*engine, frame);
+    const float now = engine->clock().time();
+    collector.burst({0, 3, 0}, {1, 0.5f, 0.2f}, now);
+    collector.scatter(fish, now);
+    platform::destroy(fish);
+    const auto copies = [&] {
+        std::vector<const MeshDraw*> found;
+        for (const MeshDraw& draw : frame.meshes)
+            if (draw.mesh && draw.mesh->name == "fish") found.push_back(&draw);
+        return found;
+    };
+    frames(6);
+    collector.collect(*engine, frame);
+    const auto early = copies();
+    ASSERT_EQ(early.size(), static_cast<std::size_t>(platform::BurstEffects::kPieces)) << "the fish itself is gone";
+    float spread = 0, alpha = 0;
+    for (const MeshDraw* copy : early) {
+        spread += glm::length(platform::Vector3(copy->model[3]) - platform::Vector3(5, 3, 5));
+        alpha += copy->tint.a;
+    }
+    EXPECT_GT(spread / early.size(), 0.3f) << "the copies fly apart";
+    EXPECT_LT(alpha / early.size(), 1.0f) << "and fade";
+    EXPECT_GT(count(frame, DrawEffect::Halo), platform::BurstEffects::kSparks) << "the burst's sparks";
+    frames(60);
+    collector.collect(*engine, frame);
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(count(frame, DrawEffect::Halo), 0) << "a second later the burst is over";
 }
 
 }  // namespace
