@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ADDITIONAL/PerlBeh.h"
 #include "Bonus.h"
 #include "CameraFollow.h"
@@ -11,6 +13,7 @@
 #include "SCRIPTING/LevelFixture.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SceneCollector.h"
 #include "scenes/Scenes.h"
 
 namespace pearlsea_test {
@@ -244,6 +247,67 @@ TEST_F(LevelPlayTest, TheStarsGlowOnTheFishBlinksOverItsLastTwoSeconds) {
     frames(1);
     EXPECT_FALSE(Movement::isQuickMove);
     EXPECT_FLOAT_EQ(skin.highlight().glow, 0.0f);
+}
+
+// What the player sees of the fish, frame by frame as the view draws it: after each hit, once the
+// blink is over, the fish is drawn in every frame at its size; while masked, the blink's shown
+// phases draw it as a see-through ghost, and after the mask it is solid again.
+TEST_F(LevelPlayTest, TheFishIsDrawnAfterEveryHitAndAsAGhostWhileMasked) {
+    platform::SceneCollector collector(true);
+    platform::RenderFrame frame;
+    struct Seen {
+        bool drawn = false;
+        float alpha = 0.0f;
+    };
+    const auto look = [&] {
+        frames(1);
+        collector.collect(*engine, frame);
+        Seen seen;
+        for (const platform::MeshDraw& draw : frame.meshes) {
+            if (!draw.mesh || draw.mesh->name != "fish") continue;
+            bool finite = true;
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) finite = finite && std::isfinite(draw.model[c][r]);
+            if (finite && glm::length(platform::Vector3(draw.model[0])) > 0.5f) seen = {true, draw.tint.a};
+        }
+        return seen;
+    };
+    playLevel();
+    takeAwayPowerUps();
+    for (int hit = 1; hit <= 3; ++hit) {
+        SCOPED_TRACE(hit);
+        placeEnemy(engine->activeScene(), aheadOfTheFish(2.0f));
+        int waited = 0;
+        while (Movement::isVisible && waited++ < 120) look();
+        ASSERT_FALSE(Movement::isVisible) << "not hit";
+        waited = 0;
+        while (!Movement::isVisible && waited++ < 300) look();
+        for (int i = 0; i < 60; ++i) {
+            const Seen seen = look();
+            ASSERT_TRUE(seen.drawn) << "the fish is not drawn " << i << " frames after the blink";
+            EXPECT_FLOAT_EQ(seen.alpha, 1.0f);
+        }
+    }
+    object("mask").getComponent<platform::Renderer>()->setEnabled(true);
+    fish().setPosition(object("mask").position());
+    int ghostFrames = 0, hiddenFrames = 0;
+    for (int i = 0; i < 240; ++i) {
+        const Seen seen = look();
+        if (!Movement::isMasked) continue;
+        if (!seen.drawn) {
+            ++hiddenFrames;
+            continue;
+        }
+        ++ghostFrames;
+        EXPECT_GT(seen.alpha, 0.2f) << "a ghost, not gone";
+        EXPECT_LT(seen.alpha, 0.8f) << "a ghost, not solid";
+    }
+    EXPECT_GT(ghostFrames, 60);
+    EXPECT_GT(hiddenFrames, 30) << "the blink still hides it half the time";
+    for (int i = 0; i < 700 && Movement::isMasked; ++i) look();
+    ASSERT_FALSE(Movement::isMasked);
+    for (int i = 0; i < 150; ++i) look();  // the last blink
+    for (int i = 0; i < 30; ++i) EXPECT_FLOAT_EQ(look().alpha, 1.0f) << "solid again after the mask";
 }
 
 TEST_F(LevelPlayTest, PausingFreezesTheFishAndTheCountdown) {
