@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/AdOverlay.h"
 #include "app/RunnerKeys.h"
 #include "app/UiCollector.h"
+#include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -125,7 +125,7 @@ int runDesktop(Game& game, RunSession& session) {
     UiCollector ui;
     const content::ui::MenuBackdrop backdrop;
     platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
-    AdOverlay ad;
+    content::ui::AdCard ad;
     scenes::ViewCues cues(engine, ui.feedback(), collector);
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;

@@ -1,13 +1,13 @@
-// The full-screen interstitial of the desktop build: a card over the dimmed game with a countdown
+// The look of the ad network's full-screen interstitial: a card over the dimmed game with a countdown
 // and a close button that appears when the countdown ends. The game is paused behind it.
 #pragma once
 
 #include "platform/core/Input.h"
 #include "platform/render/RenderFrame.h"
 
-namespace app {
+namespace content::ui {
 
-class AdOverlay {
+class AdCard {
 public:
     // Call every frame; true while the ad has the screen.
     void begin(bool showing, double now);
@@ -32,4 +32,4 @@ private:
     double now_ = 0;
 };
 
-}  // namespace app
+}  // namespace content::ui

@@ -1,18 +1,18 @@
-#include "app/AdOverlay.h"
+#include "content/ui/AdCard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-namespace app {
+namespace content::ui {
 
-void AdOverlay::begin(bool showing, double now) {
+void AdCard::begin(bool showing, double now) {
     if (showing && !showing_) shownAt_ = now;
     showing_ = showing;
     now_ = now;
 }
 
-AdOverlay::Box AdOverlay::closeBox(int width, int height) const {
+AdCard::Box AdCard::closeBox(int width, int height) const {
     float unit = static_cast<float>(std::min(width, height)) / 720.0f;
     float size = 56 * unit;
     float cardW = std::min(width * 0.8f, 900 * unit), cardH = std::min(height * 0.8f, 560 * unit);
@@ -20,7 +20,7 @@ AdOverlay::Box AdOverlay::closeBox(int width, int height) const {
     return {cardX + cardW - size - 16 * unit, cardY + 16 * unit, size, size};
 }
 
-bool AdOverlay::closePressed(const platform::Input& input) const {
+bool AdCard::closePressed(const platform::Input& input) const {
     if (!closable(now_)) return false;
     Box box = closeBox(input.screenWidth(), input.screenHeight());
     for (const auto& event : input.pointerEvents())
@@ -28,7 +28,7 @@ bool AdOverlay::closePressed(const platform::Input& input) const {
     return false;
 }
 
-void AdOverlay::draw(platform::RenderFrame& frame, double now) const {
+void AdCard::draw(platform::RenderFrame& frame, double now) const {
     if (!showing_) return;
     const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
     const float unit = std::min(w, h) / 720.0f;
@@ -57,4 +57,4 @@ void AdOverlay::draw(platform::RenderFrame& frame, double now) const {
     }
 }
 
-}  // namespace app
+}  // namespace content::ui
