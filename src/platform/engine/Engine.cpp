@@ -190,7 +190,8 @@ void Engine::frame(float deltaSeconds) {
         ++fixedStepsLastFrame_;
     }
     if (fixedStepsLastFrame_ == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // too far behind: drop
-    drawInterpolation().endTicks(fixedStepsLastFrame_ > 0, step > 0 ? static_cast<float>(fixedAccumulator_ / step) : 0.0f);
+    const float leftover = step > 0 ? static_cast<float>(fixedAccumulator_ / step) : 0.0f;
+    drawInterpolation().endTicks(fixedStepsLastFrame_ > 0, leftover);
 
     runStarts();
     runTickList(updates_, &Component::update, "update");
