@@ -30,4 +30,5 @@ void CameraFollow::lateUpdate() {
     position.y = newHeight;
     camera.setPosition(position);
     camera.lookAt(followed.position());
+    camera.setDrawnWith(&followed);  // drawn beside the fish as it is drawn between physics ticks
 }

@@ -125,6 +125,7 @@ void Engine::disableComponent(Component& component) {
 
 void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
     lookupsChanged();
+    if (nowActive) drawInterpolation().activated(object);
     activityChanged_ = true;
     std::vector<std::shared_ptr<Component>> components = object.components();
     for (const auto& component : components) {
@@ -189,6 +190,8 @@ void Engine::frame(float deltaSeconds) {
         ++fixedStepsLastFrame_;
     }
     if (fixedStepsLastFrame_ == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // too far behind: drop
+    const float leftover = step > 0 ? static_cast<float>(fixedAccumulator_ / step) : 0.0f;
+    drawInterpolation().endTicks(fixedStepsLastFrame_ > 0, leftover);
 
     runStarts();
     runTickList(updates_, &Component::update, "update");
@@ -205,8 +208,11 @@ void Engine::frame(float deltaSeconds) {
 
 void Engine::runFixedStep() {
     runStarts();
+    // Moves made by starts are not the tick's: a new object is placed, not on its way.
+    drawInterpolation().beginTick(serial_);
     runTickList(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
     physics_->step();
+    drawInterpolation().endTick();
 }
 
 void Engine::runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(),

@@ -3,6 +3,7 @@
 //   time -> main-thread queue -> frame-start hook -> starts -> physics ticks at the fixed step
 //   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
 //   deferred destroys -> scene activation -> the bodies added in the frame enter the collision world.
+// What moved in the last physics tick is drawn between its two last states (DrawInterpolation).
 // Exactly one engine exists at a time; game code reaches it through Engine::current(). Scene
 // objects and the services beside them see it only as their SceneHost.
 #pragma once

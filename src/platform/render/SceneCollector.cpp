@@ -24,9 +24,16 @@ constexpr float kShadowHeight = 0.27f;  // just over the sand's bumps
 
 void collectCamera(const GameObject& object, const Camera& camera, RenderFrame& frame) {
     frame.camera.view.reset();
-    frame.camera.eye = object.position();
-    frame.camera.target = frame.camera.eye + object.forward();
-    frame.camera.up = object.up();
+    Matrix4 drawn;
+    if (object.host().drawInterpolation().drawn(object, drawn)) {
+        frame.camera.eye = Vector3(drawn[3]);
+        frame.camera.target = frame.camera.eye + glm::normalize(Vector3(drawn[2]));
+        frame.camera.up = glm::normalize(Vector3(drawn[1]));
+    } else {
+        frame.camera.eye = object.position();
+        frame.camera.target = frame.camera.eye + object.forward();
+        frame.camera.up = object.up();
+    }
     frame.camera.fieldOfView = camera.fieldOfView;
     frame.camera.nearPlane = camera.nearPlane;
     frame.camera.farPlane = camera.farPlane;
@@ -112,7 +119,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
                              RenderFrame& frame) {
     MeshDraw draw;
     draw.mesh = mesh;
-    draw.model = object.localToWorld();
+    draw.model = object.host().drawInterpolation().drawnMatrix(object);
     if (!material) {
         frame.meshes.push_back(std::move(draw));
         return;

@@ -62,6 +62,12 @@ void GameObject::propagateActivity(bool wasActive) {
 
 // ---- transform -------------------------------------------------------------------------------
 
+void GameObject::aboutToMove() { host().drawInterpolation().beforeMove(*this); }
+
+void GameObject::setDrawnWith(GameObject* leader) {
+    drawnWith_ = leader ? leader->weak_from_this() : std::weak_ptr<GameObject>();
+}
+
 void GameObject::transformChanged() {
     ++transformVersion_;
     world_.hasMatrix = world_.hasInverse = world_.hasRotation = world_.hasEuler = false;
@@ -91,6 +97,7 @@ Vector3 GameObject::position() const {
 }
 
 void GameObject::setPosition(const Vector3& world) {
+    aboutToMove();
     localPosition_ = parent_ ? transformPoint(parent_->worldToLocal(), world) : world;
     transformChanged();
 }
@@ -104,6 +111,7 @@ Quaternion GameObject::rotation() const {
 }
 
 void GameObject::setRotation(const Quaternion& world) {
+    aboutToMove();
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
     transformChanged();
 }
@@ -129,6 +137,7 @@ Vector3 GameObject::up() const { return rotation() * Vector3(0, 1, 0); }
 Vector3 GameObject::right() const { return rotation() * Vector3(1, 0, 0); }
 
 void GameObject::rotate(const Vector3& eulerDegrees) {
+    aboutToMove();
     localRotation_ = glm::normalize(localRotation_ * quaternionFromEuler(eulerDegrees));
     transformChanged();
 }
@@ -149,6 +158,7 @@ void GameObject::setParent(GameObject* parent, bool worldStays) {
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();
+    aboutToMove();
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

@@ -42,6 +42,7 @@ public:
     void setPosition(const Vector3& world);
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vector3& local) {
+        aboutToMove();
         localPosition_ = local;
         transformChanged();
     }
@@ -49,6 +50,7 @@ public:
     void setRotation(const Quaternion& world);
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& local) {
+        aboutToMove();
         localRotation_ = local;
         transformChanged();
     }
@@ -57,6 +59,7 @@ public:
     Vector3 localScale() const { return localScale_; }
     Vector3 lossyScale() const;  // the product of the scales up the chain
     void setLocalScale(const Vector3& scale) {
+        aboutToMove();
         localScale_ = scale;
         transformChanged();
     }
@@ -70,6 +73,9 @@ public:
     const Matrix4& localToWorld() const;
     // Changes whenever the world transform may have changed (this object's or a parent's).
     std::uint64_t transformVersion() const { return transformVersion_; }
+    // For an object that follows another in frame ticks (a camera after the fish): drawn moved
+    // as the leader is between physics ticks, so that the two stay together on the screen.
+    void setDrawnWith(GameObject* leader);
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
@@ -116,10 +122,13 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    friend class DrawInterpolation;
     friend void dontDestroyOnLoad(GameObject& object);
     void attachComponent(std::shared_ptr<Component> component);
     void propagateActivity(bool wasActive);
     void setSceneRecursive(Scene& scene);
+    // Called before the transform changes, so drawing can keep where it was in a physics tick.
+    void aboutToMove();
     // This object and everything below it moved: the cached world values are stale.
     void transformChanged();
     const Matrix4& worldToLocal() const;  // the inverse of localToWorld
@@ -142,6 +151,9 @@ private:
     };
     mutable WorldCache world_;
     std::uint64_t transformVersion_ = 0;
+    std::uint64_t drawTick_ = 0;  // the physics tick it last moved in, and its place in the
+    std::size_t drawSlot_ = 0;    // drawing's list of that tick's movers
+    std::weak_ptr<GameObject> drawnWith_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;

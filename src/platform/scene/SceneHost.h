@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/hook/Hook.h"
+#include "platform/scene/DrawInterpolation.h"
 #include "platform/scene/SceneManager.h"
 
 namespace platform {
@@ -51,6 +52,9 @@ public:
     virtual Scene& activeScene() = 0;
     virtual std::vector<Scene*> liveScenes() = 0;
     virtual bool inFrame() const = 0;
+    // Where the objects moved by the physics ticks are drawn between them.
+    DrawInterpolation& drawInterpolation() { return drawInterpolation_; }
+    const DrawInterpolation& drawInterpolation() const { return drawInterpolation_; }
 
     // Lookups (active objects of live scenes, creation order).
     virtual GameObject* findByName(std::string_view name) = 0;
@@ -95,6 +99,9 @@ public:
 protected:
     virtual void beginCreationBatch() = 0;
     virtual void endCreationBatch() = 0;
+
+private:
+    DrawInterpolation drawInterpolation_;
 };
 
 }  // namespace platform
