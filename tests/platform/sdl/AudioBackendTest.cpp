@@ -251,13 +251,27 @@ TEST(SdlAudioBackend, TheDeviceOpensAtTheFirstUpdateOrASoundThatCanPlay) {
 }
 
 // The device runs at 44.1 kHz: a clip made at half that rate is converted, not played twice as fast.
+// Measured against a clip of the device's own rate started with it, so that the device's clock
+// decides, not how late a busy machine wakes this thread: played too fast, the slow clip would
+// end almost half a second before the other; converted, it outlasts the other by 50 ms.
 TEST(SdlAudioBackend, AClipOfAnotherRateLastsItsOwnLength) {
     SdlDevice device;
     auto audio = device.make();
     if (audio->silent()) GTEST_SKIP() << "no dummy audio device here";
-    const VoiceId slow = audio->play(tone("slow", 0.3f, 22050), false, 1.0f);
-    EXPECT_TRUE(device.after(0.2f, [&] { return audio->isPlaying(slow); }));
-    EXPECT_TRUE(device.after(0.1f, [&] { return !audio->isPlaying(slow); }));
+    audio->pauseAll(true);  // both start in the same mix
+    const VoiceId slow = audio->play(tone("slow", 1.0f, 22050), false, 1.0f);
+    const VoiceId own = audio->play(tone("own", 0.95f, 44100), false, 1.0f);
+    audio->pauseAll(false);
+    const auto start = std::chrono::steady_clock::now();
+    bool slowEndedFirst = false;
+    for (bool ownOn = true; ownOn && std::chrono::steady_clock::now() - start < std::chrono::seconds(10);) {
+        const bool slowGone = !audio->isPlaying(slow);
+        ownOn = audio->isPlaying(own);  // read after: both may end between the two reads
+        slowEndedFirst = slowEndedFirst || (slowGone && ownOn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(audio->isPlaying(own)) << "the clip of the device's rate never ended";
+    EXPECT_FALSE(slowEndedFirst) << "the clip of half the rate ended while the other still played";
 }
 
 // Paused, the device mixes nothing, so a one-shot is held where it was and ends once resumed.
