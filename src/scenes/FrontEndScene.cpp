@@ -110,7 +110,7 @@ platform::ui::Button& button(platform::Scene& scene, const std::string& name, Ga
     auto& widget = object.addComponent<platform::ui::Button>();
     GameObject& caption = scene.createObject("Label", &object);
     stretch(caption);
-    label(caption, text, kButtonText);
+    label(caption, text, kButtonText).look = "button";
     return widget;
 }
 
@@ -147,7 +147,9 @@ UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, f
 
     GameObject& number = prefabs.createObject("Label", &object);
     stretch(number);
-    chapter.numberLabel = label(number, "", textSize).self<platform::ui::Text>();
+    auto& numberText = label(number, "", textSize);
+    numberText.look = "button";
+    chapter.numberLabel = numberText.self<platform::ui::Text>();
 
     // In the top right corner, clear of the number.
     GameObject& lock = prefabs.createObject("Lock", &object);

@@ -46,7 +46,7 @@ ui::Button& button(platform::Scene& scene, GameObject& parent, const std::string
     face.color = kButtonColor;
     auto& pressed = object.addComponent<ui::Button>();
     GameObject& text = widget(scene, object, "Text", {0.5f, 0.5f}, {0, 0}, size);
-    label(text, caption, 40, ui::TextAlign::Center);
+    label(text, caption, 40, ui::TextAlign::Center).look = "button";
     return pressed;
 }
 

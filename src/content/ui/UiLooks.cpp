@@ -55,8 +55,9 @@ void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shi
                   radius * 0.8f, out);
 }
 
+// A symbol (heart, star, cross): the plain face has them, the display face does not.
 void glyph(const char* text, float cx, float cy, float size, Color4 color, Items& out, float outline = 0) {
-    UiLooks::text(text, cx, cy - size * 0.55f, size, color, platform::UiTextAlign::Center, outline, out);
+    UiLooks::text(text, cx, cy - size * 0.55f, size, color, platform::UiTextAlign::Center, outline, out, false);
 }
 
 // A padlock drawn from rectangles, inside the item's rectangle.
@@ -193,26 +194,30 @@ void label(const CanvasItem& item, Items& out) {
     const float x = align == platform::UiTextAlign::Left ? r.x : align == platform::UiTextAlign::Right ? r.x + r.width : r.centerX();
     const float y = r.centerY() - item.pixelSize / 2;
     float outline = 0;
-    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.07f);
-    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.05f);
-    UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out);
+    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.08f);
+    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.06f);
+    else if (item.sprite == "button") outline = std::max(1.0f, item.pixelSize * 0.04f);
+    // Plain words (hints, notes, the result's details) stay in the plain face, easier to read small.
+    UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out, !item.sprite.empty());
 }
 
 }  // namespace
 
 void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color, platform::UiTextAlign align,
-                   float outline, Items& out) {
-    // The rim's copies overlap two or three deep: each is lighter so that the rim fades evenly with
-    // the text instead of staying dark while the text goes.
-    const Color4 ink = withAlpha(kInk, 1 - std::sqrt(1 - color.a * 0.9f));
+                   float outline, Items& out, bool display) {
+    // The rim is worked out per pixel from the glyphs' distance to their edge: one item, smooth at
+    // any size. The shadow under it is the rimmed text again, dark and half clear.
+    const auto words_ = [&](float atX, float atY, Color4 fill, Color4 rim) {
+        platform::UiItem item = platform::uiText(words, atX, atY, pixelSize, fill, align, true);
+        item.display = display;
+        item.outline = outline;
+        item.outlineColor = rim;
+        out.push_back(std::move(item));
+    };
     const float drop = std::max(1.0f, pixelSize * 0.06f);
-    out.push_back(platform::uiText(words, x, y + drop + outline, pixelSize, withAlpha(kInk, color.a * 0.45f), align, true));
-    if (outline > 0) {
-        static const float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const auto& d : kRing)
-            out.push_back(platform::uiText(words, x + d[0] * outline, y + d[1] * outline, pixelSize, ink, align, true));
-    }
-    out.push_back(platform::uiText(words, x, y, pixelSize, color, align, true));
+    const Color4 shadow = withAlpha(kInk, color.a * 0.45f);
+    words_(x, y + drop + outline * 0.5f, shadow, shadow);
+    words_(x, y, color, kInk);
 }
 
 void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
