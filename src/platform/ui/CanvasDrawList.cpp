@@ -51,7 +51,7 @@ void addText(const GameObject& object, const PixelRect& rect, float scale,
     item.rect = rect;
     item.color = text->color;
     item.text = text->text;
-    item.pixelSize = text->fontSize * scale;
+    item.pixelSize = text->heightShare > 0 ? rect.height * text->heightShare : text->fontSize * scale;
     item.alignment = text->alignment;
     item.bold = text->bold;
     item.sprite = text->look;
