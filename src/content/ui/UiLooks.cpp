@@ -144,10 +144,14 @@ void listButton(const CanvasItem& item, float time, Items& out) {
 void primaryButton(const CanvasItem& item, float time, Items& out) {
     const PixelRect& r = item.rect;
     const float beat = 0.5f + 0.5f * std::sin(time * 3.2f);
-    const float grow = r.height * (0.06f + 0.1f * beat);
-    rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow}, withAlpha(kGold, (0.18f + 0.2f * beat) * item.color.a),
-         std::min(r.width, r.height) * 0.22f + grow, out);
-    raised(r, item.color, std::min(r.width, r.height) * 0.22f, out, 0.32f + 0.1f * beat);
+    const float radius = std::min(r.width, r.height) * 0.22f;
+    // Three rims, each wider and fainter: a soft glow rather than a frame.
+    for (const float layer : {1.0f, 0.66f, 0.33f}) {
+        const float grow = r.height * (0.04f + 0.12f * beat) * layer;
+        rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+             withAlpha(kGold, (0.1f + 0.1f * beat) * item.color.a), radius + grow, out);
+    }
+    raised(r, item.color, radius, out, 0.32f + 0.1f * beat);
 }
 
 // A button that is there but not the one to press: a clear glassy face with a pale rim.
