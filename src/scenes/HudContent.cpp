@@ -22,8 +22,8 @@ const ui::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
 const ui::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
 constexpr float kEdge = 18;        // from the screen's edges to a plate
 constexpr float kPlateHeight = 56;
-constexpr float kHeart = 34;
-constexpr float kHeartStep = 38;
+constexpr float kHeart = 28;
+constexpr float kHeartStep = 31;
 
 // A widget object under parent, anchored at a point of the parent's rectangle.
 GameObject& widget(platform::Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor,
@@ -71,11 +71,11 @@ void plate(platform::Scene& scene, GameObject& panel, const std::string& name, V
 
 // The hearts on a plate right of the timer's, the health beyond them as a number after them ("+6").
 void addHealthIcons(platform::Scene& scene, GameObject& panel, Interface& hud) {
-    const float left = kEdge + 150;
-    plate(scene, panel, "HealthPlate", {0, 1}, {left, -kEdge}, {kHeartStep * kHealthIcons + 14, kPlateHeight});
+    const float left = kEdge + 136;
+    plate(scene, panel, "HealthPlate", {0, 1}, {left, -kEdge}, {kHeartStep * kHealthIcons + 10, kPlateHeight});
     for (int i = 0; i < kHealthIcons; ++i) {
         GameObject& icon = widget(scene, panel, "Health" + std::to_string(i + 1), {0, 1},
-                                  {left + 9 + kHeartStep * static_cast<float>(i), -kEdge - (kPlateHeight - kHeart) / 2},
+                                  {left + 6.5f + kHeartStep * static_cast<float>(i), -kEdge - (kPlateHeight - kHeart) / 2},
                                   {kHeart, kHeart});
         auto& image = icon.addComponent<ui::Image>();
         image.sprite = "heart";
@@ -84,8 +84,8 @@ void addHealthIcons(platform::Scene& scene, GameObject& panel, Interface& hud) {
         hud.healths.push_back(icon.ref());
     }
     GameObject& extra = widget(scene, panel, "HealthNumber", {0, 1},
-                               {left + kHeartStep * kHealthIcons + 20, -kEdge}, {100, kPlateHeight});
-    ui::Text& number = label(extra, "", 32, ui::TextAlign::Left);
+                               {left + kHeartStep * kHealthIcons + 14, -kEdge}, {50, kPlateHeight});
+    ui::Text& number = label(extra, "", 28, ui::TextAlign::Left);
     number.look = "outlined";
     number.raycastTarget = false;
     hud.healthNumber = number.self<ui::Text>();
@@ -145,8 +145,8 @@ void addDamageSound(platform::Scene& scene, GameObject& panel) {
 Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     Interface& hud = gameInterfacePanel.addComponent<Interface>();
 
-    plate(scene, gameInterfacePanel, "TimerPlate", {0, 1}, {kEdge, -kEdge}, {140, kPlateHeight});
-    GameObject& timer = widget(scene, gameInterfacePanel, "Timer", {0, 1}, {kEdge + 16, -kEdge}, {124, kPlateHeight});
+    plate(scene, gameInterfacePanel, "TimerPlate", {0, 1}, {kEdge, -kEdge}, {128, kPlateHeight});
+    GameObject& timer = widget(scene, gameInterfacePanel, "Timer", {0, 1}, {kEdge + 15, -kEdge}, {110, kPlateHeight});
     ui::Text& countdown = label(timer, "00:00", 36, ui::TextAlign::Left);
     countdown.look = "outlined";
     countdown.raycastTarget = false;
