@@ -44,7 +44,7 @@ std::vector<char32_t> shownIn(std::string_view text) {
 std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, bool distance,
                                               std::vector<char32_t> codepoints) {
     std::string error;
-    auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), error)
+    auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face], error)
                           : GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
     if (!baked) log_("RENDER: " + error + "; that text is not drawn");
     return baked;

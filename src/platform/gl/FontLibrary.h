@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gl/FontFace.h"
@@ -68,7 +69,8 @@ private:
     std::unique_ptr<FontFace> bold_;
     std::unique_ptr<FontFace> display_;
     std::list<Baked> atlases_;  // most recently used first
-    std::vector<std::unique_ptr<GlyphAtlas>> replaced_;  // baked again this frame, drawn from until trim()
+    std::vector<std::unique_ptr<GlyphAtlas>> replaced_;
+    std::unordered_map<const FontFace*, DistanceGlyphs> distanceGlyphs_;  // one size per face  // baked again this frame, drawn from until trim()
     Log log_;
 };
 

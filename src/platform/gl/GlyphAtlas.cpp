@@ -23,14 +23,8 @@ bool pack(const FontFace& face, int pixelSize, const std::vector<int>& codepoint
     return packed != 0;
 }
 
-// One glyph's distance field, as stb_truetype makes it (empty for a blank glyph such as space).
-struct DistanceBitmap {
-    std::vector<unsigned char> pixels;
-    int width = 0, height = 0, left = 0, top = 0;
-};
-
-DistanceBitmap distanceBitmap(const FontFace& face, int pixelSize, char32_t c) {
-    DistanceBitmap out;
+DistanceGlyph distanceGlyph(const FontFace& face, int pixelSize, char32_t c) {
+    DistanceGlyph out;
     unsigned char* made = stbtt_GetCodepointSDF(&face.info(), face.scale(static_cast<float>(pixelSize)),
                                                 static_cast<int>(c), GlyphAtlas::kDistanceReach,
                                                 GlyphAtlas::kOnEdge, GlyphAtlas::kDistanceSteps, &out.width,
@@ -79,17 +73,22 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize
 }
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int pixelSize,
-                                                     std::vector<char32_t> codepoints, std::string& error) {
+                                                     std::vector<char32_t> codepoints, DistanceGlyphs& made,
+                                                     std::string& error) {
     codepoints = withStandIn(std::move(codepoints));
-    std::vector<DistanceBitmap> bitmaps;
+    std::vector<const DistanceGlyph*> bitmaps;
     bitmaps.reserve(codepoints.size());
-    for (const char32_t c : codepoints) bitmaps.push_back(distanceBitmap(face, pixelSize, c));
+    for (const char32_t c : codepoints) {
+        auto found = made.find(c);
+        if (found == made.end()) found = made.emplace(c, distanceGlyph(face, pixelSize, c)).first;
+        bitmaps.push_back(&found->second);
+    }
     // Shelves, left to right and then down, one texel apart so that filtering does not bleed.
     const int width = 512;
     std::vector<std::pair<int, int>> at(bitmaps.size());
     int x = 0, y = 0, shelf = 0;
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-        const DistanceBitmap& b = bitmaps[i];
+        const DistanceGlyph& b = *bitmaps[i];
         if (b.width + 1 > width) {
             error = "a glyph of size " + std::to_string(pixelSize) + " is wider than its atlas";
             return nullptr;
@@ -114,7 +113,7 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int p
     atlas->distance_ = true;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-        const DistanceBitmap& b = bitmaps[i];
+        const DistanceGlyph& b = *bitmaps[i];
         const auto [left, top] = at[i];
         for (int row = 0; row < b.height; ++row)
             std::copy_n(&b.pixels[static_cast<std::size_t>(row * b.width)], b.width,

@@ -19,6 +19,15 @@ struct GlyphQuad {
     float u0, v0, u1, v1;
 };
 
+// One glyph's distance field as stb_truetype makes it (empty for a blank glyph such as space).
+struct DistanceGlyph {
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0, left = 0, top = 0;
+};
+// Distance fields take long to make (over a millisecond a glyph): made once per face and kept,
+// so that baking an atlas again for a new glyph makes only that one.
+using DistanceGlyphs = std::unordered_map<char32_t, DistanceGlyph>;
+
 class GlyphAtlas {
 public:
     // Of a distance atlas: how far from the outline (in pixels of the baked size) the texture
@@ -32,7 +41,8 @@ public:
     static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
                                             std::string& error);
     static std::unique_ptr<GlyphAtlas> bakeDistance(const FontFace& face, int pixelSize,
-                                                    std::vector<char32_t> codepoints, std::string& error);
+                                                    std::vector<char32_t> codepoints, DistanceGlyphs& made,
+                                                    std::string& error);
 
     GLuint texture() const { return texture_.id(); }
     int width() const { return width_; }
