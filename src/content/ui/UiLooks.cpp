@@ -48,8 +48,15 @@ void halo(float cx, float cy, float r, Color4 color, Items& out) {
         out.push_back(platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
 }
 
-// A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half.
-void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f) {
+// A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half. Pushed
+// in, it sinks onto its rim, a shade darker.
+void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f, bool pushed = false) {
+    if (pushed) {
+        const PixelRect sunk{r.x, r.y + r.height * 0.05f, r.width, r.height};
+        rect({sunk.x, sunk.y + r.height * 0.03f, r.width, r.height}, shade(face, 0.5f), radius, out);
+        rect(sunk, shade(face, 0.85f), radius, out);
+        return;
+    }
     const float drop = r.height * 0.07f;
     rect({r.x, r.y + drop * 1.8f, r.width, r.height}, {0, 0, 0, 0.22f * face.a}, radius, out);
     rect({r.x, r.y + drop, r.width, r.height}, shade(face, 0.55f), radius, out);
@@ -127,10 +134,10 @@ void listButton(const CanvasItem& item, float time, Items& out) {
         const float breath = 0.5f + 0.5f * std::sin(time * 4.0f);
         halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath), withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a),
              out);
-        raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out);
+        raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out, 0.3f, item.pressed);
         return;
     }
-    raised(r, item.color, radius, out);
+    raised(r, item.color, radius, out, 0.3f, item.pressed);
     const float s = r.width * 0.28f;
     // A square: top left, across from where a lock would be, clear of the number and the place
     // strip. A card (its picture across the top): bottom right.
@@ -151,7 +158,7 @@ void primaryButton(const CanvasItem& item, float time, Items& out) {
         rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
              withAlpha(kGold, (0.1f + 0.1f * beat) * item.color.a), radius + grow, out);
     }
-    raised(r, item.color, radius, out, 0.32f + 0.1f * beat);
+    raised(r, item.color, radius, out, 0.32f + 0.1f * beat, item.pressed);
 }
 
 // A button that is there but not the one to press: a clear glassy face with a pale rim.
@@ -160,7 +167,7 @@ void secondaryButton(const CanvasItem& item, Items& out) {
     const float radius = std::min(r.width, r.height) * 0.22f;
     rect({r.x, r.y + r.height * 0.08f, r.width, r.height}, {0, 0, 0, 0.16f * item.color.a}, radius, out);
     rect({r.x - 2, r.y - 2, r.width + 4, r.height + 4}, {0.8f, 0.95f, 1.0f, 0.7f * item.color.a}, radius + 2, out);
-    rect(r, {0.03f, 0.2f, 0.32f, 0.72f * item.color.a}, radius, out);
+    rect(r, {0.03f, 0.2f, 0.32f, (item.pressed ? 0.9f : 0.72f) * item.color.a}, radius, out);
     shineBand({r.x + r.width * 0.05f, r.y + r.height * 0.06f, r.width * 0.9f, r.height * 0.42f}, 0.12f * item.color.a,
               radius * 0.8f, out);
 }
@@ -255,7 +262,7 @@ void plain(const CanvasItem& item, Items& out) {
 void image(const CanvasItem& item, float time, Items& out) {
     const std::string& look = item.sprite;
     const PixelRect& r = item.rect;
-    if (look == "button") return raised(r, item.color, std::min(r.width, r.height) * 0.22f, out);
+    if (look == "button") return raised(r, item.color, std::min(r.width, r.height) * 0.22f, out, 0.3f, item.pressed);
     if (look == "button_primary") return primaryButton(item, time, out);
     if (look == "button_secondary") return secondaryButton(item, out);
     if (look == "plate") return rect(r, item.color, std::min(r.width, r.height) * 0.5f, out);
@@ -288,7 +295,8 @@ void label(const CanvasItem& item, Items& out) {
                                         : item.alignment == platform::ui::TextAlign::Right ? platform::UiTextAlign::Right
                                                                                            : platform::UiTextAlign::Center;
     const float x = align == platform::UiTextAlign::Left ? r.x : align == platform::UiTextAlign::Right ? r.x + r.width : r.centerX();
-    const float y = r.centerY() - item.pixelSize / 2;
+    // On a button pushed in, the words sink with its face.
+    const float y = r.centerY() - item.pixelSize / 2 + (item.pressed ? r.height * 0.05f : 0.0f);
     float outline = 0;
     if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.08f);
     else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.06f);

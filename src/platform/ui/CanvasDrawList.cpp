@@ -98,6 +98,7 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
         for (std::size_t i = first; i < out.size(); ++i) {
             if (panel) out[i].panel = panel->name();
             if (!pressedIn) continue;
+            out[i].pressed = true;
             out[i].rect = scaledAbout(out[i].rect, heldRect.centerX(), heldRect.centerY(), kPressedScale);
             out[i].pixelSize *= kPressedScale;
         }

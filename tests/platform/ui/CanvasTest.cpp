@@ -341,6 +341,8 @@ TEST_F(CanvasTest, AHeldButtonIsDrawnPressedInWithItsLabel) {
     expectRect(held[0].rect, {640 - 100 * s, 360 - 40 * s, 200 * s, 80 * s});
     EXPECT_FLOAT_EQ(held[1].pixelSize, 40 * s) << "its label shrinks with it";
     expectRect(held[2].rect, before[2].rect);
+    EXPECT_TRUE(held[0].pressed && held[1].pressed) << "the button and its label are marked pushed in";
+    EXPECT_FALSE(held[2].pressed || before[0].pressed);
     for (const CanvasItem& item : held) EXPECT_EQ(item.panel, "panel") << item.objectName;
     engine->input().pointer(640, 360, false);
     frames(1);
