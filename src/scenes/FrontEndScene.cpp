@@ -248,7 +248,7 @@ void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller
 GameObject& listArea(platform::Scene& scene, GameObject& panel, const std::string& name, Vector2 cell, Vector2 spacing,
                      float maxScale) {
     GameObject& rect = scene.createObject(name, &panel);
-    inset(rect, 60, 225, 60, 150);
+    inset(rect, 60, 225, 60, 165);
     auto& grid = rect.addComponent<platform::ui::GridLayout>();
     grid.cellSize = cell;
     grid.spacing = spacing;
