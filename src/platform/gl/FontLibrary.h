@@ -1,11 +1,11 @@
-// The UI's fonts (regular and bold DejaVu Sans for words and symbols, a rounded display face for
+// The UI's fonts (regular and bold DejaVu Sans for words and symbols, the rounded Comfortaa for
 // titles, buttons and banners) and their glyph atlases, baked on first use per pixel size with the
-// glyphs the texts need: up to kAsciiUpTo pixels all of printable ASCII
-// at once, above it (titles, big numbers) only the characters shown, as a title's atlas with
-// every glyph took megabytes. A text with a glyph its atlas lacks bakes it again with that glyph
-// too. Only the most recently used sizes are kept, so a window dragged through many sizes does
-// not pile up textures. Outlined and display text is drawn from distance atlases, one size per
-// face (kDistanceSize) scaled to any other.
+// glyphs the texts need: up to kAsciiUpTo pixels all of printable ASCII at once, above it
+// (titles, big numbers) only the characters shown, as a title's atlas with every glyph took
+// megabytes. A text with a glyph its atlas lacks bakes it again with that glyph too. Only the most
+// recently used sizes are kept, so a window dragged through many sizes does not pile up textures.
+// Outlined and display text is drawn from distance atlases instead: one size per face
+// (kDistanceSize), scaled to any other.
 #pragma once
 
 #include <cstdint>
