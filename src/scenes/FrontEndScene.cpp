@@ -1,5 +1,6 @@
 #include "scenes/FrontEndScene.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/ui/UiWidgets.h"
 #include "scenes/EnvironmentContent.h"
 #include "scenes/HudContent.h"
+#include "scenes/ListTile.h"
 #include "scenes/ServicesContent.h"
 
 namespace scenes {
@@ -26,6 +28,8 @@ using platform::ui::Color4;
 // The look, in reference pixels of a 1280 x 720 screen.
 const Color4 kSea{0.03f, 0.16f, 0.30f, 1.0f};
 const Color4 kButton{0.10f, 0.55f, 0.72f, 1.0f};
+const Color4 kPrimary{1.0f, 0.62f, 0.18f, 1.0f};
+const Color4 kHint{0.85f, 0.95f, 1.0f, 1};
 const Color4 kLabel{1.0f, 1.0f, 1.0f, 1.0f};
 const Color4 kTitle{1.0f, 0.93f, 0.70f, 1.0f};
 const Color4 kVictory{1.0f, 0.80f, 0.25f, 1.0f};
@@ -49,6 +53,23 @@ void stretch(GameObject& object) {
     auto& rect = object.addComponent<platform::ui::RectTransform>();
     rect.anchorMin = {0, 0};
     rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+}
+
+// Fills the parent but for margins (reference pixels) on each side.
+void inset(GameObject& object, float left, float top, float right, float bottom) {
+    auto& rect = object.addComponent<platform::ui::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {-(left + right), -(top + bottom)};
+    rect.anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+}
+
+// Covers the share of the parent between the anchors.
+void span(GameObject& object, Vector2 anchorMin, Vector2 anchorMax) {
+    auto& rect = object.addComponent<platform::ui::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
     rect.sizeDelta = {0, 0};
 }
 
@@ -91,26 +112,28 @@ platform::ui::Image& picture(platform::Scene& scene, GameObject& parent, const s
 
 // A line of words under a panel's title or on a card.
 platform::ui::Text& note(platform::Scene& scene, GameObject& parent, const std::string& name, Vector2 position,
-                         const std::string& text, float size, Color4 color = kLabel) {
+                         const std::string& text, float size, Color4 color = kLabel, Vector2 anchor = {0.5f, 0.5f}) {
     GameObject& object = scene.createObject(name, &parent);
-    place(object, {0.5f, 0.5f}, position, {900, size * 1.4f});
+    place(object, anchor, position, {900, size * 1.4f});
     auto& words = label(object, text, size, color);
     words.raycastTarget = false;
     return words;
 }
 
 // A button with a centred label; clicking it calls the controller's operation.
+// look: "button", "button_primary" (the one to press: warm, inviting) or "button_secondary".
 platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent,
-                             Vector2 anchor, Vector2 position, const std::string& text) {
+                             Vector2 anchor, Vector2 position, const std::string& text,
+                             const std::string& look = "button", Vector2 size = kWideButton) {
     GameObject& object = scene.createObject(name, &parent);
-    place(object, anchor, position, kWideButton);
+    place(object, anchor, position, size);
     auto& face = object.addComponent<platform::ui::Image>();
-    face.sprite = "button";
-    face.color = kButton;
+    face.sprite = look;
+    face.color = look == "button_primary" ? kPrimary : kButton;
     auto& widget = object.addComponent<platform::ui::Button>();
     GameObject& caption = scene.createObject("Label", &object);
     stretch(caption);
-    label(caption, text, kButtonText);
+    label(caption, text, kButtonText).look = "button";
     return widget;
 }
 
@@ -133,29 +156,67 @@ platform::AudioSource& sound(platform::Scene& scene, const std::string& name, Ga
 
 // ---- the chapter and level button templates ----------------------------------------------------
 
-// A square numbered button with a lock in its corner, held outside every scene.
-UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, float side,
-                            float textSize) {
+// A numbered button with a lock in its corner and a picture of its place, held outside every
+// scene. The list lays the buttons out in its grid.
+UI_Chapters& buttonTemplate(platform::Engine& engine, const std::string& name, Vector2 size, float textSize) {
     platform::Scene& prefabs = engine.prefabs();
     GameObject& object = prefabs.createObject(name);
-    place(object, {0.5f, 0.5f}, {0, 0}, {side, side});
+    place(object, {0.5f, 0.5f}, {0, 0}, size);
     auto& face = object.addComponent<platform::ui::Image>();
     face.sprite = "button";
     face.color = kButton;
     object.addComponent<platform::ui::Button>();
     auto& chapter = object.addComponent<UI_Chapters>();
+    auto& tile = object.addComponent<scenes::ListTile>();
+
+    GameObject& picture = prefabs.createObject("Place", &object);
+    auto& scenery = picture.addComponent<platform::ui::Image>();
+    scenery.raycastTarget = false;
+    tile.place = scenery.self<platform::ui::Image>();
 
     GameObject& number = prefabs.createObject("Label", &object);
-    stretch(number);
-    chapter.numberLabel = label(number, "", textSize).self<platform::ui::Text>();
+    auto& numberText = label(number, "", textSize);
+    numberText.look = "button";
+    chapter.numberLabel = numberText.self<platform::ui::Text>();
 
-    // In the top right corner, clear of the number.
+    // In the top right corner, clear of the number, growing with the button.
+    const float lockSide = std::min(size.x, size.y) * 0.34f;
+    const Vector2 lockShare = Vector2{lockSide, lockSide} / size;
     GameObject& lock = prefabs.createObject("Lock", &object);
-    const float lockSide = side * 0.34f;
-    place(lock, {1, 1}, {-lockSide * 0.2f, -lockSide * 0.2f}, {lockSide, lockSide});
+    span(lock, Vector2{1, 1} - lockShare * 0.7f, Vector2{1, 1} + lockShare * 0.3f);
     lock.addComponent<platform::ui::Image>().sprite = "lock";
     chapter.lockIcon = lock.ref();
     return chapter;
+}
+
+// A chapter is a card: its place as a picture across the top, the number under it, and the levels
+// won at the bottom.
+UI_Chapters& chapterTemplate(platform::Engine& engine) {
+    UI_Chapters& chapter = buttonTemplate(engine, "ChapterButton", {200, 260}, 76);
+    GameObject& card = chapter.gameObject();
+    auto& tile = *card.getComponent<scenes::ListTile>();
+    tile.chapter = true;
+    span(tile.place->gameObject(), {0.08f, 0.5f}, {0.92f, 0.93f});
+    span(chapter.numberLabel->gameObject(), {0, 0.2f}, {1, 0.5f});
+    chapter.numberLabel->heightShare = 0.85f;
+    GameObject& won = engine.prefabs().createObject("Count", &card);
+    span(won, {0, 0.04f}, {1, 0.22f});
+    auto& count = label(won, "", 30, kHint);
+    count.heightShare = 0.62f;
+    count.look = "button";
+    count.raycastTarget = true;  // a tap on it reaches the card
+    tile.count = count.self<platform::ui::Text>();
+    return chapter;
+}
+
+// A level is a square with a strip of its place along the bottom.
+UI_Chapters& levelTemplate(platform::Engine& engine) {
+    UI_Chapters& level = buttonTemplate(engine, "LevelButton", {100, 100}, 44);
+    const auto& tile = *level.gameObject().getComponent<scenes::ListTile>();
+    span(tile.place->gameObject(), {0.14f, 0.1f}, {0.86f, 0.22f});
+    span(level.numberLabel->gameObject(), {0, 0.2f}, {1, 1});
+    level.numberLabel->heightShare = 0.5f;
+    return level;
 }
 
 // ---- panels ------------------------------------------------------------------------------------
@@ -164,13 +225,13 @@ void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller
     GameObject& menu = panel(scene, "menu", canvas);
     // The name as a logo: big outlined letters between two pearls, a line of promise under it.
     title(scene, menu, "Pearl Sea", 124).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -130};
-    picture(scene, menu, "LogoPearlLeft", "pearl", {0.5f, 1.0f}, {-390, -130}, {64, 64});
-    picture(scene, menu, "LogoPearlRight", "pearl", {0.5f, 1.0f}, {390, -130}, {64, 64});
-    note(scene, menu, "Tagline", {0, 150}, "Collect the pearls. Dodge the schools.", 30, {0.85f, 0.95f, 1.0f, 1});
-    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -10}, "Play"), controller,
-              &UI_Canvas::ShowChapters);
-    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -140}, "Quit"), controller,
-              &UI_Canvas::Quit);
+    picture(scene, menu, "LogoPearlLeft", "pearl", {0.5f, 1.0f}, {-400, -130}, {64, 64});
+    picture(scene, menu, "LogoPearlRight", "pearl", {0.5f, 1.0f}, {400, -130}, {64, 64});
+    note(scene, menu, "Tagline", {0, -222}, "Collect the pearls. Dodge the schools.", 30, kHint, {0.5f, 1.0f});
+    bindClick(button(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -20}, "Play", "button_primary", {400, 116}),
+              controller, &UI_Canvas::ShowChapters);
+    bindClick(button(scene, "QuitButton", menu, {0.5f, 0.5f}, {0, -160}, "Quit", "button_secondary", {300, 84}),
+              controller, &UI_Canvas::Quit);
     // The speaker in the corner mutes and unmutes everything (M does the same).
     GameObject& speaker = scene.createObject("SoundButton", &menu);
     place(speaker, {1, 1}, {-70, -70}, {88, 88});
@@ -182,40 +243,42 @@ void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller
     controller.menu = menu.ref();
 }
 
+// A list between the title and its hint above and the Back button below, as wide as the screen:
+// its grid makes the buttons as big as the room allows on any screen.
+GameObject& listArea(platform::Scene& scene, GameObject& panel, const std::string& name, Vector2 cell, Vector2 spacing,
+                     float maxScale) {
+    GameObject& rect = scene.createObject(name, &panel);
+    inset(rect, 60, 225, 60, 165);
+    auto& grid = rect.addComponent<platform::ui::GridLayout>();
+    grid.cellSize = cell;
+    grid.spacing = spacing;
+    grid.fit = true;
+    grid.maxScale = maxScale;
+    return rect;
+}
+
 void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& chapters = panel(scene, "chapters", canvas);
     title(scene, chapters, "Chapters");
-    note(scene, chapters, "ChaptersHint", {0, 190}, "Win a chapter's levels to open the next", 28, {0.85f, 0.95f, 1.0f, 1});
-    GameObject& rect = scene.createObject("ChaptersRect", &chapters);
-    place(rect, {0.5f, 0.5f}, {0, 10}, {1100, 360});
-    auto& grid = rect.addComponent<platform::ui::GridLayout>();
-    grid.cellSize = {170, 170};
-    grid.spacing = {36, 36};
-    grid.columns = 5;
-    bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {220, 80}, "Back"), controller,
-              &UI_Canvas::ShowMenu);
+    note(scene, chapters, "ChaptersHint", {0, -178}, "Win a chapter's levels to open the next", 28, kHint, {0.5f, 1.0f});
+    GameObject& rect = listArea(scene, chapters, "ChaptersRect", {200, 260}, {32, 32}, 1.45f);
+    bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {190, 75}, "Back", "button_secondary", {300, 84}),
+              controller, &UI_Canvas::ShowMenu);
     controller.chapters = chapters.ref();
     controller.chaptersRect = rect.ref();
-    controller.chaptersPref =
-        buttonTemplate(scene.engine(), "ChapterButton", 170, 72).self<UI_Chapters>();
+    controller.chaptersPref = chapterTemplate(scene.engine()).self<UI_Chapters>();
 }
 
 void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& levels = panel(scene, "levels", canvas);
     title(scene, levels, "Levels");
-    note(scene, levels, "LevelsHint", {0, 190}, "Win a level to open the next", 28, {0.85f, 0.95f, 1.0f, 1});
-    GameObject& rect = scene.createObject("LevelsRect", &levels);
-    place(rect, {0.5f, 0.5f}, {0, 20}, {1200, 260});
-    auto& grid = rect.addComponent<platform::ui::GridLayout>();
-    grid.cellSize = {100, 100};
-    grid.spacing = {20, 24};
-    grid.columns = 10;
-    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {220, 80}, "Back"), controller,
-              &UI_Canvas::ShowChapters);
+    note(scene, levels, "LevelsHint", {0, -178}, "Win a level to open the next", 28, kHint, {0.5f, 1.0f});
+    GameObject& rect = listArea(scene, levels, "LevelsRect", {100, 100}, {20, 20}, 2.2f);
+    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {190, 75}, "Back", "button_secondary", {300, 84}),
+              controller, &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
-    controller.levelsPref =
-        buttonTemplate(scene.engine(), "LevelButton", 100, 44).self<UI_Chapters>();
+    controller.levelsPref = levelTemplate(scene.engine()).self<UI_Chapters>();
 }
 
 platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,

@@ -164,6 +164,10 @@ TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
         }
         if (name == "paused") {
             EXPECT_TRUE(p.hasBrightText(440, 130, 840, 240)) << "the pause overlay does not say Paused";
+            // Resume is the warm button to press, Finish a quiet one under it.
+            const platform::Vector3 warm{1.0f, 0.62f, 0.18f};
+            EXPECT_GT(p.share(480, 290, 800, 380, warm, 0.2f), 0.4f) << "Resume is not the warm button";
+            EXPECT_LT(p.share(520, 440, 760, 500, warm, 0.2f), 0.05f) << "Finish looks like Resume";
         }
         if (name == "level") {
             EXPECT_TRUE(p.hasBrightText(0, 0, 320, 110)) << "the HUD timer is not drawn";

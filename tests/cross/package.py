@@ -8,7 +8,7 @@ Lays out what an APK would carry in OUT_DIR and prints the figures:
   - lib/arm64-v8a/libmain.so: the game, stripped (SDL's activity loads the game as libmain.so);
   - the shared objects the game needs, as its dynamic section names them, from Debian's arm64
     builds; the C library, libm and the loader come with Android (bionic) and are not counted;
-  - assets/: the two fonts the game draws with, cut down to the characters its texts use;
+  - assets/: the three fonts the game draws with, cut down to the characters its texts use;
   - an allowance, not measured here, for SDL's Java activity classes, the manifest and an icon.
 The package is then zipped (deflate, as an APK's entries) and the compressed total, the size of a
 download, is set against the goal of 8 MiB.
@@ -22,8 +22,8 @@ import zipfile
 
 GOAL = 8 * 1024 * 1024
 ARCH_LIBS = "/usr/lib/aarch64-linux-gnu"
-FONT_DIR = "/usr/share/fonts/truetype/dejavu"
-FONTS = ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]
+FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"]
 ON_THE_DEVICE = ("libc.so", "libm.so", "libdl.so", "libpthread.so", "ld-linux")
 JAVA_AND_MANIFEST = 300 * 1024  # SDL's activity classes as dex, the manifest, an icon: an allowance
 NOTES = {
@@ -107,8 +107,8 @@ def main(argv):
 
     chars = used_characters(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src"))
     fonts_before = 0
-    for font in FONTS:
-        source = os.path.join(FONT_DIR, font)
+    for source in FONTS:
+        font = os.path.basename(source)
         fonts_before += os.path.getsize(source)
         subset_font(source, os.path.join(assets, font), chars)
         entries.append((f"assets/{font}", f"{len(chars)} characters of {os.path.getsize(source)} bytes' worth"))

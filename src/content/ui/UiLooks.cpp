@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "content/EnvironmentLook.h"
 #include "content/ui/UiTextures.h"
 
 namespace content::ui {
@@ -18,6 +20,8 @@ const Color4 kInk{0.02f, 0.08f, 0.16f, 1};  // outlines and shadows: the deep se
 const Color4 kGold{1.0f, 0.78f, 0.22f, 1};
 
 Color4 shade(Color4 c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color4 rgb(platform::Vector3 c, float a) { return {c.x, c.y, c.z, a}; }
+Color4 mixed(Color4 a, Color4 b, float t) { return a + (b - a) * t; }
 Color4 withAlpha(Color4 c, float a) { return {c.r, c.g, c.b, a}; }
 
 void rect(const PixelRect& r, Color4 color, float radius, Items& out) {
@@ -44,8 +48,15 @@ void halo(float cx, float cy, float r, Color4 color, Items& out) {
         out.push_back(platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
 }
 
-// A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half.
-void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f) {
+// A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half. Pushed
+// in, it sinks onto its rim, a shade darker.
+void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shine = 0.3f, bool pushed = false) {
+    if (pushed) {
+        const PixelRect sunk{r.x, r.y + r.height * 0.05f, r.width, r.height};
+        rect({sunk.x, sunk.y + r.height * 0.03f, r.width, r.height}, shade(face, 0.5f), radius, out);
+        rect(sunk, shade(face, 0.85f), radius, out);
+        return;
+    }
     const float drop = r.height * 0.07f;
     rect({r.x, r.y + drop * 1.8f, r.width, r.height}, {0, 0, 0, 0.22f * face.a}, radius, out);
     rect({r.x, r.y + drop, r.width, r.height}, shade(face, 0.55f), radius, out);
@@ -55,8 +66,9 @@ void raised(const PixelRect& r, Color4 face, float radius, Items& out, float shi
                   radius * 0.8f, out);
 }
 
+// A symbol (heart, star, cross): the plain face has them, the display face does not.
 void glyph(const char* text, float cx, float cy, float size, Color4 color, Items& out, float outline = 0) {
-    UiLooks::text(text, cx, cy - size * 0.55f, size, color, platform::UiTextAlign::Center, outline, out);
+    UiLooks::text(text, cx, cy - size * 0.55f, size, color, platform::UiTextAlign::Center, outline, out, false);
 }
 
 // A padlock drawn from rectangles, inside the item's rectangle.
@@ -122,12 +134,100 @@ void listButton(const CanvasItem& item, float time, Items& out) {
         const float breath = 0.5f + 0.5f * std::sin(time * 4.0f);
         halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath), withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a),
              out);
-        raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out);
+        raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out, 0.3f, item.pressed);
         return;
     }
-    raised(r, item.color, radius, out);
+    raised(r, item.color, radius, out, 0.3f, item.pressed);
     const float s = r.width * 0.28f;
-    glyph("\u2605", r.x + r.width - s * 0.75f, r.y + r.height - s * 0.7f, s, withAlpha(kGold, item.color.a), out, 1.5f);
+    // A square: top left, across from where a lock would be, clear of the number and the place
+    // strip. A card (its picture across the top): bottom right.
+    const bool card = r.height > r.width * 1.1f;
+    const float sx = card ? r.x + r.width - s * 0.75f : r.x + s * 0.55f;
+    const float sy = card ? r.y + r.height - s * 0.7f : r.y + s * 0.5f;
+    glyph("\u2605", sx, sy, s, withAlpha(kGold, item.color.a), out, 1.5f);
+}
+
+// The button to press: warm, with a glow that swells and fades about once a second, inviting.
+void primaryButton(const CanvasItem& item, float time, Items& out) {
+    const PixelRect& r = item.rect;
+    const float beat = 0.5f + 0.5f * std::sin(time * 3.2f);
+    const float radius = std::min(r.width, r.height) * 0.22f;
+    // Three rims, each wider and fainter: a soft glow rather than a frame.
+    for (const float layer : {1.0f, 0.66f, 0.33f}) {
+        const float grow = r.height * (0.04f + 0.12f * beat) * layer;
+        rect({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow},
+             withAlpha(kGold, (0.1f + 0.1f * beat) * item.color.a), radius + grow, out);
+    }
+    raised(r, item.color, radius, out, 0.32f + 0.1f * beat, item.pressed);
+}
+
+// A button that is there but not the one to press: a clear glassy face with a pale rim.
+void secondaryButton(const CanvasItem& item, Items& out) {
+    const PixelRect& r = item.rect;
+    const float radius = std::min(r.width, r.height) * 0.22f;
+    rect({r.x, r.y + r.height * 0.08f, r.width, r.height}, {0, 0, 0, 0.16f * item.color.a}, radius, out);
+    rect({r.x - 2, r.y - 2, r.width + 4, r.height + 4}, {0.8f, 0.95f, 1.0f, 0.7f * item.color.a}, radius + 2, out);
+    rect(r, {0.03f, 0.2f, 0.32f, (item.pressed ? 0.9f : 0.72f) * item.color.a}, radius, out);
+    shineBand({r.x + r.width * 0.05f, r.y + r.height * 0.06f, r.width * 0.9f, r.height * 0.42f}, 0.12f * item.color.a,
+              radius * 0.8f, out);
+}
+
+// A little picture of a place: its water from the surface light down to the depths, its floor,
+// the shapes it is known by in silhouette and a pearl glowing in its accent colour. A thin strip
+// shows the water, the floor and the pearl only.
+void placePicture(const CanvasItem& item, int index, Items& out) {
+    const content::EnvironmentLook& look = content::environmentPalette(index);
+    if (!look.skybox) return;
+    const PixelRect& r = item.rect;
+    const float a = item.color.a;
+    const Color4 top = rgb(look.skybox->top, a), horizon = rgb(look.skybox->horizon, a), deep = rgb(look.skybox->bottom, a);
+    const Color4 floor = mixed(mixed(horizon, Color4{0.86f, 0.8f, 0.62f, a}, 0.55f), deep, index == 2 ? 0.6f : 0.15f);
+    const Color4 silhouette = mixed(deep, horizon, 0.25f);
+    const float radius = std::min(r.width, r.height) * (r.height < r.width * 0.3f ? 0.5f : 0.16f);
+    rect(r, horizon, radius, out);
+    rect({r.x, r.y, r.width, r.height * 0.45f}, mixed(top, horizon, 0.3f), radius, out);
+    rect({r.x + r.width * 0.05f, r.y + r.height * 0.04f, r.width * 0.9f, r.height * 0.22f}, mixed(top, horizon, 0.0f), radius,
+         out);
+    const float ground = r.y + r.height * 0.72f;
+    rect({r.x, ground, r.width, r.y + r.height - ground}, floor, radius, out);
+    const Color4 glow = rgb(look.pearlGlow, a);
+    if (r.height < r.width * 0.3f) {
+        const float s = r.height * 0.9f;
+        out.push_back(platform::uiRect(r.x + r.width - s * 1.2f, r.centerY() - s * 0.5f, s, s, glow, s * 0.5f));
+        return;
+    }
+    const float w = r.width, h = r.height, x = r.x;
+    const auto blob = [&](float cx, float bottom, float bw, float bh, float round) {
+        out.push_back(platform::uiRect(x + w * cx - w * bw * 0.5f, bottom - h * bh, w * bw, h * bh, silhouette,
+                                       std::min(w * bw, h * bh) * round));
+    };
+    switch (index % content::environmentCount) {
+        case 0:  // tall kelp
+            for (const float cx : {0.16f, 0.26f, 0.78f, 0.88f}) blob(cx, ground + h * 0.04f, 0.06f, 0.6f + 0.12f * std::sin(cx * 9), 0.5f);
+            break;
+        case 1:  // round corals
+            blob(0.2f, ground + h * 0.04f, 0.26f, 0.3f, 0.5f);
+            blob(0.8f, ground + h * 0.04f, 0.2f, 0.38f, 0.5f);
+            blob(0.66f, ground + h * 0.04f, 0.14f, 0.2f, 0.5f);
+            break;
+        case 2:  // a vent with its warm mouth
+            blob(0.3f, ground + h * 0.04f, 0.34f, 0.16f, 0.3f);
+            blob(0.3f, ground - h * 0.1f, 0.22f, 0.16f, 0.3f);
+            blob(0.3f, ground - h * 0.24f, 0.12f, 0.12f, 0.3f);
+            out.push_back(platform::uiRect(x + w * 0.26f, ground - h * 0.4f, w * 0.08f, h * 0.06f,
+                                           Color4{1.0f, 0.55f, 0.25f, 0.8f * a}, h * 0.03f));
+            break;
+        case 3:  // shells half sunk
+            for (const float cx : {0.18f, 0.42f, 0.84f}) blob(cx, ground + h * 0.06f, 0.18f, 0.14f, 0.5f);
+            break;
+        default:  // boulders
+            blob(0.22f, ground + h * 0.05f, 0.34f, 0.24f, 0.45f);
+            blob(0.82f, ground + h * 0.05f, 0.24f, 0.16f, 0.45f);
+            break;
+    }
+    const float p = std::min(w, h) * 0.13f;
+    halo(x + w * 0.56f, ground - p * 0.2f, p * 1.5f, withAlpha(glow, 0.8f * a), out);
+    out.push_back(platform::uiRect(x + w * 0.56f - p * 0.5f, ground - p * 0.7f, p, p, {1.0f, 0.98f, 0.94f, a}, p * 0.5f));
 }
 
 void slider(const CanvasItem& item, Items& out) {
@@ -162,7 +262,11 @@ void plain(const CanvasItem& item, Items& out) {
 void image(const CanvasItem& item, float time, Items& out) {
     const std::string& look = item.sprite;
     const PixelRect& r = item.rect;
-    if (look == "button") return raised(r, item.color, std::min(r.width, r.height) * 0.22f, out);
+    if (look == "button") return raised(r, item.color, std::min(r.width, r.height) * 0.22f, out, 0.3f, item.pressed);
+    if (look == "button_primary") return primaryButton(item, time, out);
+    if (look == "button_secondary") return secondaryButton(item, out);
+    if (look == "plate") return rect(r, item.color, std::min(r.width, r.height) * 0.5f, out);
+    if (look.rfind("place_", 0) == 0) return placePicture(item, std::atoi(look.c_str() + 6), out);
     if (look.rfind("list_", 0) == 0) return listButton(item, time, out);
     if (look.rfind("slider_", 0) == 0) return slider(item, out);
     if (look == "lock") return lock(item, out);
@@ -191,28 +295,33 @@ void label(const CanvasItem& item, Items& out) {
                                         : item.alignment == platform::ui::TextAlign::Right ? platform::UiTextAlign::Right
                                                                                            : platform::UiTextAlign::Center;
     const float x = align == platform::UiTextAlign::Left ? r.x : align == platform::UiTextAlign::Right ? r.x + r.width : r.centerX();
-    const float y = r.centerY() - item.pixelSize / 2;
+    // On a button pushed in, the words sink with its face.
+    const float y = r.centerY() - item.pixelSize / 2 + (item.pressed ? r.height * 0.05f : 0.0f);
     float outline = 0;
-    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.07f);
-    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.05f);
-    UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out);
+    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.08f);
+    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.06f);
+    else if (item.sprite == "button") outline = std::max(1.0f, item.pixelSize * 0.04f);
+    // Plain words (hints, notes, the result's details) stay in the plain face, easier to read small.
+    UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out, !item.sprite.empty());
 }
 
 }  // namespace
 
 void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color, platform::UiTextAlign align,
-                   float outline, Items& out) {
-    // The rim's copies overlap two or three deep: each is lighter so that the rim fades evenly with
-    // the text instead of staying dark while the text goes.
-    const Color4 ink = withAlpha(kInk, 1 - std::sqrt(1 - color.a * 0.9f));
+                   float outline, Items& out, bool display) {
+    // The rim is worked out per pixel from the glyphs' distance to their edge: one item, smooth at
+    // any size. The shadow under it is the rimmed text again, dark and half clear.
+    const auto words_ = [&](float atX, float atY, Color4 fill, Color4 rim) {
+        platform::UiItem item = platform::uiText(words, atX, atY, pixelSize, fill, align, true);
+        item.display = display;
+        item.outline = outline;
+        item.outlineColor = rim;
+        out.push_back(std::move(item));
+    };
     const float drop = std::max(1.0f, pixelSize * 0.06f);
-    out.push_back(platform::uiText(words, x, y + drop + outline, pixelSize, withAlpha(kInk, color.a * 0.45f), align, true));
-    if (outline > 0) {
-        static const float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const auto& d : kRing)
-            out.push_back(platform::uiText(words, x + d[0] * outline, y + d[1] * outline, pixelSize, ink, align, true));
-    }
-    out.push_back(platform::uiText(words, x, y, pixelSize, color, align, true));
+    const Color4 shadow = withAlpha(kInk, color.a * 0.45f);
+    words_(x, y + drop + outline * 0.5f, shadow, shadow);
+    words_(x, y, color, kInk);
 }
 
 void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {

@@ -16,9 +16,11 @@ public:
     static void draw(const platform::ui::CanvasItem& item, float time, std::vector<platform::UiItem>& out);
 
     // Text in the game's manner: a soft shadow under it, and with outline > 0 a dark rim of that many
-    // pixels. x is the left edge, centre or right edge, y the top of the line.
+    // pixels; in the rounded display face unless display is false (plain words, symbols). x is the
+    // left edge, centre or right edge, y the top of the line.
     static void text(const std::string& words, float x, float y, float pixelSize, platform::Color4 color,
-                     platform::UiTextAlign align, float outline, std::vector<platform::UiItem>& out);
+                     platform::UiTextAlign align, float outline, std::vector<platform::UiItem>& out,
+                     bool display = true);
 
     // A pearl: a pale sphere with a shine, centred at (x, y), radius r.
     static void pearl(float x, float y, float r, float alpha, std::vector<platform::UiItem>& out);

@@ -32,6 +32,7 @@ public:
     ~FontFace();
 
     const unsigned char* data() const { return data_; }
+    const stbtt_fontinfo& info() const { return info_; }
 
     // The characters an atlas may hold: printable ASCII and Latin-1, plus a few symbols a game uses.
     static const std::vector<int>& extraCodepoints();

@@ -7,12 +7,20 @@
 namespace platform::gl {
 
 FontLibrary::FontLibrary(const std::string& regularPath, const std::string& boldPath, const Log& log)
+    : FontLibrary(regularPath, boldPath, "", log) {}
+
+FontLibrary::FontLibrary(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
+                         const Log& log)
     : log_(log) {
     std::string error;
     regular_ = FontFace::load(regularPath, error);
     if (!regular_) log_("RENDER: no UI font (" + error + "); text is not drawn");
     bold_ = FontFace::load(boldPath, error);
     if (!bold_ && regular_) log_("RENDER: no bold UI font (" + error + "); bold text uses the regular one");
+    if (displayPath.empty()) return;
+    display_ = FontFace::load(displayPath, error);
+    if (!display_ && regular_)
+        log_("RENDER: no display font (" + error + "); titles and buttons use the bold UI font");
 }
 
 int FontLibrary::atlasSize(float pixelSize) {
@@ -33,19 +41,28 @@ std::vector<char32_t> shownIn(std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints) {
+std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, bool distance,
+                                              std::vector<char32_t> codepoints) {
     std::string error;
-    auto baked = GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
+    auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face], error)
+                          : GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
     if (!baked) log_("RENDER: " + error + "; that text is not drawn");
     return baked;
 }
 
 const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold, std::string_view text) {
     const FontFace* chosen = face(bold);
-    if (!chosen) return nullptr;
-    bold = chosen == bold_.get();
-    const auto found = std::find_if(atlases_.begin(), atlases_.end(),
-                                    [&](const Baked& b) { return b.pixelSize == pixelSize && b.bold == bold; });
+    return chosen ? find(*chosen, pixelSize, false, text) : nullptr;
+}
+
+const GlyphAtlas* FontLibrary::distanceAtlas(const FontFace& face, std::string_view text) {
+    return find(face, kDistanceSize, true, text);
+}
+
+const GlyphAtlas* FontLibrary::find(const FontFace& face, int pixelSize, bool distance, std::string_view text) {
+    const auto found = std::find_if(atlases_.begin(), atlases_.end(), [&](const Baked& b) {
+        return b.pixelSize == pixelSize && b.face == &face && b.distance == distance;
+    });
     std::vector<char32_t> wanted = shownIn(text);
     if (found != atlases_.end()) {
         atlases_.splice(atlases_.begin(), atlases_, found);
@@ -54,7 +71,7 @@ const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold, std::string_view 
             std::all_of(wanted.begin(), wanted.end(), [&](char32_t c) { return baked.atlas->has(c); }))
             return baked.atlas.get();
         wanted.insert(wanted.end(), baked.atlas->codepoints().begin(), baked.atlas->codepoints().end());
-        auto again = bake(*chosen, pixelSize, std::move(wanted));
+        auto again = bake(face, pixelSize, distance, std::move(wanted));
         if (!again) {
             baked.full = true;  // the glyphs it has are still drawn
             return baked.atlas.get();
@@ -62,9 +79,14 @@ const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold, std::string_view 
         replaced_.push_back(std::exchange(baked.atlas, std::move(again)));
         return baked.atlas.get();
     }
-    if (pixelSize <= kAsciiUpTo)
+    if (distance) {
+        // Distance glyphs take long to make: only what is shown, and the digits counters run through.
+        for (const char32_t c : U"0123456789:/%+") wanted.push_back(c);
+        wanted.pop_back();  // the terminating zero
+    } else if (pixelSize <= kAsciiUpTo) {
         for (char32_t c = 32; c < 127; ++c) wanted.push_back(c);
-    atlases_.push_front({pixelSize, bold, bake(*chosen, pixelSize, std::move(wanted))});
+    }
+    atlases_.push_front({pixelSize, &face, distance, bake(face, pixelSize, distance, std::move(wanted))});
     return atlases_.front().atlas.get();
 }
 

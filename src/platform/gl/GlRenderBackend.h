@@ -25,6 +25,7 @@ public:
     struct Fonts {
         std::string regular = std::string(PEARLSEA_FONT_DIR) + "/DejaVuSans.ttf";
         std::string bold = std::string(PEARLSEA_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+        std::string display = std::string(PEARLSEA_DISPLAY_FONT_DIR) + "/Comfortaa-Bold.ttf";
     };
 
     // Null with the reason when the context is too old or the UI's shaders do not build on it.

@@ -331,6 +331,15 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 color = vColor;
     vec4 texel = texture(uTexture, vUv);
+    if (vShape.w > 2.5) {
+        // A distance glyph: vLocal.x is the rim in pixels, vLocal.y pixels per texel step from the
+        // edge, vShape.xyz the rim's colour.
+        float d = (texel.r - 0.50196) * vLocal.y;
+        float fill = clamp(d + 0.5, 0.0, 1.0);
+        float edge = clamp(d + vLocal.x + 0.5, 0.0, 1.0);
+        fragColor = vec4(mix(vShape.xyz, vColor.rgb, fill / max(edge, 0.0001)), vColor.a * edge);
+        return;
+    }
     if (vShape.w > 1.5) {
         color.a *= texel.r;
     } else if (vShape.w > 0.5) {

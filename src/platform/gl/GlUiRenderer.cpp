@@ -123,35 +123,69 @@ void GlUiRenderer::addImage(const UiItem& image) {
 
 void GlUiRenderer::addText(const UiItem& text) {
     if (text.text.empty() || text.color.a <= 0) return;
+    if (text.display || text.outline > 0) return addDistanceText(text);
     const int size = FontLibrary::atlasSize(text.pixelSize);
     const GlyphAtlas* atlas = fonts_.atlas(size, text.bold, text.text);
     const FontFace* face = fonts_.face(text.bold);
     if (!atlas || !face) return;
     useTexture(atlas->texture());
-    const float pixelSize = static_cast<float>(size);
+    // Coverage glyphs are sharp only with the pen on whole pixels.
+    layLines(text, *face, static_cast<float>(size), true, [&](char32_t c, float pen, float baseline) {
+        const GlyphQuad q = atlas->quad(c, pen, baseline);
+        if (q.x1 > q.x0 && q.y1 > q.y0) addQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, text.color, 0, Glyphs);
+    });
+}
+
+void GlUiRenderer::addDistanceText(const UiItem& text) {
+    const FontFace* face = text.display ? fonts_.displayFace() : fonts_.face(text.bold);
+    const GlyphAtlas* atlas = face ? fonts_.distanceAtlas(*face, text.text) : nullptr;
+    if (!atlas) return;
+    useTexture(atlas->texture());
+    const float pixelSize = std::max(1.0f, text.pixelSize);
+    const float scale = pixelSize / static_cast<float>(atlas->pixelSize());
+    const float perStep = scale * 255.0f / GlyphAtlas::kDistanceSteps;
+    // The rim cannot reach past what the atlas holds round a glyph.
+    const float outline = std::clamp(text.outline, 0.0f, scale * (GlyphAtlas::kDistanceReach - 1.0f));
+    const Color4 rim = text.outlineColor;
+    layLines(text, *face, pixelSize, false, [&](char32_t c, float pen, float baseline) {
+        const GlyphQuad q = atlas->quad(c, pen, baseline, scale);
+        if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
+        const Vertex corners[4] = {
+            {q.x0, q.y0, q.u0, q.v0, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+            {q.x1, q.y0, q.u1, q.v0, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+            {q.x1, q.y1, q.u1, q.v1, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+            {q.x0, q.y1, q.u0, q.v1, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)}};
+        vertices_.insert(vertices_.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+        batches_.back().count += 6;
+    });
+}
+
+void GlUiRenderer::layLines(const UiItem& text, const FontFace& face, float pixelSize, bool wholePixels,
+                            const std::function<void(char32_t, float, float)>& glyph) {
     const std::string_view all = text.text;
     float top = text.y;
     std::size_t start = 0;
     while (start <= all.size()) {
         const std::size_t end = std::min(all.find('\n', start), all.size());
         const std::string_view line = all.substr(start, end - start);
-        const float width = face->measureLine(line, pixelSize);
+        const float width = face.measureLine(line, pixelSize);
         float pen = text.align == UiTextAlign::Left ? text.x
                     : text.align == UiTextAlign::Center ? text.x - width * 0.5f
                                                         : text.x - width;
-        pen = std::round(pen);
-        const float baseline = std::round(top + face->ascent(pixelSize));
+        float baseline = top + face.ascent(pixelSize);
+        if (wholePixels) {
+            pen = std::round(pen);
+            baseline = std::round(baseline);
+        }
         std::size_t pos = 0;
         char32_t c = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
         while (c) {
             const char32_t next = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
-            const GlyphQuad q = atlas->quad(c, pen, baseline);
-            if (q.x1 > q.x0 && q.y1 > q.y0)
-                addQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, text.color, 0, Glyphs);
-            pen += face->advance(c, next, pixelSize);
+            glyph(c, pen, baseline);
+            pen += face.advance(c, next, pixelSize);
             c = next;
         }
-        top += face->lineAdvance(pixelSize);
+        top += face.lineAdvance(pixelSize);
         start = end + 1;
     }
 }

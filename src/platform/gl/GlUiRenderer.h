@@ -1,4 +1,5 @@
-// Draws the UI layer: rectangles (rounded by a distance test in the shader), images and text,
+// Draws the UI layer: rectangles (rounded by a distance test in the shader), images and text
+// (outlined and display text from distance glyphs, the rest from coverage glyphs),
 // alpha blended, in the order given. Consecutive items share one draw call while they need no
 // texture or the same one.
 #pragma once
@@ -41,7 +42,7 @@ private:
         GLint first = 0;
         GLsizei count = 0;
     };
-    enum Kind { Plain = 0, Textured = 1, Glyphs = 2 };
+    enum Kind { Plain = 0, Textured = 1, Glyphs = 2, Distance = 3 };
 
     GlUiRenderer(GlShaderProgram program, FontLibrary& fonts, Log log);
 
@@ -51,6 +52,10 @@ private:
     void addRect(const UiItem& rect);
     void addImage(const UiItem& image);
     void addText(const UiItem& text);
+    void addDistanceText(const UiItem& text);
+    // Calls glyph for every character of text with the pen and the baseline where it goes.
+    static void layLines(const UiItem& text, const FontFace& face, float pixelSize, bool wholePixels,
+                         const std::function<void(char32_t, float, float)>& glyph);
     const GpuImage* texture(const ImageHandle& image);
 
     GlShaderProgram program_;

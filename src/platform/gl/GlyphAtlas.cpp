@@ -1,9 +1,12 @@
 #include "platform/gl/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::gl {
 namespace {
+
+constexpr int kLargestSide = 4096;
 
 // Packs the glyphs into a width x height bitmap; false when they do not fit.
 bool pack(const FontFace& face, int pixelSize, const std::vector<int>& codepoints, int width, int height,
@@ -20,52 +23,138 @@ bool pack(const FontFace& face, int pixelSize, const std::vector<int>& codepoint
     return packed != 0;
 }
 
+DistanceGlyph distanceGlyph(const FontFace& face, int pixelSize, char32_t c) {
+    DistanceGlyph out;
+    unsigned char* made = stbtt_GetCodepointSDF(&face.info(), face.scale(static_cast<float>(pixelSize)),
+                                                static_cast<int>(c), GlyphAtlas::kDistanceReach,
+                                                GlyphAtlas::kOnEdge, GlyphAtlas::kDistanceSteps, &out.width,
+                                                &out.height, &out.left, &out.top);
+    if (!made) return {};
+    out.pixels.assign(made, made + static_cast<std::ptrdiff_t>(out.width) * out.height);
+    stbtt_FreeSDF(made, nullptr);
+    return out;
+}
+
 }  // namespace
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
-                                             std::string& error) {
+std::vector<char32_t> GlyphAtlas::withStandIn(std::vector<char32_t> codepoints) {
     codepoints.push_back(U'?');
     std::sort(codepoints.begin(), codepoints.end());
     codepoints.erase(std::unique(codepoints.begin(), codepoints.end()), codepoints.end());
-    const std::vector<int> asked(codepoints.begin(), codepoints.end());
+    return codepoints;
+}
 
-    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
+std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
+                                             std::string& error) {
+    codepoints = withStandIn(std::move(codepoints));
+    const std::vector<int> asked(codepoints.begin(), codepoints.end());
+    std::vector<stbtt_packedchar> chars;
     std::vector<unsigned char> pixels;
     int width = 256;
     int height = 256;
-    while (!pack(face, pixelSize, asked, width, height, pixels, atlas->chars_)) {
-        if (height >= 4096) {
+    while (!pack(face, pixelSize, asked, width, height, pixels, chars)) {
+        if (height >= kLargestSide) {
             error = "the glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture";
             return nullptr;
         }
         (height < width ? height : width) *= 2;
     }
+    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
+    atlas->pixelSize_ = pixelSize;
     // Only the rows the glyphs reach (and the padding row under them) are kept.
     int used = 1;
-    for (const stbtt_packedchar& c : atlas->chars_) used = std::max(used, static_cast<int>(c.y1) + 1);
-    atlas->width_ = width;
-    atlas->height_ = std::min(used, height);
-    for (std::size_t i = 0; i < codepoints.size(); ++i) atlas->index_[codepoints[i]] = static_cast<int>(i);
-    atlas->codepoints_ = std::move(codepoints);
+    for (const stbtt_packedchar& c : chars) used = std::max(used, static_cast<int>(c.y1) + 1);
+    used = std::min(used, height);
+    const float w = static_cast<float>(width), h = static_cast<float>(used);
+    for (const stbtt_packedchar& c : chars)
+        atlas->glyphs_.push_back({c.xoff, c.yoff, c.xoff2, c.yoff2, c.x0 / w, c.y0 / h, c.x1 / w, c.y1 / h});
+    atlas->upload(pixels, width, used, std::move(codepoints));
+    return atlas;
+}
 
-    atlas->texture_ = GlTexture::create();
-    glBindTexture(GL_TEXTURE_2D, atlas->texture_.id());
+std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int pixelSize,
+                                                     std::vector<char32_t> codepoints, DistanceGlyphs& made,
+                                                     std::string& error) {
+    codepoints = withStandIn(std::move(codepoints));
+    std::vector<const DistanceGlyph*> bitmaps;
+    bitmaps.reserve(codepoints.size());
+    for (const char32_t c : codepoints) {
+        auto found = made.find(c);
+        if (found == made.end()) found = made.emplace(c, distanceGlyph(face, pixelSize, c)).first;
+        bitmaps.push_back(&found->second);
+    }
+    // Shelves, left to right and then down, one texel apart so that filtering does not bleed.
+    const int width = 512;
+    std::vector<std::pair<int, int>> at(bitmaps.size());
+    int x = 0, y = 0, shelf = 0;
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        const DistanceGlyph& b = *bitmaps[i];
+        if (b.width + 1 > width) {
+            error = "a glyph of size " + std::to_string(pixelSize) + " is wider than its atlas";
+            return nullptr;
+        }
+        if (x + b.width + 1 > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        at[i] = {x, y};
+        x += b.width + 1;
+        shelf = std::max(shelf, b.height + 1);
+    }
+    const int height = std::max(1, y + shelf);
+    if (height > kLargestSide) {
+        error = "the distance glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture";
+        return nullptr;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
+    atlas->pixelSize_ = pixelSize;
+    atlas->distance_ = true;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        const DistanceGlyph& b = *bitmaps[i];
+        const auto [left, top] = at[i];
+        for (int row = 0; row < b.height; ++row)
+            std::copy_n(&b.pixels[static_cast<std::size_t>(row * b.width)], b.width,
+                        &pixels[static_cast<std::size_t>((top + row) * width + left)]);
+        const float x0 = static_cast<float>(left), y0 = static_cast<float>(top);
+        atlas->glyphs_.push_back({static_cast<float>(b.left), static_cast<float>(b.top),
+                                  static_cast<float>(b.left + b.width), static_cast<float>(b.top + b.height), x0 / w,
+                                  y0 / h, (x0 + static_cast<float>(b.width)) / w,
+                                  (y0 + static_cast<float>(b.height)) / h});
+    }
+    atlas->upload(pixels, width, height, std::move(codepoints));
+    return atlas;
+}
+
+void GlyphAtlas::upload(const std::vector<unsigned char>& pixels, int width, int height,
+                        std::vector<char32_t> codepoints) {
+    width_ = width;
+    height_ = height;
+    for (std::size_t i = 0; i < codepoints.size(); ++i) index_[codepoints[i]] = static_cast<int>(i);
+    codepoints_ = std::move(codepoints);
+
+    texture_ = GlTexture::create();
+    glBindTexture(GL_TEXTURE_2D, texture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width_, atlas->height_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return atlas;
 }
 
-GlyphQuad GlyphAtlas::quad(char32_t c, float x, float y) const {
+GlyphQuad GlyphAtlas::quad(char32_t c, float x, float y, float scale) const {
     const auto found = index_.find(c);
-    const int index = found != index_.end() ? found->second : index_.at(U'?');
-    stbtt_aligned_quad q{};
-    stbtt_GetPackedQuad(chars_.data(), width_, height_, index, &x, &y, &q, 1);
-    return {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1};
+    const Glyph& g = glyphs_[static_cast<std::size_t>(found != index_.end() ? found->second : index_.at(U'?'))];
+    if (!distance_) {
+        // Coverage is sharp only on whole pixels.
+        const float x0 = std::floor(x + g.left + 0.5f), y0 = std::floor(y + g.top + 0.5f);
+        return {x0, y0, x0 + g.right - g.left, y0 + g.bottom - g.top, g.u0, g.v0, g.u1, g.v1};
+    }
+    return {x + g.left * scale, y + g.top * scale, x + g.right * scale, y + g.bottom * scale, g.u0, g.v0, g.u1, g.v1};
 }
 
 }  // namespace platform::gl

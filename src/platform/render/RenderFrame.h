@@ -102,6 +102,11 @@ struct UiItem {
     float pixelSize = 24;
     UiTextAlign align = UiTextAlign::Left;
     bool bold = false;
+    // Text: the rounded display face (titles, buttons, banners) instead of the plain one, and a
+    // rim of outline pixels round every glyph in outlineColor (its alpha follows color's).
+    bool display = false;
+    float outline = 0;
+    Color4 outlineColor{0, 0, 0, 1};
 };
 
 inline UiItem uiRect(float x, float y, float width, float height, Color4 color, float cornerRadius = 0) {

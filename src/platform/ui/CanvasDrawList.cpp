@@ -51,7 +51,7 @@ void addText(const GameObject& object, const PixelRect& rect, float scale,
     item.rect = rect;
     item.color = text->color;
     item.text = text->text;
-    item.pixelSize = text->fontSize * scale;
+    item.pixelSize = text->heightShare > 0 ? rect.height * text->heightShare : text->fontSize * scale;
     item.alignment = text->alignment;
     item.bold = text->bold;
     item.sprite = text->look;
@@ -98,6 +98,7 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
         for (std::size_t i = first; i < out.size(); ++i) {
             if (panel) out[i].panel = panel->name();
             if (!pressedIn) continue;
+            out[i].pressed = true;
             out[i].rect = scaledAbout(out[i].rect, heldRect.centerX(), heldRect.centerY(), kPressedScale);
             out[i].pixelSize *= kPressedScale;
         }

@@ -28,6 +28,7 @@ struct CanvasItem {
     float pixelSize = 0;  // Text: line height in pixels
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
+    bool pressed = false;    // on the button held down now: drawn pushed in
     std::string objectName;  // the scene object it comes from
     std::string panel;       // the name of the canvas child it lies under (its panel)
 };

@@ -3,7 +3,8 @@
 // or from its parent's GridLayout. The canvas itself covers the screen. Reference pixels (of a
 // 1280 x 720 screen) are scaled so that the whole reference rectangle fits: a wider screen follows
 // the height and shows more room at the sides, a narrower one follows the width and shows more
-// room above and below; nothing laid out for the reference is ever cut off.
+// room above and below; nothing laid out for the reference is ever cut off. On very wide phones
+// what is pinned to a side edge keeps a safe margin.
 #pragma once
 
 #include <vector>
@@ -39,6 +40,11 @@ class CanvasLayout {
                                              int screenHeight);
     // Screen pixels per reference pixel.
     static float scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight);
+    // On a phone wider than kWideAspect (rounded corners, a camera hole in the side), widgets
+    // pinned to the left or right of the whole screen move this many screen pixels inwards.
+    static float safeMargin(int screenWidth, int screenHeight);
+    static constexpr float kWideAspect = 2.0f;
+    static constexpr float kSafeShare = 0.035f;
 };
 
 }  // namespace platform::ui

@@ -43,6 +43,9 @@ public:
     bool bold = false;
     bool raycastTarget = true;  // a tap on a button's label reaches the button
     std::string look;           // a named text look the renderer knows ("title", ...), empty = plain
+    // When > 0, the size follows the rectangle instead: this share of its height (a label on a
+    // button that grows with the screen grows with it).
+    float heightShare = 0;
 };
 
 class Button : public ComponentOf<Button> {
@@ -84,6 +87,11 @@ public:
     Vector2 cellSize{120, 120};  // reference pixels
     Vector2 spacing{20, 20};
     int columns = 5;
+    // With fit, the cells take the shape of cellSize and the columns and the size that make them
+    // biggest in the rectangle, up to maxScale times cellSize; spacing grows with them. columns
+    // is not looked at then.
+    bool fit = false;
+    float maxScale = 1.5f;
 };
 
 }  // namespace platform::ui

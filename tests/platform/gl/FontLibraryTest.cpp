@@ -81,6 +81,32 @@ TEST_F(FontLibraryTest, ABigTitlesAtlasHoldsItsOwnGlyphsOnly) {
     EXPECT_LE(title->width() * title->height(), 1024 * 256);
 }
 
+// Titles and buttons are drawn in the display face from distance glyphs; without its file the
+// bold face stands in, and the log says so.
+TEST_F(FontLibraryTest, TheDisplayFaceDrawsFromDistanceGlyphsOrFallsBackToBold) {
+    const platform::gl::GlRenderBackend::Fonts fonts;
+    std::vector<std::string> said;
+    const auto keep = [&](const std::string& line) { said.push_back(line); };
+    FontLibrary with(fonts.regular, fonts.bold, fonts.display, keep);
+    ASSERT_TRUE(with.hasDisplayFace()) << "fonts-comfortaa is not installed (scripts/setup installs it)";
+    EXPECT_NE(with.displayFace(), with.face(true));
+    const GlyphAtlas* title = with.distanceAtlas(*with.displayFace(), "Pearl Sea");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->distance());
+    EXPECT_TRUE(drawsItself(*title, U'P'));
+    // One baked size drawn at any other: a quad three times as big for three times the scale.
+    const platform::gl::GlyphQuad small = title->quad(U'P', 0, 0, 1), big = title->quad(U'P', 0, 0, 3);
+    EXPECT_NEAR(big.x1 - big.x0, 3 * (small.x1 - small.x0), 0.01f);
+    EXPECT_EQ(with.distanceAtlas(*with.displayFace(), "Sea"), title) << "its glyphs are there: the same atlas";
+    EXPECT_TRUE(said.empty()) << said.front();
+
+    FontLibrary without(fonts.regular, fonts.bold, testing::TempDir() + "no-such-display.ttf", keep);
+    EXPECT_FALSE(without.hasDisplayFace());
+    EXPECT_EQ(without.displayFace(), without.face(true));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("no display font"), std::string::npos) << said[0];
+}
+
 // A font file that is missing or not a font says so and gives no face; a good one measures text.
 TEST(FontFace, LoadsAFontAndRefusesWhatIsNotOne) {
     const std::string dir = testing::TempDir();

@@ -98,7 +98,8 @@ TEST_F(CanvasTest, RectTransformsLayOutForAnyScreenSize) {
         {"bottom-left corner, pivot at the corner",            {0, 0},       {0, 0},       {0, 0},       {10, 20},   {100, 50},  1280, 720,  {10, 650, 100, 50}},
         {"stretched over the parent with a margin",            {0, 0},       {1, 1},       {0.5f, 0.5f}, {0, 0},     {-40, -40}, 1280, 720,  {20, 20, 1240, 680}},
         {"double-size screen doubles everything",              {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},     {200, 100}, 2560, 1440, {1080, 620, 400, 200}},
-        {"a wide phone follows the height, room at the sides", {1, 1},       {1, 1},       {1, 1},       {-10, -10}, {100, 40},  2400, 1080, {2235, 15, 150, 60}},
+        {"a wide phone follows the height, room at the sides", {1, 1},       {1, 1},       {1, 1},       {-10, -10}, {100, 40},  2000, 1080, {1835, 15, 150, 60}},
+        {"a phone over 2:1 keeps the corners clear too",       {1, 1},       {1, 1},       {1, 1},       {-10, -10}, {100, 40},  2400, 1080, {2151, 15, 150, 60}},
         {"a 4:3 screen follows the width, room above, below",  {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},     {200, 100}, 1024, 768,  {432, 344, 160, 80}},
         {"so a row nearly as wide as the reference still fits", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},    {1180, 100}, 1024, 768, {40, 344, 944, 80}},
     };
@@ -136,6 +137,72 @@ TEST_F(CanvasTest, AGridPlacesActiveChildrenRowByRowCentredInItsRect) {
     expectRect(rectOf("cell3"), {590, 255, 100, 100});
     expectRect(rectOf("cell6"), {370, 365, 100, 100});
     expectRect(rectOf("cell7"), {480, 365, 100, 100});
+}
+
+// On a phone wider than 2:1 what is pinned to a side of the screen moves in by 3.5 % of the width;
+// what is centred, stretched or pinned inside a smaller parent stays where it was.
+TEST_F(CanvasTest, WidgetsPinnedToTheScreensSidesKeepClearOfAWidePhonesEdges) {
+    GameObject& left = widget("left", {0, 1}, {0, 1}, {0, 1}, {24, -24}, {100, 40});
+    widget("right", {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {100, 40});
+    centred("middle", {0, 0}, {100, 40});
+    widget("stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    widget("inner", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {10, 10}, &centred("box", {0, 0}, {200, 200}));
+    widget("onPanel", {0, 1}, {0, 1}, {0, 1}, {24, -24}, {100, 40}, &widget("panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}));
+    const struct {
+        int width, height;
+        float shift;  // pixels inwards
+    } screens[] = {{1280, 720, 0}, {2160, 1080, 0}, {2340, 1080, 2340 * 0.035f}, {1080, 2340, 0}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        const float scale = CanvasLayout::scaleFactor(canvas(), screen.width, screen.height);
+        EXPECT_FLOAT_EQ(rectOf("left", screen.width, screen.height).x, 24 * scale + screen.shift);
+        EXPECT_FLOAT_EQ(rectOf("onPanel", screen.width, screen.height).x, 24 * scale + screen.shift);
+        EXPECT_FLOAT_EQ(rectOf("right", screen.width, screen.height).x + 124 * scale, screen.width - screen.shift);
+        EXPECT_FLOAT_EQ(rectOf("middle", screen.width, screen.height).centerX(), screen.width * 0.5f);
+        EXPECT_FLOAT_EQ(rectOf("stretched", screen.width, screen.height).width, static_cast<float>(screen.width));
+        EXPECT_FLOAT_EQ(rectOf("inner", screen.width, screen.height).x, rectOf("box", screen.width, screen.height).x);
+    }
+    left.setActive(false);
+}
+
+// A fitted grid takes the columns that make its cells biggest in its rectangle, keeps their shape,
+// never grows them past maxScale and keeps every cell inside.
+TEST_F(CanvasTest, AFittedGridMakesItsCellsAsBigAsTheRoomAllows) {
+    GameObject& rect = widget("grid", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -300});
+    auto& grid = rect.addComponent<GridLayout>();
+    grid.cellSize = {100, 130};
+    grid.spacing = {20, 26};
+    grid.columns = 3;  // not looked at
+    grid.fit = true;
+    grid.maxScale = 2.0f;
+    for (int i = 0; i < 20; ++i) centred("cell" + std::to_string(i), {0, 0}, {10, 10}, &rect);
+    const struct {
+        int width, height;
+        int columns;
+    } screens[] = {{1280, 720, 10}, {2340, 1080, 10}, {720, 1280, 5}};  // tall: both 4 and 5 reach the cap
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        const PixelRect room = rectOf("grid", screen.width, screen.height);
+        const PixelRect first = rectOf("cell0", screen.width, screen.height);
+        EXPECT_NEAR(first.height / first.width, 1.3f, 1e-3f) << "the cells keep their shape";
+        const float scale = CanvasLayout::scaleFactor(canvas(), screen.width, screen.height);
+        EXPECT_LE(first.width, 200 * scale + 0.01f);
+        int columns = 0;
+        for (int i = 0; i < 20; ++i) {
+            const PixelRect cell = rectOf("cell" + std::to_string(i), screen.width, screen.height);
+            if (cell.y == first.y) ++columns;
+            EXPECT_GE(cell.x, room.x - 0.01f);
+            EXPECT_GE(cell.y, room.y - 0.01f);
+            EXPECT_LE(cell.x + cell.width, room.x + room.width + 0.01f);
+            EXPECT_LE(cell.y + cell.height, room.y + room.height + 0.01f);
+        }
+        EXPECT_EQ(columns, screen.columns);
+        // Filled across or down: the room left over is less than one more cell's step.
+        const float across = room.width - (columns * first.width + (columns - 1) * first.width * 0.2f);
+        const int rows = (20 + columns - 1) / columns;
+        const float down = room.height - (rows * first.height + (rows - 1) * first.height * 0.2f);
+        EXPECT_TRUE(across < 1.0f || down < 1.0f || first.width >= 200 * scale - 0.01f) << across << " " << down;
+    }
 }
 
 TEST_F(CanvasTest, OnlyActiveObjectsAreLaidOutInDrawOrder) {
@@ -274,6 +341,8 @@ TEST_F(CanvasTest, AHeldButtonIsDrawnPressedInWithItsLabel) {
     expectRect(held[0].rect, {640 - 100 * s, 360 - 40 * s, 200 * s, 80 * s});
     EXPECT_FLOAT_EQ(held[1].pixelSize, 40 * s) << "its label shrinks with it";
     expectRect(held[2].rect, before[2].rect);
+    EXPECT_TRUE(held[0].pressed && held[1].pressed) << "the button and its label are marked pushed in";
+    EXPECT_FALSE(held[2].pressed || before[0].pressed);
     for (const CanvasItem& item : held) EXPECT_EQ(item.panel, "panel") << item.objectName;
     engine->input().pointer(640, 360, false);
     frames(1);
