@@ -38,7 +38,7 @@ std::string makeTempDir() {
 bool writeStore(const std::string& path, const std::vector<platform::Preferences::Entry>& entries,
                 std::string& error) {
     auto store = platform::SqlitePreferences::open(path, [](const std::string&) {});
-    if (!store) {
+    if (!store || !store->saving()) {
         error = "cannot make the replay's preferences store at " + path;
         return false;
     }

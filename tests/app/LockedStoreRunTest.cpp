@@ -1,11 +1,14 @@
 // A game run whose preferences store another process holds locked: the run goes on, says so once,
-// and what it wrote meanwhile reaches the file on the first frame after the lock is gone.
+// and what it wrote meanwhile reaches the file once the lock is gone (tries back off, so within
+// a few frames' real time, never waiting inside a frame).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "Global.h"
 #include "app/Game.h"
@@ -21,7 +24,7 @@ std::size_t linesWith(platform::Engine& engine, const std::string& part) {
     return found;
 }
 
-TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
+TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnceTheLockIsGone) {
     TempDir dir;
     const std::string path = dir.file("p.db");
     app::Options options;
@@ -43,9 +46,15 @@ TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
     EXPECT_EQ(Global::LEVEL_CURRENT(), 6);
     EXPECT_EQ(linesWith(game.engine(), "cannot take writes now"), 1u);
 
+    EXPECT_FALSE(game.store().saving());
+
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    game.frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 300 && !game.store().saving(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.frame(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(game.store().saving());
     EXPECT_EQ(linesWith(game.engine(), "takes writes again"), 1u);
     std::string why;
     const auto stored = platform::SqlitePreferences::readOnly(path, why);
