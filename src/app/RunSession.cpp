@@ -1,6 +1,10 @@
 #include "app/RunSession.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -62,6 +66,78 @@ bool writeStore(const std::string& path, const std::vector<platform::Preferences
     return true;
 }
 
+namespace fs = std::filesystem;
+
+// The file a path names, with symbolic links, "." and ".." resolved, for telling two paths apart.
+fs::path identity(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) return fs::path(path).lexically_normal();
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) || identity(a) == identity(b);  // hard links, then names
+}
+
+// Why a file cannot be written at the path; empty when it can.
+std::string unwritable(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) return "is a folder";
+    const fs::path parent = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, error)) return "is in " + parent.string() + ", which is not a folder";
+    const bool exists = fs::exists(path, error);
+    if (::access(exists ? path.c_str() : parent.c_str(), exists ? W_OK : W_OK | X_OK) != 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
+    return {};
+}
+
+struct NamedPath {
+    std::string what;
+    std::string path;
+};
+
+// Every output is a file of its own that can be written, and none is a file the run reads or
+// keeps: a store, its journal files, the other store, the script or session it plays.
+bool checkOutputs(const Options& options, std::string& error) {
+    const Game paths(options);
+    std::vector<NamedPath> kept;
+    for (const auto& [what, path] : {std::pair<std::string, std::string>{"the preferences store", paths.preferencesPath()},
+                                     {"the analytics store", paths.analyticsPath()}}) {
+        kept.push_back({what, path});
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) kept.push_back({"a journal file of " + what, path + suffix});
+    }
+    if (!options.inputPath.empty()) kept.push_back({"the --input script", options.inputPath});
+    if (!options.replayPath.empty()) kept.push_back({"the --replay session", options.replayPath});
+    std::vector<NamedPath> outputs;
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--results", &options.resultsPath},
+                                       {"--record", &options.recordPath},
+                                       {"--trace", &options.tracePath},
+                                       {"--screenshot", &options.screenshotPath}})
+        if (!path->empty()) outputs.push_back({option, *path});
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedPath& output = outputs[i];
+        for (const NamedPath& other : kept) {
+            if (!sameFile(output.path, other.path)) continue;
+            error = output.what + " " + output.path + " is " + other.what + " (" + other.path +
+                    "): refusing to write over it";
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!sameFile(output.path, outputs[j].path)) continue;
+            error = outputs[j].what + " and " + output.what + " both name " + output.path + ": give each its own file";
+            return false;
+        }
+        if (const std::string why = unwritable(output.path); !why.empty()) {
+            error = output.what + " " + output.path + " " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RunSession::RunSession() = default;
@@ -76,6 +152,13 @@ RunSession::~RunSession() {
 
 bool RunSession::prepare(Options& options, std::string& error) {
     window_ = !options.headless;
+    // Everything that can refuse the run does so before anything is written: no output opened
+    // over a store, and no --pref value stored by a run that then stops.
+    if (!checkOutputs(options, error)) return false;
+    if (!loadInputScript(options.inputPath, script_)) {
+        error = "the input script cannot be used";
+        return false;
+    }
     if (!options.replayPath.empty()) {
         auto loaded = SessionFile::load(options.replayPath);
         if (auto* problem = std::get_if<std::string>(&loaded)) {
@@ -113,8 +196,9 @@ bool RunSession::prepare(Options& options, std::string& error) {
         }
         options.prefsPath = tempDir_ + "/prefs.db";
         options.analyticsPath = tempDir_ + "/analytics.db";
-        return writeStore(options.prefsPath, setup_.store, error);
+        return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);
     }
+    if (!openOutputs(options, error)) return false;
     if (!options.recordPath.empty()) {
         if (!options.seed) options.seed = std::random_device{}() & 0x7fffffffu;
         // The store as the run will find it: what is kept, with --pref written over it.
@@ -130,31 +214,13 @@ bool RunSession::prepare(Options& options, std::string& error) {
         setup_.adsShow = scripted(options) ? options.adsShow : 0.0;
         setup_.adsOff = options.adsOff;
         setup_.analyticsFail = options.analyticsFail;
-        recordPath_ = options.recordPath;
+        recorder_.begin(setup_);
     }
     return true;
 }
 
-bool RunSession::start(Game& game, std::string& error) {
-    const Options& options = game.options();
-    if (replay_ || !recordPath_.empty()) {
-        // The device clock starts where the recording's did and follows game time, in the window
-        // too, so that every date the game reads comes again in the replay.
-        const auto begun = platform::LocalDateTime::parse(setup_.date);
-        const platform::LocalDateTime start = begun ? *begun : platform::LocalDateTime::systemNow();
-        platform::Engine* engine = &game.engine();
-        platform::LocalDateTime::setNowSource(
-            [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
-    }
-    if (!recordPath_.empty() && !recorder_.open(recordPath_, setup_, error)) return false;
-    if (!loadInputScript(options.inputPath, script_)) {
-        error = "the input script cannot be used";
-        return false;
-    }
-    if (options.autoplay)
-        autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
-                                                   Global::LEVEL_CURRENT(), options.autoplaySweep,
-                                                   options.seed.value_or(0));
+bool RunSession::openOutputs(const Options& options, std::string& error) {
+    if (!options.recordPath.empty() && !recorder_.open(options.recordPath, error)) return false;
     if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
         error = "cannot write the results file " + options.resultsPath;
         return false;
@@ -166,6 +232,24 @@ bool RunSession::start(Game& game, std::string& error) {
             return false;
         }
     }
+    return true;
+}
+
+bool RunSession::start(Game& game, std::string& /*error*/) {
+    const Options& options = game.options();
+    if (replay_ || recorder_.isOpen()) {
+        // The device clock starts where the recording's did and follows game time, in the window
+        // too, so that every date the game reads comes again in the replay.
+        const auto begun = platform::LocalDateTime::parse(setup_.date);
+        const platform::LocalDateTime start = begun ? *begun : platform::LocalDateTime::systemNow();
+        platform::Engine* engine = &game.engine();
+        platform::LocalDateTime::setNowSource(
+            [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
+    }
+    if (options.autoplay)
+        autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
+                                                   Global::LEVEL_CURRENT(), options.autoplaySweep,
+                                                   options.seed.value_or(0));
     return true;
 }
 

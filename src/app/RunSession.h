@@ -28,7 +28,9 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
-    // Settles the options for a replay or a recording. False, with error, on a bad session file.
+    // Checks every output path and the input script, opens the outputs, and settles the options
+    // for a replay or a recording; nothing is written to a store before these checks. False,
+    // with error, on a bad path or session file.
     bool prepare(Options& options, std::string& error);
     bool start(Game& game, std::string& error);
 
@@ -48,6 +50,7 @@ public:
     void adClosed(Game& game);
 
 private:
+    bool openOutputs(const Options& options, std::string& error);
     int nextFrame(Game& game) const;
     void applyEvents(Game& game, int frame, bool stopAfterAdClose);
     int autoplay(Game& game, int frame, std::string& error);
@@ -58,7 +61,6 @@ private:
     float replayFrameTime_ = 1.0f / 60.0f;
     SessionSetup setup_;
     SessionRecorder recorder_;
-    std::string recordPath_;
     std::string tempDir_;
     InputScript script_;
     std::unique_ptr<Autoplayer> autoplayer_;

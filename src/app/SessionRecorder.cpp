@@ -30,16 +30,19 @@ Command fingerCommand(int frame, const platform::Touch& touch, Command::Move mov
 
 }  // namespace
 
-bool SessionRecorder::open(const std::string& path, const SessionSetup& setup, std::string& error) {
+bool SessionRecorder::open(const std::string& path, std::string& error) {
     out_.open(path, std::ios::out | std::ios::trunc);
     if (!out_) {
         error = "cannot write the session file " + path;
         return false;
     }
     held_.assign(kKeyCount, false);
+    return true;
+}
+
+void SessionRecorder::begin(const SessionSetup& setup) {
     out_ << SessionFile::headerText(setup);
     out_.flush();
-    return true;
 }
 
 void SessionRecorder::line(const std::string& text) { out_ << text << '\n'; }

@@ -17,7 +17,9 @@ namespace app {
 
 class SessionRecorder {
 public:
-    bool open(const std::string& path, const SessionSetup& setup, std::string& error);
+    // Opens the file before the run writes anything else; the setup follows once it is known.
+    bool open(const std::string& path, std::string& error);
+    void begin(const SessionSetup& setup);
     bool isOpen() const { return out_.is_open(); }
 
     void frameTime(int frame, float seconds);

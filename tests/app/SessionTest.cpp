@@ -149,7 +149,8 @@ TEST_F(SessionTest, TheRecorderRebuildsTouchesKeysAndPointersAsTheGameSawThem) {
     };
     app::SessionRecorder recorder;
     std::string error;
-    ASSERT_TRUE(recorder.open(dir.file("input.session"), app::SessionSetup{}, error)) << error;
+    ASSERT_TRUE(recorder.open(dir.file("input.session"), error)) << error;
+    recorder.begin(app::SessionSetup{});
     platform::Input original;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         setFrame(original, frames[i]);
