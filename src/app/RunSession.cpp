@@ -143,11 +143,26 @@ bool checkOutputs(const Options& options, std::string& error) {
 RunSession::RunSession() = default;
 
 RunSession::~RunSession() {
-    recorder_.finish(framesRun_);
+    end(0);
     if (!tempDir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(tempDir_, ignored);
     }
+}
+
+int RunSession::end(int code) {
+    if (ended_) return code;
+    ended_ = true;
+    bool whole = true;
+    const auto check = [&whole](bool closed, const char* what, const std::string& why) {
+        if (closed) return;
+        whole = false;
+        std::cerr << "pearlsea: the " << what << " is not complete: " << why << "\n";
+    };
+    check(recorder_.finish(framesRun_), "session file", recorder_.why());
+    check(results_.close(), "results file", results_.why());
+    check(trace_.close(), "trace file", trace_.why());
+    return code != 0 || whole ? code : 1;
 }
 
 bool RunSession::prepare(Options& options, std::string& error) {
@@ -167,6 +182,10 @@ bool RunSession::prepare(Options& options, std::string& error) {
         }
         replay_ = std::move(std::get<SessionFile>(loaded));
         setup_ = replay_->setup();
+        if (const int cut = replay_->cutLine())
+            std::cout << "pearlsea: " << options.replayPath << ":" << cut
+                      << ": the recording was cut inside this line; replaying the " << replay_->frames()
+                      << " frames before it\n";
         if (replay_->frames() < 1) {
             error = options.replayPath + ": the session has no frames";
             return false;
@@ -222,15 +241,12 @@ bool RunSession::prepare(Options& options, std::string& error) {
 bool RunSession::openOutputs(const Options& options, std::string& error) {
     if (!options.recordPath.empty() && !recorder_.open(options.recordPath, error)) return false;
     if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
-        error = "cannot write the results file " + options.resultsPath;
+        error = "cannot write the results file " + options.resultsPath + " (" + results_.why() + ")";
         return false;
     }
-    if (!options.tracePath.empty()) {
-        trace_ = std::make_unique<std::ofstream>(options.tracePath, std::ios::out | std::ios::trunc);
-        if (!*trace_) {
-            error = "cannot write the trace file " + options.tracePath;
-            return false;
-        }
+    if (!options.tracePath.empty() && !trace_.open(options.tracePath)) {
+        error = "cannot write the trace file " + options.tracePath + " (" + trace_.why() + ")";
+        return false;
     }
     return true;
 }
@@ -312,11 +328,11 @@ void RunSession::afterFrame(Game& game) {
     framesRun_ = static_cast<int>(engine.clock().frameCount());
     results_.afterFrame(engine);
     std::vector<std::string> lines = engine.console().takeFrameLines();
-    if (!trace_) return;
+    if (!trace_.isOpen()) return;
     nlohmann::json frame = {{"frame", engine.clock().frameCount()}, {"time", engine.clock().time()}, {"log", lines}};
     traceGame(engine, frame);
     frame["events"] = tracedEvents(game.analytics().takeReceived());
-    *trace_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    trace_.line(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 bool RunSession::finished(Game& game) const {

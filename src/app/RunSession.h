@@ -14,6 +14,7 @@
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "app/LevelResults.h"
+#include "app/OutputFile.h"
 #include "app/SessionFile.h"
 #include "app/SessionRecorder.h"
 
@@ -33,6 +34,9 @@ public:
     // with error, on a bad path or session file.
     bool prepare(Options& options, std::string& error);
     bool start(Game& game, std::string& error);
+    // After the last frame: closes the outputs. The runner's exit code, or 1 when an output could
+    // not be written whole (each such output is said in one line).
+    int end(int code);
 
     // Before the next frame, when it is not held up by an ad in the window: applies its input.
     // 0, or the exit code with error set.
@@ -66,8 +70,9 @@ private:
     std::unique_ptr<Autoplayer> autoplayer_;
     int adFrames_ = 0;
     LevelResults results_;
-    std::unique_ptr<std::ofstream> trace_;
+    OutputFile trace_;
     int framesRun_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace app

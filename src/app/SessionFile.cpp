@@ -61,8 +61,10 @@ std::string SessionFile::exact(float value) {
     return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
 }
 
+constexpr std::string_view kRecorderLine = "# Pearl Sea session: pearlsea --replay FILE plays it again\n";
+
 std::string SessionFile::headerText(const SessionSetup& setup) {
-    std::string text = "# Pearl Sea session: pearlsea --replay FILE plays it again\nsession 1\n";
+    std::string text = std::string(kRecorderLine) + "session 1\n";
     text += std::string("runner ") + (setup.window ? "window" : "headless") + "\n";
     text += "seed " + std::to_string(setup.seed) + "\n";
     if (!setup.date.empty()) text += "date " + setup.date + "\n";
@@ -99,12 +101,18 @@ std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text,
     int lastFrame = 0;
     std::optional<int> end;
     int lineNumber = 0;
+    // The recorder ends every line it writes: its last line without a break was cut short.
+    const bool recorded = text.starts_with(kRecorderLine);
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t stop = text.find('\n', start);
         if (stop == std::string_view::npos) stop = text.size();
         std::string_view line = text.substr(start, stop - start);
         start = stop + 1;
         ++lineNumber;
+        if (recorded && stop == text.size() && !line.empty()) {
+            session.cutLine_ = lineNumber;
+            break;
+        }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::vector<std::string> words = wordsOf(line);
         auto bad = [&](const std::string& why) {

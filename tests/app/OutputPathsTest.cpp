@@ -79,5 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.why); });
 // clang-format on
 
+// An output the disk cannot take (/dev/full answers every write with "no space") is said in one
+// line and the run exits with code 1, not 0 with an empty or cut file.
+TEST(FullDiskOutput, IsSaidAndTheRunFails) {
+    TempDir dir;
+    std::ofstream(dir.file("win.txt")) << "10 click PlayButton\n20 click ChaptersRect 0\n30 click LevelsRect 0\n"
+                                          "200 key N down\n202 key N up\n";
+    const std::string run = "--headless --frames 240 --prefs " + dir.file("p.db") + " --analytics " +
+                            dir.file("a.db") + " --input " + dir.file("win.txt") + " ";
+    for (const auto& [option, what] : {std::pair<const char*, const char*>{"--trace", "the trace file"},
+                                       {"--results", "the results file"},
+                                       {"--record", "the session file"}}) {
+        SCOPED_TRACE(option);
+        const RunResult result = runGame(run + option + " /dev/full");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string("pearlsea: ") + what + " is not complete: cannot write "
+                                             "/dev/full: No space left on device"));
+    }
+}
+
 }  // namespace
 }  // namespace pearlsea_test

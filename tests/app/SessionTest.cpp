@@ -3,6 +3,9 @@
 // refused with a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/CommandLine.h"
 #include "app/SessionFile.h"
 #include "app/SessionRecorder.h"
@@ -94,6 +97,39 @@ TEST_F(SessionTest, TheFileReadsBackTheSetUpAndEveryFrameLine) {
     EXPECT_EQ(session.events()[0].seconds, 1.0f / 60.0f) << "frame times read back to the bit";
     EXPECT_EQ(session.events()[1].kind, app::SessionFile::Event::Kind::AdClosed);
     EXPECT_EQ(session.frames(), 14);
+}
+
+// A recording cut inside a line (the disk filled, the run was killed) replays up to its last
+// whole line, to the same trace as far as it goes, and says where it stopped.
+TEST_F(SessionTest, ARecordingCutInsideALineReplaysUpToItsLastWholeLine) {
+    auto recorded = runGame("--headless --seed 5 --frames 900 --prefs " + dir.file("p.db") + " --analytics " +
+                            dir.file("a.db") + " --autoplay --trace " + dir.file("t.jsonl") + " --record " +
+                            dir.file("s.session"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string whole = readText(dir.file("s.session"));
+    // Without the "end" line, and cut in the middle of the last frame line before it.
+    const std::size_t endLine = whole.rfind("\nend ");
+    ASSERT_NE(endLine, std::string::npos);
+    const std::size_t lastStart = whole.rfind('\n', endLine - 1) + 1;
+    const std::string kept = whole.substr(0, lastStart);
+    const std::string cut = kept + whole.substr(lastStart, (endLine - lastStart) / 2);
+    const int lines = static_cast<int>(std::count(kept.begin(), kept.end(), '\n'));
+    int lastFrame = 0;
+    for (std::size_t at = 0; at < kept.size(); at = kept.find('\n', at) + 1)
+        if (std::isdigit(static_cast<unsigned char>(kept[at]))) lastFrame = std::stoi(kept.substr(at));
+    write("cut.session", cut);
+
+    auto replayed = replay(dir.file("cut.session"), dir.file("r.jsonl"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("cut.session:" + std::to_string(lines + 1) +
+                                   ": the recording was cut inside this line; replaying the " +
+                                   std::to_string(lastFrame) + " frames before it"),
+              std::string::npos)
+        << replayed.output;
+    const auto original = gameTrace(dir.file("t.jsonl"));
+    const auto again = gameTrace(dir.file("r.jsonl"));
+    ASSERT_EQ(again.size(), static_cast<std::size_t>(lastFrame));
+    EXPECT_EQ(firstDifference(std::vector<nlohmann::json>(original.begin(), original.begin() + lastFrame), again), -1);
 }
 
 TEST_F(SessionTest, BadSessionFilesAreRefusedWithTheLine) {
