@@ -87,11 +87,9 @@ std::string SessionFile::headerText(const SessionSetup& setup) {
 }
 
 std::variant<SessionFile, std::string> SessionFile::load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "session file '" + path + "' cannot be read";
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path);
+    auto text = InputScript::readFile(path, "session file");
+    if (text.index() == 1) return std::get<1>(text);
+    return parse(std::get<0>(text), path);
 }
 
 std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text, const std::string& origin) {
@@ -115,12 +113,11 @@ std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text,
         }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::vector<std::string> words = wordsOf(line);
-        auto bad = [&](const std::string& why) {
-            return origin + ":" + std::to_string(lineNumber) + ": " + why + " in '" + std::string(line) + "'";
-        };
+        auto bad = [&](const std::string& why) { return InputScript::lineError(origin, lineNumber, why, line); };
         int frame = 0;
         if (!words.empty() && number(words[0], frame)) {
-            if (frame < 1) return bad("the frame must be a whole number from 1 on");
+            if (frame < 1 || frame > InputScript::kLastFrame - 1)
+                return bad("the frame must be a whole number from 1 to " + std::to_string(InputScript::kLastFrame - 1));
             lastFrame = std::max(lastFrame, frame);
             const std::string verb = words.size() > 1 ? words[1] : "";
             Event event;
@@ -167,6 +164,8 @@ std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text,
             if (!entry) return bad("expected: store int|float|text [\"KEY\", VALUE]");
             setup.store.push_back(std::move(*entry));
         } else if (key == "end" && words.size() == 2 && number(words[1], frame) && frame >= 0) {
+            if (frame > InputScript::kLastFrame)
+                return bad("a session runs at most " + std::to_string(InputScript::kLastFrame) + " frames");
             end = frame;
         } else {
             return bad("not a session line");
