@@ -18,6 +18,7 @@
 #include "app/ScriptLoading.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/SqlitePreferences.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/sdk/analytics/EventJson.h"
 
 namespace app {
@@ -31,11 +32,6 @@ nlohmann::json tracedEvents(const std::vector<platform::analytics::Event>& event
     nlohmann::json list = nlohmann::json::array();
     for (const auto& event : events) list.push_back(nlohmann::json::parse(platform::analytics::eventJsonLine(event)));
     return list;
-}
-
-std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-replay-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 // The store as a recording found it, written into a fresh store for the replay.
@@ -144,10 +140,6 @@ RunSession::RunSession() = default;
 
 RunSession::~RunSession() {
     end(0);
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-    }
 }
 
 int RunSession::end(int code) {
@@ -208,13 +200,15 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.frames = replay_->frames();
         options.framesGiven = true;
         // The replay plays on a store of its own, so the player's progress is never touched.
-        tempDir_ = makeTempDir();
-        if (tempDir_.empty()) {
-            error = "cannot make a folder for the replay's stores";
+        std::string why;
+        auto folder = platform::TemporaryFolder::make("pearlsea-replay", why);
+        if (!folder) {
+            error = "cannot make a folder for the replay's stores: " + why;
             return false;
         }
-        options.prefsPath = tempDir_ + "/prefs.db";
-        options.analyticsPath = tempDir_ + "/analytics.db";
+        tempDir_.emplace(std::move(*folder));
+        options.prefsPath = tempDir_->path() + "/prefs.db";
+        options.analyticsPath = tempDir_->path() + "/analytics.db";
         return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);
     }
     if (!openOutputs(options, error)) return false;

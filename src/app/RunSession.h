@@ -17,6 +17,7 @@
 #include "app/OutputFile.h"
 #include "app/SessionFile.h"
 #include "app/SessionRecorder.h"
+#include "platform/core/TemporaryFolder.h"
 
 namespace app {
 
@@ -65,7 +66,7 @@ private:
     float replayFrameTime_ = 1.0f / 60.0f;
     SessionSetup setup_;
     SessionRecorder recorder_;
-    std::string tempDir_;
+    std::optional<platform::TemporaryFolder> tempDir_;  // a replay's stores
     InputScript script_;
     std::unique_ptr<Autoplayer> autoplayer_;
     int adFrames_ = 0;
