@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "app/GameTrace.h"
 #include "app/ScriptLoading.h"
 #include "platform/core/LocalDateTime.h"
+#include "platform/core/DebugConsole.h"
 #include "platform/core/SqlitePreferences.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/sdk/analytics/EventJson.h"
@@ -134,6 +138,45 @@ bool checkOutputs(const Options& options, std::string& error) {
     return true;
 }
 
+// The store as the run will find it, read without changing it: what is kept, with --pref written
+// over it as the game writes them. A value a session cannot carry exactly refuses the recording.
+bool recordedStore(const Options& options, std::vector<platform::Preferences::Entry>& entries, std::string& error) {
+    const Game paths(options);
+    std::string why;
+    auto stored = platform::SqlitePreferences::readOnly(paths.preferencesPath(), why);
+    entries = stored ? std::move(*stored) : std::vector<platform::Preferences::Entry>{};
+    for (const auto& [key, text] : options.prefs) {
+        int number = 0;
+        const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), number);
+        platform::Preferences::Entry entry{key, text};
+        if (failed == std::errc() && end == text.data() + text.size() && !text.empty()) entry.value = number;
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
+        if (same != entries.end()) {
+            *same = std::move(entry);
+        } else {
+            entries.push_back(std::move(entry));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (const auto& entry : entries) {
+        bool carried = entry.exact;
+        if (const float* real = std::get_if<float>(&entry.value)) carried = carried && std::isfinite(*real);
+        const std::string* text = std::get_if<std::string>(&entry.value);
+        try {
+            (void)nlohmann::json::array({entry.key, text ? *text : std::string()}).dump();
+        } catch (const nlohmann::json::exception&) {
+            carried = false;  // not UTF-8
+        }
+        if (!carried) {
+            error = "cannot record the session: the store's \"" + platform::DebugConsole::shortened(entry.key) +
+                    "\" holds a value a session cannot carry exactly (an integer beyond 32 bits, a float that "
+                    "is not a finite 32-bit one, text that is not UTF-8 or a value of another type)";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RunSession::RunSession() = default;
@@ -211,14 +254,10 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.analyticsPath = tempDir_->path() + "/analytics.db";
         return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);
     }
+    if (!options.recordPath.empty() && !recordedStore(options, setup_.store, error)) return false;
     if (!openOutputs(options, error)) return false;
     if (!options.recordPath.empty()) {
         if (!options.seed) options.seed = std::random_device{}() & 0x7fffffffu;
-        // The store as the run will find it: what is kept, with --pref written over it.
-        Game probe(options);
-        if (!probe.bootStore(error)) return false;
-        (void)probe.engine().console().takeFrameLines();
-        setup_.store = probe.store().entries();
         setup_.window = window_;
         setup_.seed = *options.seed;
         setup_.date = platform::LocalDateTime::systemNow().toText();

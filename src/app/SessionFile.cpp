@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -42,10 +44,18 @@ std::optional<platform::Preferences::Entry> storeEntry(std::string_view line) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) return std::nullopt;
     platform::Preferences::Entry entry;
     entry.key = pair[0].get<std::string>();
-    if (words[1] == "int" && pair[1].is_number_integer())
-        entry.value = pair[1].get<int>();
-    else if (words[1] == "float" && pair[1].is_number())
-        entry.value = pair[1].get<float>();
+    // Only what the recorder writes: a 32-bit integer, a finite 32-bit float exactly.
+    const nlohmann::json& value = pair[1];
+    const bool isInt = value.is_number_integer() &&
+                       (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                                   : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                         value.get<std::int64_t>() <= std::numeric_limits<int>::max());
+    const bool isFloat = value.is_number_float() && std::isfinite(value.get<double>()) &&
+                         static_cast<double>(static_cast<float>(value.get<double>())) == value.get<double>();
+    if (words[1] == "int" && isInt)
+        entry.value = value.get<int>();
+    else if (words[1] == "float" && isFloat)
+        entry.value = value.get<float>();
     else if (words[1] == "text" && pair[1].is_string())
         entry.value = pair[1].get<std::string>();
     else

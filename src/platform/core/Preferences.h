@@ -19,6 +19,9 @@ public:
     struct Entry {
         std::string key;
         std::variant<int, float, std::string> value;
+        // False when the value shown is not exactly what the store holds (an integer beyond 32
+        // bits, a float that is not a finite 32-bit one, a value of another type than its kind).
+        bool exact = true;
     };
 
     virtual ~Preferences() = default;

@@ -784,12 +784,17 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
         std::string key(columnText(raw, 0));
         const std::string_view kind = columnText(raw, 1);
-        if (kind == kindName(static_cast<int>(Kind::Int)))
-            all.push_back({key, static_cast<int>(sqlite3_column_int64(raw, 2))});
-        else if (kind == kindName(static_cast<int>(Kind::Float)))
-            all.push_back({key, static_cast<float>(sqlite3_column_double(raw, 2))});
-        else
-            all.push_back({key, std::string(columnText(raw, 2))});
+        const int type = sqlite3_column_type(raw, 2);
+        if (kind == kindName(static_cast<int>(Kind::Int))) {
+            const sqlite3_int64 value = sqlite3_column_int64(raw, 2);
+            const bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+            all.push_back({key, static_cast<int>(value), type == SQLITE_INTEGER && fits});
+        } else if (kind == kindName(static_cast<int>(Kind::Float))) {
+            const auto value = static_cast<float>(sqlite3_column_double(raw, 2));
+            all.push_back({key, value, type == SQLITE_FLOAT && std::isfinite(value)});
+        } else {
+            all.push_back({key, std::string(columnText(raw, 2)), type == SQLITE_TEXT});
+        }
     }
     if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
     if (held_.empty()) return all;
