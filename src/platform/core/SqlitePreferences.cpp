@@ -92,7 +92,8 @@ int stepOnce(sqlite3_stmt* statement) {
     return sqlite3_step(statement);
 }
 
-enum class Failure { CannotOpen, Unreadable };
+// Foreign: a database of another program, which is never changed nor moved.
+enum class Failure { CannotOpen, Unreadable, Foreign };
 
 // An open attempt: a store, or why not and whether the file itself is at fault.
 struct Attempt {
@@ -106,11 +107,17 @@ bool fileAtFault(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-Attempt failed(sqlite3* db, int code, bool schemaCounts = false) {
+Attempt failed(sqlite3* db, int code) {
     Attempt attempt;
-    const bool schema = schemaCounts && (code & 0xff) == SQLITE_ERROR;
-    attempt.failure = fileAtFault(code) || schema ? Failure::Unreadable : Failure::CannotOpen;
+    attempt.failure = fileAtFault(code) ? Failure::Unreadable : Failure::CannotOpen;
     attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return attempt;
+}
+
+Attempt foreign(std::string what) {
+    Attempt attempt;
+    attempt.failure = Failure::Foreign;
+    attempt.why = std::move(what);
     return attempt;
 }
 
@@ -173,8 +180,16 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
         attempt.why = "integrity check: " + integrity;
         return attempt;
     }
-    // Creates the table only when there is none; a prefs table of another layout then fails to
-    // prepare below: the file is not ours to use.
+    // A database with other tables, or a prefs table of another layout, is another program's:
+    // nothing is added to it.
+    std::string others;
+    if (const int code = firstValue(db.get(),
+                                    "SELECT group_concat(name, ', ') FROM sqlite_master WHERE type = 'table'"
+                                    " AND name <> 'prefs'",
+                                    others)) {
+        return failed(db.get(), code);
+    }
+    if (!others.empty()) return foreign("it has the tables " + others);
     if (const int code = immutable ? SQLITE_OK : sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) {
         return failed(db.get(), code);
     }
@@ -188,7 +203,10 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
         const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
                                             nullptr);
         statement->reset(prepared);
-        if (code != SQLITE_OK) return failed(db.get(), code, true);
+        if (code != SQLITE_OK) {
+            if ((code & 0xff) == SQLITE_ERROR) return foreign("its prefs table has another layout");
+            return failed(db.get(), code);
+        }
     }
     std::string ignored;
     if (immutable) {
@@ -267,6 +285,12 @@ std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const 
     }
 
     Attempt attempt = tryOpen(path);
+    if (!attempt.store && attempt.failure == Failure::Foreign) {
+        say("PREFS: " + path + " is another program's database (" + attempt.why +
+            "); it is left exactly as it is, and nothing is saved there");
+        leftAsIs = true;
+        return nullptr;
+    }
     if (!attempt.store && attempt.failure == Failure::Unreadable) {
         std::string moveWhy;
         const auto aside = moveAside(path, moveWhy);

@@ -282,17 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                         writeFile(file, text);
                         return text;
                     }},
-        CorruptCase{"ScribbledPage", scribbledDatabase},
-        CorruptCase{"ForeignTableLayout",
-                    [](const fs::path& file) {
-                        sqlite3* db = nullptr;
-                        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-                        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr,
-                                               nullptr, nullptr),
-                                  SQLITE_OK);
-                        sqlite3_close(db);
-                        return readFile(file);
-                    }}),
+        CorruptCase{"ScribbledPage", scribbledDatabase}),
     [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(SqlitePrefs, AStaleJournalMovesAsideWithItsFile) {
@@ -903,6 +893,40 @@ TEST_F(SqlitePrefs, ALockFightIsSaidOncePerChangeWithTheCountAfterAQuietSpell) {
     EXPECT_THAT(log.back(), HasSubstr("(44 changes since the last line)"));
     store->writeHeldWhenDue();
     EXPECT_EQ(log.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's database given as the store is never changed, nor moved: the store says what
+// it found and the caller plays without saving.
+TEST_F(SqlitePrefs, AnotherProgramsDatabaseIsLeftExactlyAsItIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x')"},
+        {"a prefs table of another layout", "CREATE TABLE prefs (name TEXT, data BLOB)"},
+        {"ours beside its own", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+                                " CREATE TABLE notes (body TEXT)"},
+    };
+    for (const auto& [why, sql] : cases) {
+        SCOPED_TRACE(why);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        log.clear();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = readFile(file);
+
+        EXPECT_EQ(open(), nullptr);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_TRUE(asideFiles().empty());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_THAT(log.back(), HasSubstr("is another program's database"));
+        EXPECT_THAT(log.back(), HasSubstr("left exactly as it is"));
+    }
 }
 
 }  // namespace
