@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/RunTool.h"
+#include "app/SessionTool.h"
 
 namespace pearlsea_test {
 namespace {
@@ -96,6 +96,18 @@ TEST(FullDiskOutput, IsSaidAndTheRunFails) {
         EXPECT_THAT(result.output, HasSubstr(std::string("pearlsea: ") + what + " is not complete: cannot write "
                                              "/dev/full: No space left on device"));
     }
+}
+
+// Past the file size limit (ulimit -f) a write fails instead of the process being ended: the
+// trace is said to be incomplete and the run exits with code 1.
+TEST(FullDiskOutput, AFileSizeLimitIsAWriteErrorNotTheEnd) {
+    TempDir dir;
+    const RunResult result = runShell("ulimit -f 64; exec " + std::string(PEARLSEA_BINARY) +
+                                      " --headless --frames 2000 --prefs " + dir.file("p.db") + " --analytics " +
+                                      dir.file("a.db") + " --trace " + dir.file("t.jsonl"));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("the trace file is not complete: cannot write " + dir.file("t.jsonl") +
+                                         ": File too large"));
 }
 
 }  // namespace
