@@ -367,6 +367,8 @@ bool SqlitePreferences::reopen() {
         noteReadOnly();
         return false;
     }
+    // With nothing held, being open is all there was to wait for.
+    if (held_.empty()) noteWritten(0);
     return true;
 }
 
@@ -556,10 +558,11 @@ void SqlitePreferences::writeHeldWhenDue() {
     framed_ = true;
     lookedThisFrame_ = false;
     sayStateIfDue(true);
-    if (held_.empty() || depth_ > 0 || readOnly_) return;
+    // A store not yet open is opened also when nothing waits, so that reads get the file's values.
+    if ((held_.empty() && db_) || depth_ > 0 || readOnly_) return;
     const Time now = now_();
     if (now < nextTry_) return;
-    if (writeHeld()) return;
+    if (!db_ && held_.empty() ? reopen() : writeHeld()) return;
     const auto backOff = std::min<std::chrono::milliseconds>(kFirstBackOff * (1 << std::min(failedTries_, 6)),
                                                               kLongestBackOff);
     ++failedTries_;

@@ -838,6 +838,29 @@ TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedYetIsOpenedLaterAndGetsTheHeldValues
     EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
 }
 
+// A store that could not be opened, and had nothing written meanwhile, is opened once it can be,
+// so that what it holds is read.
+TEST_F(SqlitePrefs, AStoreOpenedLateIsReadEvenWithNothingHeld) {
+    {
+        auto first = open();
+        ASSERT_TRUE(first->setInt("LEVEL_CURRENT", 12));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    HandClock clock;
+    auto store = open();
+    store->setClock(clock.source());
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 0);
+    sqlite3_close(holder);
+    clock.pass(std::chrono::milliseconds(3000));
+    store->writeHeldWhenDue();
+    EXPECT_TRUE(store->saving());
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 12);
+    EXPECT_EQ(linesWith(log, "takes writes again"), 1u);
+}
+
 // A store another process holds exclusively at start-up: the run cannot read the player's
 // progress, so what it writes meanwhile never replaces what the file has; new keys still land.
 TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
