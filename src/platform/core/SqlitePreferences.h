@@ -8,8 +8,9 @@
 // transaction holds the file's write lock from its begin and reads afresh, so a win's
 // read-modify-write cannot interleave with another writer's.
 // A store that cannot take a write (locked by another process, read-only, full) costs at most one
-// short wait: the values are then held in memory, read back from there, and written with the next
-// write or writeHeld() that the store takes. A store that cannot be opened at all holds every
+// short wait (100 ms for a write, 400 ms for a transaction's lock, none once the lock has been
+// refused for a second): the values are then held in memory, read back from there, and written
+// with the next write or writeHeld() that the store takes. A store that cannot be opened at all holds every
 // write the same way and is opened again later. Tries made once a frame back off (50 ms doubling
 // to 2 s). A held value reaches the file only if the file still has what the value was based on:
 // a key that another process changed meanwhile keeps that process's value (said in one line), so
@@ -18,7 +19,9 @@
 // more after a quiet spell, with the count.
 // A file that is not a database, or fails its integrity check, is moved aside to
 // "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm files) for a person to look at, and a fresh
-// store is made in its place. Reading a key stored with another type gives the fallback, with one
+// store is made in its place. Another program's database (tables of its own, or a prefs table
+// of another layout) is left exactly as it is: open() says so and gives no store. Reading a key
+// stored with another type gives the fallback, with one
 // "PREFS: ..." line per key. Main thread only.
 #pragma once
 
