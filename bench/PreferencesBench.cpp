@@ -75,6 +75,23 @@ void SqliteGetString(benchmark::State& state) {
 }
 BENCHMARK(SqliteGetString);
 
+// A game frame's reads: the frame hook, then the reads one frame makes (the trace reads two, a
+// pickup one more); another process's change is looked for at the first of them.
+void SqliteFrameOfThreeReads(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench) return state.SkipWithError("no store");
+    bench.store().setInt("LEVEL_CURRENT", 7);
+    bench.store().setInt("CHAPTER_CURRENT", 2);
+    for (auto _ : state) {
+        bench.store().writeHeldWhenDue();
+        benchmark::DoNotOptimize(bench.store().getInt("CHAPTER_CURRENT"));
+        benchmark::DoNotOptimize(bench.store().getInt("LEVEL_CURRENT"));
+        benchmark::DoNotOptimize(bench.store().getInt("SFX"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SqliteFrameOfThreeReads);
+
 void MemorySetInt(benchmark::State& state) {
     platform::MemoryPreferences store;
     int value = 0;

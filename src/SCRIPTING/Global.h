@@ -46,11 +46,16 @@ public:
     // the levels of a chapter.
     static constexpr int kChapters = 5;
     static constexpr int kLevelsPerChapter = 20;
+    // Whether a read of a store without "AvailLevel" stores the default, as reading the property
+    // does; the start-up's look at the progress does not, so a fresh install first stores it at
+    // the first list opened or level won.
+    enum class FirstRead { StoresDefault, LeavesItAbsent };
     // Reads the stored progress once and mends what the game cannot play with: a list shorter than
     // the chapters or with negative counts, negative open chapters, a chapter past the ones the
-    // game has, a chapter left at 20 or more with the next one still locked. Each repair is stored
-    // and said in one line. Returns the open-level counts.
-    static std::vector<int> RepairProgress();
+    // game has, a chapter left at 20 or more with the next one still locked, a current level past
+    // the last chapter's 20. Each repair is stored and said in one line. Returns the open-level
+    // counts.
+    static std::vector<int> RepairProgress(FirstRead firstRead = FirstRead::StoresDefault);
 
 private:
     // A read of "AvailLevel" given its stored text (the default when empty).

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/InputScript.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -110,7 +112,7 @@ struct Parser {
             {"--autoplay-sweep", &options.autoplaySweep},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
-        if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, 100000000);
+        if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, InputScript::kLastFrame);
         if (a == "--dt") return readDouble(a, options.dt, 0.0, 1.0, true);
         if (a == "--prefs") return readText(a, options.prefsPath);
         if (a == "--seed") {

@@ -48,14 +48,15 @@ bool Game::openStore(std::string& error) {
     auto log = [this](const std::string& line) { engine_->console().log(line); };
     store_ = platform::SqlitePreferences::open(path, log);
     if (!store_) {
-        // Progress cannot be kept, but the game still plays.
+        // The file is not a store and cannot be moved aside: progress cannot be kept, but the
+        // game still plays.
         log("PREFS: cannot open the preferences store at " + path + "; playing without saving");
-        store_ = std::make_unique<platform::MemoryPreferences>();
+        store_ = std::make_unique<platform::MemoryPreferences>(platform::MemoryPreferences::Saving::No);
     }
     platform::PlayerPrefs::install(store_.get());
-    // Values a locked or read-only store could not take yet are tried again every frame.
+    // Values a locked, full or not yet opened store could not take are tried again, backing off.
     platform::Preferences* store = store_.get();
-    engine_->frameStarted.add([store] { store->writeHeld(); });
+    engine_->frameStarted.add([store] { store->writeHeldWhenDue(); });
     (void)error;
     return true;
 }

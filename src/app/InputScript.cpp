@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/core/DebugConsole.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -72,12 +73,31 @@ std::vector<std::string> wordsOf(std::string_view line) {
 
 }  // namespace
 
-std::variant<InputScript, std::string> InputScript::load(const std::string& path) {
+std::variant<std::string, std::string> InputScript::readFile(const std::string& path, const std::string& what) {
+    using Result = std::variant<std::string, std::string>;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return "input script '" + path + "' cannot be read";
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path);
+    if (!file) return Result(std::in_place_index<1>, what + " '" + path + "' cannot be read");
+    std::string text;
+    std::array<char, 64 * 1024> chunk{};
+    // Read in pieces up to the bound, so that an endless file (/dev/zero) stops there.
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxFileBytes)
+            return Result(std::in_place_index<1>, what + " '" + path + "' is larger than " +
+                                                      std::to_string(kMaxFileBytes >> 20) + " MB");
+    }
+    if (file.bad()) return Result(std::in_place_index<1>, what + " '" + path + "' cannot be read");
+    return Result(std::in_place_index<0>, std::move(text));
+}
+
+std::string InputScript::lineError(const std::string& origin, int line, const std::string& why, std::string_view text) {
+    return origin + ":" + std::to_string(line) + ": " + why + " in '" + platform::DebugConsole::shortened(text) + "'";
+}
+
+std::variant<InputScript, std::string> InputScript::load(const std::string& path) {
+    auto text = readFile(path, "input script");
+    if (text.index() == 1) return std::get<1>(text);
+    return parse(std::get<0>(text), path);
 }
 
 std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
@@ -93,12 +113,13 @@ std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
         start = end + 1;
         ++lineNumber;
 
+        if (line.size() > kMaxLineBytes)
+            return lineError(origin, lineNumber, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes",
+                             line);
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty()) continue;
         auto parsed = parseLine(words);
-        if (auto* problem = std::get_if<std::string>(&parsed))
-            return origin + ":" + std::to_string(lineNumber) + ": " + *problem + " in '" +
-                   std::string(line) + "'";
+        if (auto* problem = std::get_if<std::string>(&parsed)) return lineError(origin, lineNumber, *problem, line);
         for (Command& command : std::get<std::vector<Command>>(parsed)) {
             command.line = lineNumber;
             script.commands_.push_back(std::move(command));
@@ -112,8 +133,10 @@ std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
 std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseLine(
     const std::vector<std::string>& words) {
     Command command;
-    if (!readInt(words[0], command.frame) || command.frame < 1)
-        return "the frame must be a whole number from 1 on, not '" + words[0] + "'";
+    // A tap's release comes one frame later: it too stays within the bound.
+    if (!readInt(words[0], command.frame) || command.frame < 1 || command.frame > kLastFrame - 1)
+        return "the frame must be a whole number from 1 to " + std::to_string(kLastFrame - 1) + ", not '" +
+               words[0] + "'";
     if (words.size() < 2) return std::string("a command must follow the frame");
     const std::string& verb = words[1];
     const std::size_t arguments = words.size() - 2;

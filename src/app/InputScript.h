@@ -43,6 +43,17 @@ class InputScript {
     int lastFrame() const;
 
     static constexpr int kClickFailed = 3;
+    // The bounds a script (and a recorded session) shares with the command line's --frames, and
+    // what a file and one of its lines may hold.
+    static constexpr int kLastFrame = 100000000;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+
+    // The whole file, or an error naming it (cannot be read, larger than kMaxFileBytes); what
+    // names the kind of file.
+    static std::variant<std::string, std::string> readFile(const std::string& path, const std::string& what);
+    // "origin:line: why in 'LINE'", the line cut as a console line is.
+    static std::string lineError(const std::string& origin, int line, const std::string& why, std::string_view text);
 
     struct Command {
         enum class Kind { Key, Touch, Click, Finger, Pointer, Size };

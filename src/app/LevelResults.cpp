@@ -9,12 +9,11 @@
 namespace app {
 
 bool LevelResults::open(const std::string& path) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    return static_cast<bool>(out_);
+    return out_.open(path);
 }
 
 void LevelResults::afterFrame(platform::Engine& engine) {
-    if (!out_.is_open()) return;
+    if (!out_.isOpen()) return;
     const bool inLevel = engine.findByName("gameInterface") != nullptr;
     const bool onResult = engine.findByName("result") != nullptr;
     if (inLevel && !inLevel_) {
@@ -31,7 +30,7 @@ void LevelResults::afterFrame(platform::Engine& engine) {
                                      {"health", health_},    {"won", Global::isWin},
                                      {"secondsLeft", Interface::SECONDS}, {"healthLeft", Global::HEALTH},
                                      {"pearls", Global::PERLS}, {"frame", engine.clock().frameCount()}};
-        out_ << line.dump() << '\n';
+        out_.line(line.dump());
         out_.flush();
     }
     inLevel_ = inLevel;

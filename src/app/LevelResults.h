@@ -3,8 +3,9 @@
 // health); at its result the outcome (won, seconds, health and pearls left). It only reads.
 #pragma once
 
-#include <fstream>
 #include <string>
+
+#include "app/OutputFile.h"
 
 namespace platform {
 class Engine;
@@ -18,9 +19,12 @@ public:
     bool open(const std::string& path);
     // After every frame.
     void afterFrame(platform::Engine& engine);
+    // False with why() when a write or the close failed.
+    bool close() { return out_.close(); }
+    const std::string& why() const { return out_.why(); }
 
 private:
-    std::ofstream out_;
+    OutputFile out_;
     bool inLevel_ = false;
     bool onResult_ = false;
     int chapter_ = 0;

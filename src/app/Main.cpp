@@ -5,6 +5,7 @@
 #endif
 
 #include <charconv>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ void returnBigBlocksWhenFreed() {
 }  // namespace
 
 int runMain(int argc, char** argv) {
+    // A file grown past the size limit (ulimit -f) is a write error that the store and the
+    // outputs report, not the end of the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parseCommandLine(args);
     if (auto* error = std::get_if<ParseError>(&parsed)) {
@@ -91,7 +95,7 @@ int runMain(int argc, char** argv) {
     if (options.printPrefs) return printPrefs(options, game);
     if (!options.headless) {
         returnBigBlocksWhenFreed();
-        return runDesktop(game, session);  // it boots the game beside the window
+        return session.end(runDesktop(game, session));  // it boots the game beside the window
     }
     if (!game.boot(error)) {
         std::cerr << "pearlsea: " << error << "\n";
@@ -101,7 +105,7 @@ int runMain(int argc, char** argv) {
         std::cerr << "pearlsea: " << error << "\n";
         return 2;
     }
-    return runHeadless(game, session);
+    return session.end(runHeadless(game, session));
 }
 
 }  // namespace app

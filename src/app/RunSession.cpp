@@ -1,6 +1,13 @@
 #include "app/RunSession.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,7 +20,9 @@
 #include "app/GameTrace.h"
 #include "app/ScriptLoading.h"
 #include "platform/core/LocalDateTime.h"
+#include "platform/core/DebugConsole.h"
 #include "platform/core/SqlitePreferences.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/sdk/analytics/EventJson.h"
 
 namespace app {
@@ -29,16 +38,11 @@ nlohmann::json tracedEvents(const std::vector<platform::analytics::Event>& event
     return list;
 }
 
-std::string makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-replay-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 // The store as a recording found it, written into a fresh store for the replay.
 bool writeStore(const std::string& path, const std::vector<platform::Preferences::Entry>& entries,
                 std::string& error) {
     auto store = platform::SqlitePreferences::open(path, [](const std::string&) {});
-    if (!store) {
+    if (!store || !store->saving()) {
         error = "cannot make the replay's preferences store at " + path;
         return false;
     }
@@ -62,20 +66,149 @@ bool writeStore(const std::string& path, const std::vector<platform::Preferences
     return true;
 }
 
+namespace fs = std::filesystem;
+
+// The file a path names, with symbolic links, "." and ".." resolved, for telling two paths apart.
+fs::path identity(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) return fs::path(path).lexically_normal();
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) || identity(a) == identity(b);  // hard links, then names
+}
+
+// Why a file cannot be written at the path; empty when it can.
+std::string unwritable(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) return "is a folder";
+    const fs::path parent = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, error)) return "is in " + parent.string() + ", which is not a folder";
+    const bool exists = fs::exists(path, error);
+    if (::access(exists ? path.c_str() : parent.c_str(), exists ? W_OK : W_OK | X_OK) != 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
+    return {};
+}
+
+struct NamedPath {
+    std::string what;
+    std::string path;
+};
+
+// Every output is a file of its own that can be written, and none is a file the run reads or
+// keeps: a store, its journal files, the other store, the script or session it plays.
+bool checkOutputs(const Options& options, std::string& error) {
+    const Game paths(options);
+    std::vector<NamedPath> kept;
+    for (const auto& [what, path] : {std::pair<std::string, std::string>{"the preferences store", paths.preferencesPath()},
+                                     {"the analytics store", paths.analyticsPath()}}) {
+        kept.push_back({what, path});
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) kept.push_back({"a journal file of " + what, path + suffix});
+    }
+    if (!options.inputPath.empty()) kept.push_back({"the --input script", options.inputPath});
+    if (!options.replayPath.empty()) kept.push_back({"the --replay session", options.replayPath});
+    std::vector<NamedPath> outputs;
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--results", &options.resultsPath},
+                                       {"--record", &options.recordPath},
+                                       {"--trace", &options.tracePath},
+                                       {"--screenshot", &options.screenshotPath}})
+        if (!path->empty()) outputs.push_back({option, *path});
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedPath& output = outputs[i];
+        for (const NamedPath& other : kept) {
+            if (!sameFile(output.path, other.path)) continue;
+            error = output.what + " " + output.path + " is " + other.what + " (" + other.path +
+                    "): refusing to write over it";
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!sameFile(output.path, outputs[j].path)) continue;
+            error = outputs[j].what + " and " + output.what + " both name " + output.path + ": give each its own file";
+            return false;
+        }
+        if (const std::string why = unwritable(output.path); !why.empty()) {
+            error = output.what + " " + output.path + " " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store as the run will find it, read without changing it: what is kept, with --pref written
+// over it as the game writes them. A value a session cannot carry exactly refuses the recording.
+bool recordedStore(const Options& options, std::vector<platform::Preferences::Entry>& entries, std::string& error) {
+    const Game paths(options);
+    std::string why;
+    auto stored = platform::SqlitePreferences::readOnly(paths.preferencesPath(), why);
+    entries = stored ? std::move(*stored) : std::vector<platform::Preferences::Entry>{};
+    for (const auto& [key, text] : options.prefs) {
+        int number = 0;
+        const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), number);
+        platform::Preferences::Entry entry{key, text};
+        if (failed == std::errc() && end == text.data() + text.size() && !text.empty()) entry.value = number;
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
+        if (same != entries.end()) {
+            *same = std::move(entry);
+        } else {
+            entries.push_back(std::move(entry));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (const auto& entry : entries) {
+        bool carried = entry.exact;
+        if (const float* real = std::get_if<float>(&entry.value)) carried = carried && std::isfinite(*real);
+        const std::string* text = std::get_if<std::string>(&entry.value);
+        try {
+            (void)nlohmann::json::array({entry.key, text ? *text : std::string()}).dump();
+        } catch (const nlohmann::json::exception&) {
+            carried = false;  // not UTF-8
+        }
+        if (!carried) {
+            error = "cannot record the session: the store's \"" + platform::DebugConsole::shortened(entry.key) +
+                    "\" holds a value a session cannot carry exactly (an integer beyond 32 bits, a float that "
+                    "is not a finite 32-bit one, text that is not UTF-8 or a value of another type)";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RunSession::RunSession() = default;
 
 RunSession::~RunSession() {
-    recorder_.finish(framesRun_);
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-    }
+    end(0);
+}
+
+int RunSession::end(int code) {
+    if (ended_) return code;
+    ended_ = true;
+    bool whole = true;
+    const auto check = [&whole](bool closed, const char* what, const std::string& why) {
+        if (closed) return;
+        whole = false;
+        std::cerr << "pearlsea: the " << what << " is not complete: " << why << "\n";
+    };
+    check(recorder_.finish(framesRun_), "session file", recorder_.why());
+    check(results_.close(), "results file", results_.why());
+    check(trace_.close(), "trace file", trace_.why());
+    return code != 0 || whole ? code : 1;
 }
 
 bool RunSession::prepare(Options& options, std::string& error) {
     window_ = !options.headless;
+    // Everything that can refuse the run does so before anything is written: no output opened
+    // over a store, and no --pref value stored by a run that then stops.
+    if (!checkOutputs(options, error)) return false;
+    if (!loadInputScript(options.inputPath, script_)) {
+        error = "the input script cannot be used";
+        return false;
+    }
     if (!options.replayPath.empty()) {
         auto loaded = SessionFile::load(options.replayPath);
         if (auto* problem = std::get_if<std::string>(&loaded)) {
@@ -84,6 +217,10 @@ bool RunSession::prepare(Options& options, std::string& error) {
         }
         replay_ = std::move(std::get<SessionFile>(loaded));
         setup_ = replay_->setup();
+        if (const int cut = replay_->cutLine())
+            std::cout << "pearlsea: " << options.replayPath << ":" << cut
+                      << ": the recording was cut inside this line; replaying the " << replay_->frames()
+                      << " frames before it\n";
         if (replay_->frames() < 1) {
             error = options.replayPath + ": the session has no frames";
             return false;
@@ -106,22 +243,21 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.frames = replay_->frames();
         options.framesGiven = true;
         // The replay plays on a store of its own, so the player's progress is never touched.
-        tempDir_ = makeTempDir();
-        if (tempDir_.empty()) {
-            error = "cannot make a folder for the replay's stores";
+        std::string why;
+        auto folder = platform::TemporaryFolder::make("pearlsea-replay", why);
+        if (!folder) {
+            error = "cannot make a folder for the replay's stores: " + why;
             return false;
         }
-        options.prefsPath = tempDir_ + "/prefs.db";
-        options.analyticsPath = tempDir_ + "/analytics.db";
-        return writeStore(options.prefsPath, setup_.store, error);
+        tempDir_.emplace(std::move(*folder));
+        options.prefsPath = tempDir_->path() + "/prefs.db";
+        options.analyticsPath = tempDir_->path() + "/analytics.db";
+        return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);
     }
+    if (!options.recordPath.empty() && !recordedStore(options, setup_.store, error)) return false;
+    if (!openOutputs(options, error)) return false;
     if (!options.recordPath.empty()) {
         if (!options.seed) options.seed = std::random_device{}() & 0x7fffffffu;
-        // The store as the run will find it: what is kept, with --pref written over it.
-        Game probe(options);
-        if (!probe.bootStore(error)) return false;
-        (void)probe.engine().console().takeFrameLines();
-        setup_.store = probe.store().entries();
         setup_.window = window_;
         setup_.seed = *options.seed;
         setup_.date = platform::LocalDateTime::systemNow().toText();
@@ -130,14 +266,27 @@ bool RunSession::prepare(Options& options, std::string& error) {
         setup_.adsShow = scripted(options) ? options.adsShow : 0.0;
         setup_.adsOff = options.adsOff;
         setup_.analyticsFail = options.analyticsFail;
-        recordPath_ = options.recordPath;
+        recorder_.begin(setup_);
     }
     return true;
 }
 
-bool RunSession::start(Game& game, std::string& error) {
+bool RunSession::openOutputs(const Options& options, std::string& error) {
+    if (!options.recordPath.empty() && !recorder_.open(options.recordPath, error)) return false;
+    if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
+        error = "cannot write the results file " + options.resultsPath + " (" + results_.why() + ")";
+        return false;
+    }
+    if (!options.tracePath.empty() && !trace_.open(options.tracePath)) {
+        error = "cannot write the trace file " + options.tracePath + " (" + trace_.why() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool RunSession::start(Game& game, std::string& /*error*/) {
     const Options& options = game.options();
-    if (replay_ || !recordPath_.empty()) {
+    if (replay_ || recorder_.isOpen()) {
         // The device clock starts where the recording's did and follows game time, in the window
         // too, so that every date the game reads comes again in the replay.
         const auto begun = platform::LocalDateTime::parse(setup_.date);
@@ -146,26 +295,10 @@ bool RunSession::start(Game& game, std::string& error) {
         platform::LocalDateTime::setNowSource(
             [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
     }
-    if (!recordPath_.empty() && !recorder_.open(recordPath_, setup_, error)) return false;
-    if (!loadInputScript(options.inputPath, script_)) {
-        error = "the input script cannot be used";
-        return false;
-    }
     if (options.autoplay)
         autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
                                                    Global::LEVEL_CURRENT(), options.autoplaySweep,
                                                    options.seed.value_or(0));
-    if (!options.resultsPath.empty() && !results_.open(options.resultsPath)) {
-        error = "cannot write the results file " + options.resultsPath;
-        return false;
-    }
-    if (!options.tracePath.empty()) {
-        trace_ = std::make_unique<std::ofstream>(options.tracePath, std::ios::out | std::ios::trunc);
-        if (!*trace_) {
-            error = "cannot write the trace file " + options.tracePath;
-            return false;
-        }
-    }
     return true;
 }
 
@@ -228,11 +361,11 @@ void RunSession::afterFrame(Game& game) {
     framesRun_ = static_cast<int>(engine.clock().frameCount());
     results_.afterFrame(engine);
     std::vector<std::string> lines = engine.console().takeFrameLines();
-    if (!trace_) return;
+    if (!trace_.isOpen()) return;
     nlohmann::json frame = {{"frame", engine.clock().frameCount()}, {"time", engine.clock().time()}, {"log", lines}};
     traceGame(engine, frame);
     frame["events"] = tracedEvents(game.analytics().takeReceived());
-    *trace_ << frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    trace_.line(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 bool RunSession::finished(Game& game) const {

@@ -14,8 +14,10 @@
 #include "app/Game.h"
 #include "app/InputScript.h"
 #include "app/LevelResults.h"
+#include "app/OutputFile.h"
 #include "app/SessionFile.h"
 #include "app/SessionRecorder.h"
+#include "platform/core/TemporaryFolder.h"
 
 namespace app {
 
@@ -28,9 +30,14 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
-    // Settles the options for a replay or a recording. False, with error, on a bad session file.
+    // Checks every output path and the input script, opens the outputs, and settles the options
+    // for a replay or a recording; nothing is written to a store before these checks. False,
+    // with error, on a bad path or session file.
     bool prepare(Options& options, std::string& error);
     bool start(Game& game, std::string& error);
+    // After the last frame: closes the outputs. The runner's exit code, or 1 when an output could
+    // not be written whole (each such output is said in one line).
+    int end(int code);
 
     // Before the next frame, when it is not held up by an ad in the window: applies its input.
     // 0, or the exit code with error set.
@@ -48,6 +55,7 @@ public:
     void adClosed(Game& game);
 
 private:
+    bool openOutputs(const Options& options, std::string& error);
     int nextFrame(Game& game) const;
     void applyEvents(Game& game, int frame, bool stopAfterAdClose);
     int autoplay(Game& game, int frame, std::string& error);
@@ -58,14 +66,14 @@ private:
     float replayFrameTime_ = 1.0f / 60.0f;
     SessionSetup setup_;
     SessionRecorder recorder_;
-    std::string recordPath_;
-    std::string tempDir_;
+    std::optional<platform::TemporaryFolder> tempDir_;  // a replay's stores
     InputScript script_;
     std::unique_ptr<Autoplayer> autoplayer_;
     int adFrames_ = 0;
     LevelResults results_;
-    std::unique_ptr<std::ofstream> trace_;
+    OutputFile trace_;
     int framesRun_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -42,10 +44,18 @@ std::optional<platform::Preferences::Entry> storeEntry(std::string_view line) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) return std::nullopt;
     platform::Preferences::Entry entry;
     entry.key = pair[0].get<std::string>();
-    if (words[1] == "int" && pair[1].is_number_integer())
-        entry.value = pair[1].get<int>();
-    else if (words[1] == "float" && pair[1].is_number())
-        entry.value = pair[1].get<float>();
+    // Only what the recorder writes: a 32-bit integer, a finite 32-bit float exactly.
+    const nlohmann::json& value = pair[1];
+    const bool isInt = value.is_number_integer() &&
+                       (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                                   : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                         value.get<std::int64_t>() <= std::numeric_limits<int>::max());
+    const bool isFloat = value.is_number_float() && std::isfinite(value.get<double>()) &&
+                         static_cast<double>(static_cast<float>(value.get<double>())) == value.get<double>();
+    if (words[1] == "int" && isInt)
+        entry.value = value.get<int>();
+    else if (words[1] == "float" && isFloat)
+        entry.value = value.get<float>();
     else if (words[1] == "text" && pair[1].is_string())
         entry.value = pair[1].get<std::string>();
     else
@@ -61,8 +71,10 @@ std::string SessionFile::exact(float value) {
     return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
 }
 
+constexpr std::string_view kRecorderLine = "# Pearl Sea session: pearlsea --replay FILE plays it again\n";
+
 std::string SessionFile::headerText(const SessionSetup& setup) {
-    std::string text = "# Pearl Sea session: pearlsea --replay FILE plays it again\nsession 1\n";
+    std::string text = std::string(kRecorderLine) + "session 1\n";
     text += std::string("runner ") + (setup.window ? "window" : "headless") + "\n";
     text += "seed " + std::to_string(setup.seed) + "\n";
     if (!setup.date.empty()) text += "date " + setup.date + "\n";
@@ -85,11 +97,9 @@ std::string SessionFile::headerText(const SessionSetup& setup) {
 }
 
 std::variant<SessionFile, std::string> SessionFile::load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "session file '" + path + "' cannot be read";
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path);
+    auto text = InputScript::readFile(path, "session file");
+    if (text.index() == 1) return std::get<1>(text);
+    return parse(std::get<0>(text), path);
 }
 
 std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text, const std::string& origin) {
@@ -99,20 +109,25 @@ std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text,
     int lastFrame = 0;
     std::optional<int> end;
     int lineNumber = 0;
+    // The recorder ends every line it writes: its last line without a break was cut short.
+    const bool recorded = text.starts_with(kRecorderLine);
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t stop = text.find('\n', start);
         if (stop == std::string_view::npos) stop = text.size();
         std::string_view line = text.substr(start, stop - start);
         start = stop + 1;
         ++lineNumber;
+        if (recorded && stop == text.size() && !line.empty()) {
+            session.cutLine_ = lineNumber;
+            break;
+        }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::vector<std::string> words = wordsOf(line);
-        auto bad = [&](const std::string& why) {
-            return origin + ":" + std::to_string(lineNumber) + ": " + why + " in '" + std::string(line) + "'";
-        };
+        auto bad = [&](const std::string& why) { return InputScript::lineError(origin, lineNumber, why, line); };
         int frame = 0;
         if (!words.empty() && number(words[0], frame)) {
-            if (frame < 1) return bad("the frame must be a whole number from 1 on");
+            if (frame < 1 || frame > InputScript::kLastFrame - 1)
+                return bad("the frame must be a whole number from 1 to " + std::to_string(InputScript::kLastFrame - 1));
             lastFrame = std::max(lastFrame, frame);
             const std::string verb = words.size() > 1 ? words[1] : "";
             Event event;
@@ -159,6 +174,8 @@ std::variant<SessionFile, std::string> SessionFile::parse(std::string_view text,
             if (!entry) return bad("expected: store int|float|text [\"KEY\", VALUE]");
             setup.store.push_back(std::move(*entry));
         } else if (key == "end" && words.size() == 2 && number(words[1], frame) && frame >= 0) {
+            if (frame > InputScript::kLastFrame)
+                return bad("a session runs at most " + std::to_string(InputScript::kLastFrame) + " frames");
             end = frame;
         } else {
             return bad("not a session line");

@@ -54,8 +54,11 @@ public:
     const SessionSetup& setup() const { return setup_; }
     InputScript& input() { return input_; }
     const std::vector<Event>& events() const { return events_; }
-    // The frames to play: as recorded, or up to the last line of a file cut short.
+    // The frames to play: as recorded, or up to the last whole line of a file cut short.
     int frames() const { return frames_; }
+    // The line a recording was cut inside (a disk that filled, a killed run), which is left out;
+    // 0 when the file ends with a whole line.
+    int cutLine() const { return cutLine_; }
 
     // Header lines, as the recorder writes them.
     static std::string headerText(const SessionSetup& setup);
@@ -66,6 +69,7 @@ private:
     InputScript input_;
     std::vector<Event> events_;  // by frame
     int frames_ = 0;
+    int cutLine_ = 0;
 };
 
 }  // namespace app

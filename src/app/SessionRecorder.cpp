@@ -30,19 +30,23 @@ Command fingerCommand(int frame, const platform::Touch& touch, Command::Move mov
 
 }  // namespace
 
-bool SessionRecorder::open(const std::string& path, const SessionSetup& setup, std::string& error) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the session file " + path;
+bool SessionRecorder::open(const std::string& path, std::string& error) {
+    if (!out_.open(path)) {
+        error = "cannot write the session file " + path + " (" + out_.why() + ")";
         return false;
     }
     held_.assign(kKeyCount, false);
-    out_ << SessionFile::headerText(setup);
-    out_.flush();
     return true;
 }
 
-void SessionRecorder::line(const std::string& text) { out_ << text << '\n'; }
+void SessionRecorder::begin(const SessionSetup& setup) {
+    std::string header = SessionFile::headerText(setup);
+    if (!header.empty() && header.back() == '\n') header.pop_back();
+    out_.line(header);
+    out_.flush();
+}
+
+void SessionRecorder::line(const std::string& text) { out_.line(text); }
 
 void SessionRecorder::frameTime(int frame, float seconds) {
     if (!isOpen() || frameTime_ == seconds) return;
@@ -129,10 +133,10 @@ void SessionRecorder::touches(int frame, const platform::Input& input) {
     touches_ = now;
 }
 
-void SessionRecorder::finish(int frames) {
-    if (!isOpen()) return;
+bool SessionRecorder::finish(int frames) {
+    if (!isOpen()) return !out_.failed();
     line("end " + std::to_string(frames));
-    out_.close();
+    return out_.close();
 }
 
 }  // namespace app

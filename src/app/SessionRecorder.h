@@ -4,12 +4,12 @@
 // written as the commands that rebuild it; clicks are written as they are made.
 #pragma once
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/OutputFile.h"
 #include "app/SessionFile.h"
 #include "platform/core/Input.h"
 
@@ -17,8 +17,10 @@ namespace app {
 
 class SessionRecorder {
 public:
-    bool open(const std::string& path, const SessionSetup& setup, std::string& error);
-    bool isOpen() const { return out_.is_open(); }
+    // Opens the file before the run writes anything else; the setup follows once it is known.
+    bool open(const std::string& path, std::string& error);
+    void begin(const SessionSetup& setup);
+    bool isOpen() const { return out_.isOpen(); }
 
     void frameTime(int frame, float seconds);
     void adClosed(int frame);
@@ -26,14 +28,16 @@ public:
     void click(const InputScript::Command& command);
     // The input as the coming frame will read it.
     void input(int frame, const platform::Input& input);
-    void finish(int frames);
+    // Writes the last line and closes the file; false with why() when a write failed.
+    bool finish(int frames);
+    const std::string& why() const { return out_.why(); }
 
 private:
     void line(const std::string& text);
     void keys(int frame, const platform::Input& input);
     void touches(int frame, const platform::Input& input);
 
-    std::ofstream out_;
+    OutputFile out_;
     std::optional<float> frameTime_;
     std::vector<bool> held_;
     std::vector<platform::Touch> touches_;

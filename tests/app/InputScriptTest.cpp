@@ -5,8 +5,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/InputScript.h"
+#include "app/RunTool.h"
+#include "app/SessionFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -31,7 +34,7 @@ struct BadLine {
 
 TEST(InputScriptTest, ABadLineIsReportedWithItsNumber) {
     const BadLine cases[] = {
-        {"0 key A down", "frame must be a whole number from 1 on"},
+        {"0 key A down", "frame must be a whole number from 1 to 99999999"},
         {"x key A down", "frame must be a whole number"},
         {"5", "a command must follow the frame"},
         {"5 press A", "unknown command 'press'"},
@@ -183,6 +186,56 @@ TEST(InputScriptFileTest, LoadsAScriptFromAFile) {
     std::remove(path.c_str());
     ASSERT_TRUE(std::holds_alternative<InputScript>(result)) << std::get<std::string>(result);
     EXPECT_EQ(std::get<InputScript>(result).lastFrame(), 71);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts and recorded sessions have the command line's bounds: a frame past them, an endless
+// file or an overlong line is refused with the line named, and an error quotes a long line cut
+// as a console line is (not the whole of it).
+TEST(InputBoundsTest, FramesFilesAndLinesPastTheBoundsAreRefusedWithTheLine) {
+    struct Case {
+        const char* why;
+        std::string text;
+        bool session;
+        const char* says;
+    };
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const std::vector<Case> cases = {
+        {"a tap on the last int frame", "2147483647 tap 10 10\n", false, "s:1: the frame must be a whole number from 1 to 99999999"},
+        {"a key past the bound", "100000000 key A down\n", false, "s:1: the frame must be"},
+        {"a ten megabyte line", "1 key A down\n" + huge + "\n", false, "s:2: the line is longer than 4096 bytes"},
+        {"a session that ends too late", "session 1\nend 2147483647\n", true, "s:2: a session runs at most 100000000 frames"},
+        {"a session input too late", "session 1\n2147483647 key A down\n", true, "s:2: the frame must be"},
+        {"a session with a ten megabyte line", "session 1\n1 key A " + huge + "\n", true, "s:2: the line is longer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string error;
+        if (c.session) {
+            auto parsed = app::SessionFile::parse(c.text, "s");
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+            error = std::get<std::string>(parsed);
+        } else {
+            auto parsed = InputScript::parse(c.text, "s");
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+            error = std::get<std::string>(parsed);
+        }
+        EXPECT_THAT(error, ::testing::HasSubstr(c.says));
+        EXPECT_LT(error.size(), 1200u);
+    }
+}
+
+TEST(InputBoundsTest, AnEndlessFileIsRefusedAtTheBound) {
+    for (const char* option : {"--input", "--replay"}) {
+        SCOPED_TRACE(option);
+        const pearlsea_test::RunResult run =
+            pearlsea_test::runGame(std::string("--headless --frames 5 ") + option + " /dev/zero");
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_THAT(run.output, ::testing::HasSubstr("'/dev/zero' is larger than 64 MB"));
+    }
 }
 
 }  // namespace

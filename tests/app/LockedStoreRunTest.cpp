@@ -1,11 +1,14 @@
 // A game run whose preferences store another process holds locked: the run goes on, says so once,
-// and what it wrote meanwhile reaches the file on the first frame after the lock is gone.
+// and what it wrote meanwhile reaches the file once the lock is gone (tries back off, so within
+// a few frames' real time, never waiting inside a frame).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "Global.h"
 #include "app/Game.h"
@@ -21,7 +24,7 @@ std::size_t linesWith(platform::Engine& engine, const std::string& part) {
     return found;
 }
 
-TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
+TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnceTheLockIsGone) {
     TempDir dir;
     const std::string path = dir.file("p.db");
     app::Options options;
@@ -43,9 +46,15 @@ TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
     EXPECT_EQ(Global::LEVEL_CURRENT(), 6);
     EXPECT_EQ(linesWith(game.engine(), "cannot take writes now"), 1u);
 
+    EXPECT_FALSE(game.store().saving());
+
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    game.frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 300 && !game.store().saving(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.frame(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(game.store().saving());
     EXPECT_EQ(linesWith(game.engine(), "takes writes again"), 1u);
     std::string why;
     const auto stored = platform::SqlitePreferences::readOnly(path, why);
@@ -57,6 +66,55 @@ TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnTheNextFrame) {
     }
     EXPECT_EQ(level, 6);
     EXPECT_EQ(chapter, 2);
+}
+
+// Locked by another process from before the start (an exclusive holder): the run plays on the
+// store it could not open, and once the holder lets go its new values reach the file while the
+// player's stored progress stays as it was.
+TEST(LockedStoreRun, AStoreLockedAtStartIsOpenedOnceFreeAndKeepsItsProgress) {
+    TempDir dir;
+    const std::string path = dir.file("p.db");
+    {
+        auto first = platform::SqlitePreferences::open(path, nullptr);
+        ASSERT_TRUE(first->setString("AvailLevel", "{\"levels\":[1,20,20,5,0]}"));
+        ASSERT_TRUE(first->setInt("FIRSTSTART", 1));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    app::Options options;
+    options.headless = true;
+    options.prefsPath = path;
+    options.analyticsPath = dir.file("a.db");
+    app::Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.boot(error)) << error;
+    game.engine().console().setEcho(false);
+    game.frame(1.0f / 60.0f);
+    EXPECT_FALSE(game.store().saving());
+    EXPECT_EQ(linesWith(game.engine(), "playing without saving"), 0u);
+    Global::LEVEL_CURRENT(7);
+
+    sqlite3_close(holder);
+    for (int frame = 0; frame < 400 && !game.store().saving(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.frame(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(game.store().saving());
+    EXPECT_EQ(Global::AvailLevel(), (std::vector<int>{1, 20, 20, 5, 0}));
+    std::string why;
+    const auto stored = platform::SqlitePreferences::readOnly(path, why);
+    ASSERT_TRUE(stored) << why;
+    for (const auto& entry : *stored) {
+        if (entry.key == "LEVEL_CURRENT") {
+            EXPECT_EQ(std::get<int>(entry.value), 7);
+        }
+        if (entry.key == "AvailLevel") {
+            EXPECT_EQ(std::get<std::string>(entry.value), "{\"levels\":[1,20,20,5,0]}");
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 // refused with a message.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cctype>
+
 #include "app/CommandLine.h"
 #include "app/SessionFile.h"
 #include "app/SessionRecorder.h"
@@ -96,6 +102,104 @@ TEST_F(SessionTest, TheFileReadsBackTheSetUpAndEveryFrameLine) {
     EXPECT_EQ(session.frames(), 14);
 }
 
+// A recording cut inside a line (the disk filled, the run was killed) replays up to its last
+// whole line, to the same trace as far as it goes, and says where it stopped.
+TEST_F(SessionTest, ARecordingCutInsideALineReplaysUpToItsLastWholeLine) {
+    auto recorded = runGame("--headless --seed 5 --frames 900 --prefs " + dir.file("p.db") + " --analytics " +
+                            dir.file("a.db") + " --autoplay --trace " + dir.file("t.jsonl") + " --record " +
+                            dir.file("s.session"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string whole = readText(dir.file("s.session"));
+    // Without the "end" line, and cut in the middle of the last frame line before it.
+    const std::size_t endLine = whole.rfind("\nend ");
+    ASSERT_NE(endLine, std::string::npos);
+    const std::size_t lastStart = whole.rfind('\n', endLine - 1) + 1;
+    const std::string kept = whole.substr(0, lastStart);
+    const std::string cut = kept + whole.substr(lastStart, (endLine - lastStart) / 2);
+    const int lines = static_cast<int>(std::count(kept.begin(), kept.end(), '\n'));
+    int lastFrame = 0;
+    for (std::size_t at = 0; at < kept.size(); at = kept.find('\n', at) + 1)
+        if (std::isdigit(static_cast<unsigned char>(kept[at]))) lastFrame = std::stoi(kept.substr(at));
+    write("cut.session", cut);
+
+    auto replayed = replay(dir.file("cut.session"), dir.file("r.jsonl"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("cut.session:" + std::to_string(lines + 1) +
+                                   ": the recording was cut inside this line; replaying the " +
+                                   std::to_string(lastFrame) + " frames before it"),
+              std::string::npos)
+        << replayed.output;
+    const auto original = gameTrace(dir.file("t.jsonl"));
+    const auto again = gameTrace(dir.file("r.jsonl"));
+    ASSERT_EQ(again.size(), static_cast<std::size_t>(lastFrame));
+    EXPECT_EQ(firstDifference(std::vector<nlohmann::json>(original.begin(), original.begin() + lastFrame), again), -1);
+}
+
+// Another program's write into a store.
+bool execute(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+// A store value a session cannot carry exactly refuses the recording, naming the key, before
+// anything is written; what it can carry comes back exactly, and the parser takes only that.
+TEST_F(SessionTest, ARecordingCarriesEveryStoredValueExactlyOrRefuses) {
+    struct Odd {
+        const char* why;
+        const char* insert;  // SQL giving the store one odd row
+    };
+    const Odd odd[] = {
+        {"an integer beyond 32 bits", "INSERT INTO prefs VALUES ('big', 'int', 4294967297)"},
+        {"a float out of range", "INSERT INTO prefs VALUES ('huge', 'float', 1e39)"},
+        {"a NaN", "INSERT INTO prefs VALUES ('nan', 'float', NULL)"},
+        {"text that is not UTF-8", "INSERT INTO prefs VALUES ('bytes', 'text', CAST(X'FFFE41' AS TEXT))"},
+    };
+    for (const Odd& c : odd) {
+        SCOPED_TRACE(c.why);
+        const std::string prefs = dir.file(std::string(c.why) + ".db");
+        ASSERT_EQ(runGame("--headless --frames 1 --prefs '" + prefs + "' --analytics " + dir.file("a.db")).exitCode, 0);
+        ASSERT_TRUE(execute(prefs, c.insert));
+        const std::string record = dir.file("odd.session");
+        const RunResult run = runGame("--headless --frames 5 --prefs '" + prefs + "' --analytics " + dir.file("a.db") +
+                                      " --record " + record);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("cannot record the session: the store's \""), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(record));
+    }
+
+    ASSERT_EQ(runGame("--headless --frames 1 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db")).exitCode, 0);
+    ASSERT_TRUE(execute(dir.file("p.db"), "INSERT OR REPLACE INTO prefs VALUES ('third', 'float', CAST(1.0 AS REAL) / 3),"
+                                          " ('min', 'int', -2147483648), ('sea', 'text', 'm\u00e9r \u6d77')"));
+    const RunResult recorded = runGame("--headless --frames 5 --prefs " + dir.file("p.db") + " --analytics " +
+                                       dir.file("a.db") + " --record " + dir.file("s.session"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    auto parsed = app::SessionFile::load(dir.file("s.session"));
+    ASSERT_TRUE(std::holds_alternative<app::SessionFile>(parsed)) << std::get<std::string>(parsed);
+    for (const auto& entry : std::get<app::SessionFile>(parsed).setup().store) {
+        if (entry.key == "third") {
+            EXPECT_EQ(std::get<float>(entry.value), static_cast<float>(1.0 / 3));
+        }
+        if (entry.key == "min") {
+            EXPECT_EQ(std::get<int>(entry.value), -2147483647 - 1);
+        }
+        if (entry.key == "sea") {
+            EXPECT_EQ(std::get<std::string>(entry.value), "m\u00e9r \u6d77");
+        }
+    }
+
+    for (const char* line : {"store float [\"k\",1e39]", "store float [\"k\",0.1]", "store int [\"k\",4294967297]",
+                             "store int [\"k\",1.5]"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(std::holds_alternative<std::string>(app::SessionFile::parse(std::string("session 1\n") + line + "\n", "s")));
+    }
+    auto exact = app::SessionFile::parse("session 1\nstore float [\"k\",0.10000000149011612]\n", "s");
+    ASSERT_TRUE(std::holds_alternative<app::SessionFile>(exact));
+    EXPECT_EQ(std::get<float>(std::get<app::SessionFile>(exact).setup().store.at(0).value), 0.1f);
+}
+
 TEST_F(SessionTest, BadSessionFilesAreRefusedWithTheLine) {
     struct Bad {
         const char* why;
@@ -149,7 +253,8 @@ TEST_F(SessionTest, TheRecorderRebuildsTouchesKeysAndPointersAsTheGameSawThem) {
     };
     app::SessionRecorder recorder;
     std::string error;
-    ASSERT_TRUE(recorder.open(dir.file("input.session"), app::SessionSetup{}, error)) << error;
+    ASSERT_TRUE(recorder.open(dir.file("input.session"), error)) << error;
+    recorder.begin(app::SessionSetup{});
     platform::Input original;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         setFrame(original, frames[i]);

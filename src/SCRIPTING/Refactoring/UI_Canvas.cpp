@@ -68,7 +68,7 @@ void UI_Canvas::start() {
     chaptersList.clear();
     levelsList.clear();
     Global::FIRST_START();
-    Global::RepairProgress();
+    Global::RepairProgress(Global::FirstRead::LeavesItAbsent);
     ShowMenu();
 }
 
@@ -156,13 +156,15 @@ void UI_Canvas::ShowResultDetails() {
 }
 
 // Every win opens one more level of the chapter; the win that brings the count to exactly 20
-// completes the chapter. The values of one win reach the store together.
+// completes the chapter, and so does a win past level 20 of the last chapter, which has no level
+// beyond. What one win reads and writes is one step for the store, also for another game on it.
 void UI_Canvas::RecordWin() {
-    std::vector<int> counts = Global::RepairProgress();
-    const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
-    const int nextLevel = OneMore(Global::LEVEL_CURRENT());
+    int nextLevel = 0;
     {
         const platform::Preferences::Transaction together(platform::PlayerPrefs::store());
+        std::vector<int> counts = Global::RepairProgress();
+        const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
+        nextLevel = OneMore(Global::LEVEL_CURRENT());
         // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its
         // progress is kept.
         if (static_cast<int>(counts.size()) <= chapter)
@@ -171,9 +173,11 @@ void UI_Canvas::RecordWin() {
         count = OneMore(count);
         Global::AvailLevel(counts);
         Global::LEVEL_CURRENT(nextLevel);
-        if (count == kLevelsPerChapter) CompleteChapter(chapter);
+        const bool lastLevelsEnd = chapter >= Global::kChapters && nextLevel > kLevelsPerChapter;
+        if (count == kLevelsPerChapter || lastLevelsEnd) CompleteChapter(chapter);
     }
-    // Said once the win is in the store.
+    // Said once the win is recorded: it is on disk when the store takes it, at once or, while the
+    // store cannot take writes (it says so on the console and through saving()), once it can.
     Log("Show result increase level " + std::to_string(nextLevel));
 }
 
@@ -312,6 +316,11 @@ void UI_Canvas::ChaptersBtnPressed(int num) {
 }
 
 void UI_Canvas::LevelBtnPressed(int num) {
+    // The last chapter ends at level 20, as its completion does: on to the chapter list.
+    if (num > kLevelsPerChapter && Global::CHAPTER_CURRENT() >= Global::kChapters) {
+        ShowChapters();
+        return;
+    }
     InterstitialCheck();
     // Past level 20 without a chapter completion, any level button goes on to the next chapter;
     // the last chapter has no next one.

@@ -14,6 +14,10 @@ namespace platform {
 
 class MemoryPreferences final : public Preferences {
 public:
+    // No: it stands in for a file store that cannot be used, and says so through saving().
+    enum class Saving { Yes, No };
+    explicit MemoryPreferences(Saving saving = Saving::Yes) : saving_(saving == Saving::Yes) {}
+
     int getInt(std::string_view key, int fallback = 0) const override;
     float getFloat(std::string_view key, float fallback = 0.0f) const override;
     std::string getString(std::string_view key, std::string_view fallback = "") const override;
@@ -27,6 +31,7 @@ public:
     // Every write is already in memory: a transaction has nothing to hold back.
     bool beginTransaction() override { return true; }
     bool commitTransaction() override { return true; }
+    bool saving() const override { return saving_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -35,6 +40,7 @@ private:
     void put(std::string_view key, Value value);
 
     std::map<std::string, Value, std::less<>> values_;
+    bool saving_;
 };
 
 }  // namespace platform

@@ -33,6 +33,9 @@ public:
     }
     static bool hasKey(std::string_view key) { return store().hasKey(key); }
     static bool deleteKey(std::string_view key) { return store().deleteKey(key); }
+    // False while progress is kept in memory only (the store is locked, full or not yet open):
+    // for the on-screen notice that it is not being saved.
+    static bool saving() { return store().saving(); }
 
 private:
     static inline Preferences* store_ = nullptr;

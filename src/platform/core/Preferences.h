@@ -1,7 +1,8 @@
 // The preferences store: typed values under text keys, kept between runs. Absent keys read as the
 // fallback (0 for integers, empty for texts). A write returns true once the value is in the store;
 // false when the store could not take it yet (it says why on the console, and a store that can
-// keeps the value in memory and writes it later). A value read back is always the last written.
+// keeps the value in memory and writes it later). A value read back is always the last written,
+// by this process or, for a store another process shares, by that one.
 // Writes between beginTransaction and commitTransaction reach the store together or not at all.
 #pragma once
 
@@ -18,6 +19,9 @@ public:
     struct Entry {
         std::string key;
         std::variant<int, float, std::string> value;
+        // False when the value shown is not exactly what the store holds (an integer beyond 32
+        // bits, a float that is not a finite 32-bit one, a value of another type than its kind).
+        bool exact = true;
     };
 
     virtual ~Preferences() = default;
@@ -39,6 +43,12 @@ public:
     virtual bool commitTransaction() = 0;
     // Writes what could not be written before, if the store now takes it; true when nothing waits.
     virtual bool writeHeld() { return true; }
+    // Once a frame: tries again what could not be written (or a store that could not be opened)
+    // when its back-off has passed; never waits.
+    virtual void writeHeldWhenDue() { writeHeld(); }
+    // False while values are kept in memory only (the store cannot be opened or written): for the
+    // player's notice that progress is not being saved.
+    virtual bool saving() const { return true; }
 
     // A transaction for the length of a scope; leaving it commits, also when unwinding.
     class Transaction {

@@ -1,6 +1,6 @@
 #include "platform/core/ReadingCopy.h"
 
-#include <cstdlib>
+#include <filesystem>
 
 namespace platform {
 
@@ -12,12 +12,13 @@ std::optional<ReadingCopy> ReadingCopy::make(const std::string& path, std::strin
         why = "there is no store at " + path;
         return std::nullopt;
     }
-    std::string pattern = (fs::temp_directory_path(error) / "pearlsea-read-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        why = "cannot make a temporary folder to read " + path + " from";
+    std::string folderWhy;
+    auto folder = TemporaryFolder::make("pearlsea-read", folderWhy);
+    if (!folder) {
+        why = "cannot read " + path + " from a copy: " + folderWhy;
         return std::nullopt;
     }
-    ReadingCopy copy{fs::path(pattern)};
+    ReadingCopy copy{std::move(*folder)};
     for (const char* suffix : {"", "-wal"}) {
         const std::string from = path + suffix;
         if (*suffix && !fs::exists(from, error)) continue;
@@ -29,14 +30,5 @@ std::optional<ReadingCopy> ReadingCopy::make(const std::string& path, std::strin
     return copy;
 }
 
-ReadingCopy::ReadingCopy(ReadingCopy&& other) noexcept : folder_(std::move(other.folder_)) {
-    other.folder_.clear();
-}
-
-ReadingCopy::~ReadingCopy() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-}
 
 }  // namespace platform

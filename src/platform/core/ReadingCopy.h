@@ -3,9 +3,10 @@
 // read it. The folder goes with the copy.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/core/TemporaryFolder.h"
 
 namespace platform {
 
@@ -13,17 +14,16 @@ class ReadingCopy {
 public:
     // Empty with `why` filled when there is no file at `path` or it cannot be copied.
     static std::optional<ReadingCopy> make(const std::string& path, std::string& why);
-    ~ReadingCopy();
-    ReadingCopy(ReadingCopy&& other) noexcept;
+    ReadingCopy(ReadingCopy&& other) noexcept = default;
     ReadingCopy& operator=(ReadingCopy&&) = delete;
     ReadingCopy(const ReadingCopy&) = delete;
     ReadingCopy& operator=(const ReadingCopy&) = delete;
 
-    std::string path() const { return (folder_ / "copy.db").string(); }
+    std::string path() const { return folder_.path() + "/copy.db"; }
 
 private:
-    explicit ReadingCopy(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::filesystem::path folder_;
+    explicit ReadingCopy(TemporaryFolder folder) : folder_(std::move(folder)) {}
+    TemporaryFolder folder_;
 };
 
 }  // namespace platform

@@ -43,6 +43,16 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 // The one wait a locked store may cost; once a write was refused, later attempts do not wait.
 constexpr int kShortWaitMs = 100;
+// A transaction (a win) waits longer for another process's commit, unless the lock has been
+// refused for a while already: a holder that keeps it is not waited for on every win.
+constexpr int kTransactionWaitMs = 400;
+constexpr std::chrono::milliseconds kLongRefusal{1000};
+// Tries made once a frame after a refusal: the first after 50 ms, then twice as long each time.
+constexpr std::chrono::milliseconds kFirstBackOff{50};
+constexpr std::chrono::milliseconds kLongestBackOff{2000};
+// After a line about writes stopping and one about them resuming, further changes wait this long
+// and are then said in one line with their count.
+constexpr std::chrono::milliseconds kQuietSpell{2000};
 
 // A use of a prepared statement: resets it and drops its bindings when the use ends.
 class StatementUse {
@@ -73,7 +83,7 @@ std::string_view columnText(sqlite3_stmt* statement, int index) {
 
 struct Store {
     Db db;
-    Statement select, upsert, remove, removeAll, begin, commit, rollback;
+    Statement select, upsert, remove, removeAll, begin, commit, rollback, dataVersion;
 };
 
 // Steps a statement that gives no rows, and makes it ready for the next use.
@@ -82,7 +92,8 @@ int stepOnce(sqlite3_stmt* statement) {
     return sqlite3_step(statement);
 }
 
-enum class Failure { CannotOpen, Unreadable };
+// Foreign: a database of another program, which is never changed nor moved.
+enum class Failure { CannotOpen, Unreadable, Foreign };
 
 // An open attempt: a store, or why not and whether the file itself is at fault.
 struct Attempt {
@@ -96,11 +107,17 @@ bool fileAtFault(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-Attempt failed(sqlite3* db, int code, bool schemaCounts = false) {
+Attempt failed(sqlite3* db, int code) {
     Attempt attempt;
-    const bool schema = schemaCounts && (code & 0xff) == SQLITE_ERROR;
-    attempt.failure = fileAtFault(code) || schema ? Failure::Unreadable : Failure::CannotOpen;
+    attempt.failure = fileAtFault(code) ? Failure::Unreadable : Failure::CannotOpen;
     attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return attempt;
+}
+
+Attempt foreign(std::string what) {
+    Attempt attempt;
+    attempt.failure = Failure::Foreign;
+    attempt.why = std::move(what);
     return attempt;
 }
 
@@ -163,8 +180,16 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
         attempt.why = "integrity check: " + integrity;
         return attempt;
     }
-    // Creates the table only when there is none; a prefs table of another layout then fails to
-    // prepare below: the file is not ours to use.
+    // A database with other tables, or a prefs table of another layout, is another program's:
+    // nothing is added to it.
+    std::string others;
+    if (const int code = firstValue(db.get(),
+                                    "SELECT group_concat(name, ', ') FROM sqlite_master WHERE type = 'table'"
+                                    " AND name <> 'prefs'",
+                                    others)) {
+        return failed(db.get(), code);
+    }
+    if (!others.empty()) return foreign("it has the tables " + others);
     if (const int code = immutable ? SQLITE_OK : sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) {
         return failed(db.get(), code);
     }
@@ -172,13 +197,16 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     const std::pair<Statement*, const char*> statements[] = {
         {&store.select, kSelect}, {&store.upsert, kUpsert}, {&store.remove, kDelete},
         {&store.removeAll, kDeleteAll}, {&store.begin, "BEGIN IMMEDIATE"}, {&store.commit, "COMMIT"},
-        {&store.rollback, "ROLLBACK"}};
+        {&store.rollback, "ROLLBACK"}, {&store.dataVersion, "PRAGMA data_version"}};
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* prepared = nullptr;
         const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
                                             nullptr);
         statement->reset(prepared);
-        if (code != SQLITE_OK) return failed(db.get(), code, true);
+        if (code != SQLITE_OK) {
+            if ((code & 0xff) == SQLITE_ERROR) return foreign("its prefs table has another layout");
+            return failed(db.get(), code);
+        }
     }
     std::string ignored;
     if (immutable) {
@@ -238,38 +266,38 @@ const char* kindName(int kind) {
 
 }  // namespace
 
-// A row as a read of it gives it back.
-struct SqlitePreferences::Row {
-    std::string kind;
-    int type = SQLITE_NULL;  // of the value
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    std::string text;
-};
-
 struct SqlitePreferences::Connection {
     Store store;
     // Rows read or written, by key; empty for a key the file does not have.
     std::map<std::string, std::optional<Row>, std::less<>> rows;
 };
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
+std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
+                                                                            bool& leftAsIs, std::string& why) {
     const auto say = [&log](const std::string& line) {
         if (log) log(line);
     };
+    leftAsIs = false;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::string why;
-        if (!createDirectoriesSynced(file.parent_path(), why)) say("PREFS: " + why);
+        std::string folderWhy;
+        if (!createDirectoriesSynced(file.parent_path(), folderWhy)) say("PREFS: " + folderWhy);
     }
 
     Attempt attempt = tryOpen(path);
+    if (!attempt.store && attempt.failure == Failure::Foreign) {
+        say("PREFS: " + path + " is another program's database (" + attempt.why +
+            "); it is left exactly as it is, and nothing is saved there");
+        leftAsIs = true;
+        return nullptr;
+    }
     if (!attempt.store && attempt.failure == Failure::Unreadable) {
-        std::string why;
-        const auto aside = moveAside(path, why);
+        std::string moveWhy;
+        const auto aside = moveAside(path, moveWhy);
         if (!aside) {
             say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
-                ") and was left as it is: " + why);
+                ") and was left as it is: " + moveWhy);
+            leftAsIs = true;
             return nullptr;
         }
         say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
@@ -285,44 +313,135 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
         if (readable.store) attempt = std::move(readable);
     }
     if (!attempt.store) {
-        say("PREFS: cannot open a preferences store at " + path + ": " + attempt.why);
+        why = attempt.why;
         return nullptr;
     }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
+    bool leftAsIs = false;
+    std::string why;
+    auto connection = connect(path, log, leftAsIs, why);
+    if (leftAsIs) return nullptr;
     std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(connection), path, std::move(log)));
-    if (sqlite3_db_readonly(store->db_->store.db.get(), "main") == 1) store->noteReadOnly();
+    if (!store->db_) {
+        store->failedTries_ = 1;
+        store->nextTry_ = store->now_() + kFirstBackOff;
+        store->noteHolding("cannot open it: " + why);
+    } else if (sqlite3_db_readonly(store->db_->store.db.get(), "main") == 1) {
+        store->noteReadOnly();
+    }
     return store;
 }
 
 SqlitePreferences::SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log)
-    : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)) {}
+    : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)),
+      now_([] { return std::chrono::steady_clock::now(); }) {}
 
 SqlitePreferences::~SqlitePreferences() {
     // Whoever receives the lines may be gone already: the last word goes to standard error.
     log_ = nullptr;
+    if (locked_) stepOnce(db_->store.rollback.get());
+    locked_ = false;
     depth_ = 0;
+    if (!held_.empty() && !db_) reopen();
     if (!held_.empty() && !writeHeld()) {
         std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
                      held_.size(), path_.c_str());
     }
 }
 
+// A store that could not be opened is tried again; what it has is read afresh from then on.
+bool SqlitePreferences::reopen() {
+    bool leftAsIs = false;
+    std::string why;
+    auto connection = connect(path_, log_, leftAsIs, why);
+    if (!connection) {
+        noteHolding(leftAsIs ? "it is not a readable preferences store" : "cannot open it: " + why);
+        return false;
+    }
+    db_ = std::move(connection);
+    dataVersion_ = -1;
+    if (sqlite3_db_readonly(db_->store.db.get(), "main") == 1) {
+        noteReadOnly();
+        return false;
+    }
+    // With nothing held, being open is all there was to wait for.
+    if (held_.empty()) noteWritten(0);
+    return true;
+}
+
 void SqlitePreferences::noteReadOnly() {
     holding_ = true;
     readOnly_ = true;
+    saidHolding_ = true;
     report("PREFS: " + path_ + " is read-only: changes are kept in memory for this run only");
 }
 
 void SqlitePreferences::noteHolding(const std::string& why) {
+    why_ = why;
     if (holding_) return;
     holding_ = true;
-    report("PREFS: " + path_ + " cannot take writes now (" + why +
-           "); keeping the values in memory and writing them once it can");
+    holdingSince_ = now_();
+    ++unsaidChanges_;
+    sayStateIfDue(false);
+}
+
+void SqlitePreferences::noteWritten(std::size_t count) {
+    failedTries_ = 0;
+    writtenUnsaid_ += count;
+    if (!holding_) return;
+    holding_ = false;
+    ++unsaidChanges_;
+    sayStateIfDue(false);
+}
+
+// The first stop and the resume after it are said at once; a change after those two waits for a
+// quiet spell and is then said with how many changes there were.
+void SqlitePreferences::sayStateIfDue(bool catchingUp) {
+    if (unsaidChanges_ == 0 || readOnly_) return;
+    const Time now = now_();
+    if (anyLine_ && now - lastLine_ >= kQuietSpell) linesThisSpell_ = 0;
+    const bool atOnce = !catchingUp && unsaidChanges_ == 1 && linesThisSpell_ < 2 && saidHolding_ != holding_;
+    const bool quietAgain = anyLine_ && now - lastLine_ >= kQuietSpell;
+    if (!atOnce && !quietAgain) return;
+    const std::string changes =
+        unsaidChanges_ > 1 ? " (" + std::to_string(unsaidChanges_) + " changes since the last line)" : "";
+    if (holding_) {
+        report("PREFS: " + path_ + " cannot take writes now (" + why_ +
+               "); keeping the values in memory and writing them once it can" + changes);
+    } else {
+        report("PREFS: " + path_ + " takes writes again; wrote the " + std::to_string(writtenUnsaid_) +
+               " value(s) kept in memory" + changes);
+        writtenUnsaid_ = 0;
+    }
+    saidHolding_ = holding_;
+    unsaidChanges_ = 0;
+    ++linesThisSpell_;
+    lastLine_ = now;
+    anyLine_ = true;
+}
+
+// One step of about 3 us (a read transaction's locks), so a game run driving writeHeldWhenDue
+// looks once a frame; without frames every access looks.
+void SqlitePreferences::refresh(bool always) const {
+    if (!db_ || (framed_ && lookedThisFrame_ && !always)) return;
+    lookedThisFrame_ = true;
+    sqlite3_stmt* statement = db_->store.dataVersion.get();
+    const StatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_ROW) return;
+    const std::int64_t version = sqlite3_column_int64(statement, 0);
+    if (version != dataVersion_) {
+        // Another process has committed since the last look: the kept rows may be stale.
+        if (dataVersion_ != -1) db_->rows.clear();
+        dataVersion_ = version;
+    }
 }
 
 const SqlitePreferences::Held* SqlitePreferences::held(std::string_view key) const {
     const auto found = held_.find(key);
-    return found == held_.end() ? nullptr : &found->second;
+    return found == held_.end() ? nullptr : &found->second.value;
 }
 
 template <class T>
@@ -335,9 +454,18 @@ T SqlitePreferences::heldOr(const Held& value, T fallback) const {
 bool SqlitePreferences::hold(std::string_view key, Held value) {
     const auto found = held_.find(key);
     if (found == held_.end()) {
-        held_.emplace(std::string(key), std::move(value));
+        // What the value was based on, as this process last saw it, so that it is only written
+        // over that.
+        std::optional<std::optional<Row>> base;
+        if (db_) {
+            if (const auto kept = db_->rows.find(key); kept != db_->rows.end())
+                base = kept->second;
+            else
+                base = fileRow(key);
+        }
+        held_.emplace(std::string(key), HeldWrite{std::move(value), std::move(base)});
     } else {
-        found->second = std::move(value);
+        found->second.value = std::move(value);
     }
     // Inside a transaction the value waits for the commit; the store has not refused it.
     return depth_ > 0 || writeHeld();
@@ -373,14 +501,48 @@ bool SqlitePreferences::writeOne(const std::string& key, const Held& value) {
     return code == SQLITE_DONE;
 }
 
+// Under the write lock, so what the file has now is what the values land on. A key whose row
+// another process changed since the value was based on it keeps that process's row. False when
+// the file cannot be read.
+bool SqlitePreferences::dropChangedElsewhere() {
+    std::vector<std::string> kept;
+    for (auto entry = held_.begin(); entry != held_.end();) {
+        const auto& [key, write] = *entry;
+        const auto now = fileRow(key);
+        if (!now) return false;
+        const std::optional<Row> ours = rowOf(write.value);
+        const bool changedElsewhere =
+            write.base ? *now != *write.base && *now != ours : now->has_value() && *now != ours;
+        if (!changedElsewhere) {
+            ++entry;
+            continue;
+        }
+        kept.push_back(key);
+        db_->rows.insert_or_assign(key, *now);
+        entry = held_.erase(entry);
+    }
+    if (kept.empty()) return true;
+    std::string keys;
+    for (const std::string& key : kept) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    report("PREFS: another program changed " + keys + " in " + path_ +
+           " while this run held its own value; kept the stored value");
+    return true;
+}
+
+bool SqlitePreferences::writeHeldLocked() {
+    if (!dropChangedElsewhere()) return false;
+    for (const auto& [key, write] : held_)
+        if (!writeOne(key, write.value)) return false;
+    return true;
+}
+
 bool SqlitePreferences::writeHeld() {
     if (held_.empty()) return true;
     if (depth_ > 0 || readOnly_) return false;
+    if (!db_ && (now_() < nextTry_ || !reopen())) return false;
     sqlite3* db = db_->store.db.get();
     sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
-    bool written = stepOnce(db_->store.begin.get()) == SQLITE_DONE;
-    for (auto value = held_.begin(); written && value != held_.end(); ++value)
-        written = writeOne(value->first, value->second);
+    bool written = stepOnce(db_->store.begin.get()) == SQLITE_DONE && writeHeldLocked();
     if (written) written = stepOnce(db_->store.commit.get()) == SQLITE_DONE;
     if (!written) {
         const std::string why = sqlite3_errmsg(db);
@@ -389,52 +551,93 @@ bool SqlitePreferences::writeHeld() {
         return false;
     }
     keepWritten();
-    // A later mismatch on these keys is news again.
-    for (const auto& [key, value] : held_) {
-        if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end())
-            mismatchReported_.erase(found);
-    }
-    if (holding_) {
-        report("PREFS: " + path_ + " takes writes again; wrote the " + std::to_string(held_.size()) +
-               " value(s) kept in memory");
-        holding_ = false;
-    }
-    held_.clear();
     return true;
 }
 
-// The held values are in the file now: they are what reading them gives.
-void SqlitePreferences::keepWritten() {
-    for (const auto& [key, value] : held_) {
-        std::optional<Row> kept;
-        if (value) {
-            Row& row = kept.emplace();
-            if (const int* number = std::get_if<int>(&*value)) {
-                row.kind = kindName(static_cast<int>(Kind::Int));
-                row.type = SQLITE_INTEGER;
-                row.integer = *number;
-            } else if (const float* real = std::get_if<float>(&*value)) {
-                row.kind = kindName(static_cast<int>(Kind::Float));
-                row.type = std::isnan(*real) ? SQLITE_NULL : SQLITE_FLOAT;  // as writeOne binds it
-                row.real = static_cast<double>(*real);
-            } else {
-                row.kind = kindName(static_cast<int>(Kind::Text));
-                row.type = SQLITE_TEXT;
-                row.text = std::get<std::string>(*value);
-            }
-        }
-        db_->rows.insert_or_assign(key, std::move(kept));
-    }
+void SqlitePreferences::writeHeldWhenDue() {
+    framed_ = true;
+    lookedThisFrame_ = false;
+    sayStateIfDue(true);
+    // A store not yet open is opened also when nothing waits, so that reads get the file's values.
+    if ((held_.empty() && db_) || depth_ > 0 || readOnly_) return;
+    const Time now = now_();
+    if (now < nextTry_) return;
+    if (!db_ && held_.empty() ? reopen() : writeHeld()) return;
+    const auto backOff = std::min<std::chrono::milliseconds>(kFirstBackOff * (1 << std::min(failedTries_, 6)),
+                                                              kLongestBackOff);
+    ++failedTries_;
+    nextTry_ = now + backOff;
 }
 
+bool SqlitePreferences::saving() const { return db_ && !holding_ && !readOnly_; }
+
+std::optional<SqlitePreferences::Row> SqlitePreferences::rowOf(const Held& value) {
+    if (!value) return std::nullopt;
+    Row row;
+    if (const int* number = std::get_if<int>(&*value)) {
+        row.kind = kindName(static_cast<int>(Kind::Int));
+        row.type = SQLITE_INTEGER;
+        row.integer = *number;
+    } else if (const float* real = std::get_if<float>(&*value)) {
+        row.kind = kindName(static_cast<int>(Kind::Float));
+        row.type = std::isnan(*real) ? SQLITE_NULL : SQLITE_FLOAT;  // as writeOne binds it
+        row.real = std::isnan(*real) ? 0.0 : static_cast<double>(*real);
+    } else {
+        row.kind = kindName(static_cast<int>(Kind::Text));
+        row.type = SQLITE_TEXT;
+        row.text = std::get<std::string>(*value);
+    }
+    return row;
+}
+
+// The held values are in the file now: they are what reading them gives, and a later mismatch
+// on their keys is news again.
+void SqlitePreferences::keepWritten() {
+    for (const auto& [key, write] : held_) {
+        db_->rows.insert_or_assign(key, rowOf(write.value));
+        if (const auto found = mismatchReported_.find(key); found != mismatchReported_.end())
+            mismatchReported_.erase(found);
+    }
+    const std::size_t count = held_.size();
+    held_.clear();
+    noteWritten(count);
+}
+
+// The outermost scope takes the file's write lock, so that what it reads and what it writes
+// are one step for every other process; when the lock cannot be had its writes are held.
 bool SqlitePreferences::beginTransaction() {
-    ++depth_;
+    if (depth_++ > 0 || readOnly_ || !db_) return true;
+    sqlite3* db = db_->store.db.get();
+    const bool longRefused = holding_ && now_() - holdingSince_ >= kLongRefusal;
+    sqlite3_busy_timeout(db, longRefused ? 0 : kTransactionWaitMs);
+    if (stepOnce(db_->store.begin.get()) != SQLITE_DONE) {
+        noteHolding(sqlite3_errmsg(db));
+        return true;
+    }
+    locked_ = true;
+    refresh(true);
+    // What this scope reads is the file's: a value held from before that another process has
+    // since replaced gives way now, not after being built on.
+    dropChangedElsewhere();
     return true;
 }
 
 bool SqlitePreferences::commitTransaction() {
     if (depth_ > 0) --depth_;
-    return depth_ > 0 || writeHeld();
+    if (depth_ > 0) return true;
+    if (!locked_) return writeHeld();
+    locked_ = false;
+    sqlite3* db = db_->store.db.get();
+    bool written = writeHeldLocked();
+    if (written) written = stepOnce(db_->store.commit.get()) == SQLITE_DONE;
+    if (!written) {
+        const std::string why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) stepOnce(db_->store.rollback.get());
+        noteHolding(why);
+        return false;
+    }
+    keepWritten();
+    return true;
 }
 
 void SqlitePreferences::report(const std::string& line) const {
@@ -447,16 +650,14 @@ void SqlitePreferences::noteMismatch(std::string_view key, const std::string& wh
     report("PREFS: \"" + std::string(key) + "\" holds " + what + "; reading the fallback");
 }
 
-const SqlitePreferences::Row* SqlitePreferences::row(std::string_view key) const {
-    if (const auto kept = db_->rows.find(key); kept != db_->rows.end())
-        return kept->second ? &*kept->second : nullptr;
+std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(std::string_view key) const {
     sqlite3_stmt* statement = db_->store.select.get();
     const StatementUse use(statement);
     int code = bindText(statement, 1, key);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
         report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<Row> found;
     if (code == SQLITE_ROW) {
@@ -467,7 +668,17 @@ const SqlitePreferences::Row* SqlitePreferences::row(std::string_view key) const
         if (row.type == SQLITE_FLOAT) row.real = sqlite3_column_double(statement, 1);
         if (row.type == SQLITE_TEXT) row.text = std::string(columnText(statement, 1));
     }
-    const auto kept = db_->rows.emplace(std::string(key), std::move(found)).first;
+    return found;
+}
+
+const SqlitePreferences::Row* SqlitePreferences::row(std::string_view key) const {
+    if (!db_) return nullptr;
+    refresh();
+    if (const auto kept = db_->rows.find(key); kept != db_->rows.end())
+        return kept->second ? &*kept->second : nullptr;
+    auto found = fileRow(key);
+    if (!found) return nullptr;
+    const auto kept = db_->rows.emplace(std::string(key), std::move(*found)).first;
     return kept->second ? &*kept->second : nullptr;
 }
 
@@ -549,6 +760,7 @@ bool SqlitePreferences::deleteKey(std::string_view key) { return hold(key, std::
 
 bool SqlitePreferences::deleteAll() {
     held_.clear();
+    if (!db_) return false;
     // Whether or not it worked, the file has the last word on every key again.
     db_->rows.clear();
     sqlite3_stmt* statement = db_->store.removeAll.get();
@@ -583,6 +795,11 @@ std::string defaultPreferencesPath() {
 
 std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     std::vector<Entry> all;
+    if (!db_) {
+        for (const auto& [key, write] : held_)
+            if (write.value) all.push_back({key, *write.value});
+        return all;
+    }
     sqlite3* db = db_->store.db.get();
     sqlite3_stmt* raw = nullptr;
     int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
@@ -594,18 +811,23 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
         std::string key(columnText(raw, 0));
         const std::string_view kind = columnText(raw, 1);
-        if (kind == kindName(static_cast<int>(Kind::Int)))
-            all.push_back({key, static_cast<int>(sqlite3_column_int64(raw, 2))});
-        else if (kind == kindName(static_cast<int>(Kind::Float)))
-            all.push_back({key, static_cast<float>(sqlite3_column_double(raw, 2))});
-        else
-            all.push_back({key, std::string(columnText(raw, 2))});
+        const int type = sqlite3_column_type(raw, 2);
+        if (kind == kindName(static_cast<int>(Kind::Int))) {
+            const sqlite3_int64 value = sqlite3_column_int64(raw, 2);
+            const bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+            all.push_back({key, static_cast<int>(value), type == SQLITE_INTEGER && fits});
+        } else if (kind == kindName(static_cast<int>(Kind::Float))) {
+            const auto value = static_cast<float>(sqlite3_column_double(raw, 2));
+            all.push_back({key, value, type == SQLITE_FLOAT && std::isfinite(value)});
+        } else {
+            all.push_back({key, std::string(columnText(raw, 2)), type == SQLITE_TEXT});
+        }
     }
     if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
     if (held_.empty()) return all;
     std::erase_if(all, [this](const Entry& entry) { return held(entry.key) != nullptr; });
-    for (const auto& [key, value] : held_)
-        if (value) all.push_back({key, *value});
+    for (const auto& [key, write] : held_)
+        if (write.value) all.push_back({key, *write.value});
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return all;
 }

@@ -2,18 +2,31 @@
 // WAL journal with synchronous=FULL, and every write (or transaction of writes) is its own SQLite
 // transaction, so a killed process (or a power cut) loses nothing a write had already returned
 // true for. SQL text is fixed; keys and values are always bound parameters.
+// Another process may share the file (a second game, a --pref run, a tool): a read gives what
+// the file has now (a change made elsewhere is seen through SQLite's data_version, looked at on
+// every access, or once a frame in a run that calls writeHeldWhenDue() each frame), and a
+// transaction holds the file's write lock from its begin and reads afresh, so a win's
+// read-modify-write cannot interleave with another writer's.
 // A store that cannot take a write (locked by another process, read-only, full) costs at most one
-// short wait: the values are then held in memory, read back from there, and written with the next
-// write or writeHeld() that the store takes; one line says so, and one when they are written.
+// short wait (100 ms for a write, 400 ms for a transaction's lock, none once the lock has been
+// refused for a second): the values are then held in memory, read back from there, and written
+// with the next write or writeHeld() that the store takes. A store that cannot be opened at all holds every
+// write the same way and is opened again later. Tries made once a frame back off (50 ms doubling
+// to 2 s). A held value reaches the file only if the file still has what the value was based on:
+// a key that another process changed meanwhile keeps that process's value (said in one line), so
+// a stale copy never overwrites newer progress. The console says once when writes stop and once
+// when they resume; a quick run of changes (two processes fighting over the lock) is said once
+// more after a quiet spell, with the count.
 // A file that is not a database, or fails its integrity check, is moved aside to
 // "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm files) for a person to look at, and a fresh
-// store is made in its place. Reading a key stored with another type gives the fallback, with one
+// store is made in its place. Another program's database (tables of its own, or a prefs table
+// of another layout) is left exactly as it is: open() says so and gives no store. Reading a key
+// stored with another type gives the fallback, with one
 // "PREFS: ..." line per key. Main thread only.
-// A row read or written through the store is kept in memory and later reads of it are answered
-// from there (this process is the file's only writer); a write still goes to the file first, and
-// only one the file took changes what is kept.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,9 +42,12 @@ namespace platform {
 class SqlitePreferences final : public Preferences {
 public:
     using Log = std::function<void(const std::string&)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // Null only when not even a fresh store can be made at the path (the reason is logged); the
-    // caller then falls back to memory. Parent directories are created.
+    // Null only when the file is not a store and cannot be moved aside (the reason is logged); the
+    // caller then falls back to memory. A store that cannot be opened now (locked, full disk, no
+    // folder) is returned holding its writes, and opened again later. Parent directories are
+    // created.
     static std::unique_ptr<SqlitePreferences> open(const std::string& path, Log log);
     // Every entry of the store at `path`, read without changing anything there (no folder made, no
     // file moved, no journal left): the store is read from a copy. Empty with `why` filled when
@@ -54,32 +70,64 @@ public:
     bool beginTransaction() override;
     bool commitTransaction() override;
     bool writeHeld() override;
+    void writeHeldWhenDue() override;
+    bool saving() const override;
 
     const std::string& path() const { return path_; }
     // Values written but not yet in the file.
     std::size_t heldCount() const { return held_.size(); }
+    // For tests: the time that back-off and the quiet spell between lines are measured in.
+    void setClock(Clock clock) { now_ = std::move(clock); }
 
 private:
     struct Connection;
-    struct Row;
     enum class Kind { Int, Float, Text };
 
+    // A row as a read of it gives it back.
+    struct Row {
+        std::string kind;
+        int type = 5;  // SQLITE_NULL, of the value
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string text;
+        bool operator==(const Row&) const = default;
+    };
     using Value = std::variant<int, float, std::string>;
     // A held write: the new value, or empty for a deleted key.
     using Held = std::optional<Value>;
+    struct HeldWrite {
+        Held value;
+        // The key's row as the file had it when the value was first held (empty inner: no row);
+        // empty when the file could not be read then.
+        std::optional<std::optional<Row>> base;
+    };
 
     SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log);
+    static std::unique_ptr<Connection> connect(const std::string& path, const Log& log, bool& leftAsIs,
+                                               std::string& why);
     // The held write of a key, or null when the file has the last word.
     const Held* held(std::string_view key) const;
     template <class T>
     T heldOr(const Held& value, T fallback) const;
     bool hold(std::string_view key, Held value);
     bool writeOne(const std::string& key, const Held& value);
+    // Inside a write transaction already begun: drops the held values another process has
+    // overtaken, then writes the rest; false when the file cannot be read or written.
+    bool dropChangedElsewhere();
+    bool writeHeldLocked();
+    bool reopen();
     void noteHolding(const std::string& why);
+    void noteWritten(std::size_t count);
+    void sayStateIfDue(bool catchingUp);
     void noteReadOnly();
+    // Forgets the kept rows when another process has changed the file since the last look.
+    void refresh(bool always = false) const;
     // The key's row as the file has it: kept, or read and then kept. Null when there is none or
     // it cannot be read (said on the console).
     const Row* row(std::string_view key) const;
+    // The key's row read from the file itself; empty when it cannot be read.
+    std::optional<std::optional<Row>> fileRow(std::string_view key) const;
+    static std::optional<Row> rowOf(const Held& value);
     void keepWritten();
     // Hands the key's row to read; false when the key is absent, holds another type, or cannot
     // be read.
@@ -92,10 +140,27 @@ private:
     std::string path_;
     Log log_;
     mutable std::set<std::string, std::less<>> mismatchReported_;
-    std::map<std::string, Held, std::less<>> held_;
+    std::map<std::string, HeldWrite, std::less<>> held_;
     int depth_ = 0;         // open transaction scopes
+    bool locked_ = false;   // the outermost scope holds the file's write lock
     bool holding_ = false;  // the last attempt was refused: further attempts do not wait
     bool readOnly_ = false; // opened read-only: nothing is ever written
+    mutable std::int64_t dataVersion_ = -1;
+    bool framed_ = false;  // writeHeldWhenDue() is called once a frame
+    mutable bool lookedThisFrame_ = false;
+
+    Clock now_;
+    using Time = std::chrono::steady_clock::time_point;
+    Time nextTry_{};
+    Time holdingSince_{};
+    int failedTries_ = 0;
+    std::string why_;              // of the last refusal
+    bool saidHolding_ = false;     // what the console last said
+    int unsaidChanges_ = 0;        // changes between holding and writing since the last line
+    int linesThisSpell_ = 0;
+    Time lastLine_{};
+    bool anyLine_ = false;
+    std::size_t writtenUnsaid_ = 0;  // values written since the console said writes stopped
 };
 
 // $XDG_DATA_HOME/pearlsea/prefs.db, else ~/.local/share/pearlsea/prefs.db.

@@ -50,6 +50,21 @@ TEST_F(FrontEndTest, AListIsBuiltFromOneReadOfTheStoredCounts) {
     platform::PlayerPrefs::install(&prefs);
 }
 
+// On a fresh install the start-up leaves "AvailLevel" absent; the first list opened stores the
+// default, as the first read of the list does.
+TEST_F(FrontEndTest, TheFirstListOpenedStoresTheDefaultProgress) {
+    boot();
+    EXPECT_FALSE(prefs.hasKey("AvailLevel"));
+    const std::vector<std::pair<const char*, void (UI_Canvas::*)()>> openings = {
+        {"chapter list", &UI_Canvas::ShowChapters}, {"level list", &UI_Canvas::ShowLevels}};
+    for (const auto& [name, open] : openings) {
+        SCOPED_TRACE(name);
+        prefs.deleteKey("AvailLevel");
+        (canvas().*open)();
+        EXPECT_EQ(prefs.getString("AvailLevel"), "{\"levels\":[1,0,0,0,0]}");
+    }
+}
+
 TEST_F(FrontEndTest, AHugeStoredListShowsTheFiveChaptersAndKeepsItsText) {
     boot();
     const std::string huge = listOf(200000);
@@ -176,6 +191,51 @@ TEST_F(FrontEndTest, CompletingChapterFiveEndsTheRunOfChapters) {
     EXPECT_EQ(canvas().chaptersList.size(), 5u);
 }
 
+// After its completion chapter 5 is played on; its level 20 is the last: the win there leads,
+// as the completion did, to the chapter list, and no level past 20 is started or stored.
+TEST_F(FrontEndTest, ChapterFiveEndsAtItsTwentiethLevel) {
+    boot();
+    Global::CHAPTER_CURRENT(5);
+    Global::AvailLevel({1, 20, 20, 20, 20, 20});
+    Global::AvailChapters(4);
+    Global::LEVEL_CURRENT(19);
+    win();
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 20);
+    tap("NextButton");
+    EXPECT_THAT(panels(), ElementsAre("background", "preloader"));
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 20);
+
+    engine->console().clearHistory();
+    win();
+    EXPECT_EQ(Global::AvailLevel(), (std::vector<int>{1, 20, 20, 20, 20, 22}));
+    EXPECT_EQ(Global::CHAPTER_CURRENT(), 5);
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 1);
+    EXPECT_EQ(logged("Show result increase level 21"), 1u);
+    EXPECT_THAT(canvas().resultNote->text, HasSubstr("five chapters"));
+    tap("NextButton");
+    EXPECT_THAT(panels(), ElementsAre("chapters", "background"));
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 1);
+}
+
+// A store that already holds a level past chapter 5's last (an older game wrote it) is mended at
+// start, and Next or Repeat on such a level goes to the chapter list, which mends it again.
+TEST_F(FrontEndTest, AStoredLevelPastChapterFivesLastIsMendedAndNeverStarted) {
+    prefs.setInt("CHAPTER_CURRENT", 5);
+    prefs.setInt("LEVEL_CURRENT", 23);
+    boot();
+    EXPECT_EQ(Global::LEVEL_CURRENT(), 1);
+    EXPECT_EQ(linesWith(*engine, "PROGRESS: LEVEL_CURRENT 23 is past the last chapter's levels; repaired to 1"), 1u);
+
+    for (const bool next : {true, false}) {
+        SCOPED_TRACE(next ? "Next" : "Repeat");
+        Global::LEVEL_CURRENT(22);
+        next ? canvas().Next() : canvas().Repeat();
+        EXPECT_THAT(panels(), ElementsAre("chapters", "background"));
+        EXPECT_EQ(Global::LEVEL_CURRENT(), 1);  // the list mends it too
+        EXPECT_EQ(Global::CHAPTER_CURRENT(), 5);
+    }
+}
+
 TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
     boot();
     WatchedPrefs watched(prefs);
@@ -184,8 +244,11 @@ TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
     Global::LEVEL_CURRENT(19);
     Global::AvailLevel({1, 19, 0, 0, 0});
     watched.journal.clear();
+    watched.progressReadsOutside = 0;
     win();
     platform::PlayerPrefs::install(&prefs);
+    // What the win builds on is read inside it too.
+    EXPECT_EQ(watched.progressReadsOutside, 0);
     ASSERT_FALSE(watched.journal.empty());
     EXPECT_EQ(watched.journal.front(), "begin");
     EXPECT_EQ(watched.journal.back(), "commit");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <chrono>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +41,8 @@ using ::testing::HasSubstr;
 // A fresh directory under the system temp directory, removed with everything in it.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "pearlsea-prefs-XXXXXX").string();
+    explicit TempDir(const fs::path& under = fs::temp_directory_path()) {
+        std::string pattern = (under / "pearlsea-prefs-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {
@@ -230,15 +232,6 @@ TEST_F(SqlitePrefs, ParentDirectoriesAreCreated) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-TEST_F(SqlitePrefs, NoStoreWhenNoFileCanBeMade) {
-    writeFile(dir.path() / "plain", "a file where a folder should be");
-    file = dir.path() / "plain" / "prefs.db";
-    EXPECT_EQ(open(), nullptr);
-    ASSERT_FALSE(log.empty());
-    EXPECT_THAT(log.back(), HasSubstr("PREFS: cannot open a preferences store at " + file.string()));
-    EXPECT_TRUE(asideFiles().empty());
-}
-
 // Fills a store with enough rows to span several pages, then breaks one page of the table.
 std::string scribbledDatabase(const fs::path& file) {
     {
@@ -289,17 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                         writeFile(file, text);
                         return text;
                     }},
-        CorruptCase{"ScribbledPage", scribbledDatabase},
-        CorruptCase{"ForeignTableLayout",
-                    [](const fs::path& file) {
-                        sqlite3* db = nullptr;
-                        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-                        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr,
-                                               nullptr, nullptr),
-                                  SQLITE_OK);
-                        sqlite3_close(db);
-                        return readFile(file);
-                    }}),
+        CorruptCase{"ScribbledPage", scribbledDatabase}),
     [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(SqlitePrefs, AStaleJournalMovesAsideWithItsFile) {
@@ -723,6 +706,249 @@ TEST(DefaultPreferencesPath, FollowsXdgDataHomeElseHome) {
         xdg.set(row.xdg);
         home.set(row.home);
         EXPECT_EQ(platform::defaultPreferencesPath(), row.expected) << row.why;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --- A store other processes share, and one that cannot be opened at first ---------------------
+
+using Clock = std::chrono::steady_clock;
+
+// A clock the test moves on by hand.
+struct HandClock {
+    Clock::time_point now = Clock::now();
+    SqlitePreferences::Clock source() {
+        return [this] { return now; };
+    }
+    void pass(std::chrono::milliseconds time) { now += time; }
+};
+
+// Another process's change is read at the next access, whatever this store had kept.
+TEST_F(SqlitePrefs, AChangeAnotherProcessMadeIsReadAtTheNextAccess) {
+    struct Case {
+        const char* name;
+        std::function<void(Preferences&)> change;
+        std::function<void(const Preferences&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"text rewritten", [](Preferences& other) { other.setString("AvailLevel", "{\"levels\":[1,20,20,0,0]}"); },
+         [](const Preferences& store) { EXPECT_EQ(store.getString("AvailLevel"), "{\"levels\":[1,20,20,0,0]}"); }},
+        {"int rewritten", [](Preferences& other) { other.setInt("LEVEL_CURRENT", 9); },
+         [](const Preferences& store) { EXPECT_EQ(store.getInt("LEVEL_CURRENT"), 9); }},
+        {"key deleted", [](Preferences& other) { other.deleteKey("LEVEL_CURRENT"); },
+         [](const Preferences& store) { EXPECT_FALSE(store.hasKey("LEVEL_CURRENT")); }},
+        {"key added", [](Preferences& other) { other.setInt("AvailChapters", 2); },
+         [](const Preferences& store) { EXPECT_EQ(store.getInt("AvailChapters"), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        auto store = open();
+        ASSERT_TRUE(store);
+        store->setString("AvailLevel", "{\"levels\":[1,0,0,0,0]}");
+        store->setInt("LEVEL_CURRENT", 3);
+        // Read, so that the store keeps the rows.
+        (void)store->getString("AvailLevel");
+        (void)store->getInt("LEVEL_CURRENT");
+        (void)store->hasKey("AvailChapters");
+        auto other = SqlitePreferences::open(file.string(), nullptr);
+        c.change(*other);
+        c.check(*store);
+    }
+}
+
+// Two processes each win 150 times on one store at once; every win is counted.
+// In memory where there is such a folder: the test is about the lock, not the disk's speed.
+TEST_F(SqlitePrefs, ReadModifyWriteInATransactionLosesNoWriteOfAnotherProcess) {
+    const TempDir fast(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    file = fast.path() / "prefs.db";
+    ASSERT_TRUE(open());
+    constexpr int kWins = 150;
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = SqlitePreferences::open(file.string(), nullptr);
+            if (!store) _exit(1);
+            for (int i = 0; i < kWins; ++i) {
+                const Preferences::Transaction win(*store);
+                store->setInt("wins", store->getInt("wins") + 1);
+            }
+            _exit(store->writeHeld() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(storedInt(file, "wins"), 2 * kWins);
+}
+
+// A value held while the store was locked lands only on what it was based on: a key another
+// process changed meanwhile keeps that process's value, and the others are written.
+TEST_F(SqlitePrefs, AHeldValueNeverOverwritesAnotherProcessesNewerValue) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setString("AvailLevel", "{\"levels\":[1,4,0,0,0]}"));
+    {
+        WriteLock other(file);
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(store->setString("AvailLevel", "{\"levels\":[1,5,0,0,0]}"));
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 6));
+    }
+    auto other = SqlitePreferences::open(file.string(), nullptr);
+    ASSERT_TRUE(other->setString("AvailLevel", "{\"levels\":[1,20,20,20,20,18]}"));
+    EXPECT_TRUE(store->writeHeld());
+    EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,20,20,20,20,18]}");
+    EXPECT_EQ(other->getString("AvailLevel"), "{\"levels\":[1,20,20,20,20,18]}");
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 6);
+    EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
+}
+
+// A store that cannot be opened at first holds what is written, says so once, and is opened
+// again (backing off) once it can be; its values then reach the file.
+TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedYetIsOpenedLaterAndGetsTheHeldValues) {
+    writeFile(dir.path() / "plain", "a file where a folder should be");
+    file = dir.path() / "plain" / "prefs.db";
+    HandClock clock;
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setClock(clock.source());
+    EXPECT_FALSE(store->saving());
+    EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 4));
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 4);
+    store->writeHeldWhenDue();
+    EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+
+    fs::remove(dir.path() / "plain");
+    store->writeHeldWhenDue();  // the back-off has not passed yet
+    EXPECT_EQ(store->heldCount(), 1u);
+    clock.pass(std::chrono::milliseconds(3000));
+    store->writeHeldWhenDue();
+    EXPECT_EQ(store->heldCount(), 0u);
+    EXPECT_TRUE(store->saving());
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 4);
+    EXPECT_EQ(linesWith(log, "takes writes again; wrote the 1 value(s)"), 1u);
+    EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+}
+
+// A store that could not be opened, and had nothing written meanwhile, is opened once it can be,
+// so that what it holds is read.
+TEST_F(SqlitePrefs, AStoreOpenedLateIsReadEvenWithNothingHeld) {
+    {
+        auto first = open();
+        ASSERT_TRUE(first->setInt("LEVEL_CURRENT", 12));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    HandClock clock;
+    auto store = open();
+    store->setClock(clock.source());
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 0);
+    sqlite3_close(holder);
+    clock.pass(std::chrono::milliseconds(3000));
+    store->writeHeldWhenDue();
+    EXPECT_TRUE(store->saving());
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 12);
+    EXPECT_EQ(linesWith(log, "takes writes again"), 1u);
+}
+
+// A store another process holds exclusively at start-up: the run cannot read the player's
+// progress, so what it writes meanwhile never replaces what the file has; new keys still land.
+TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
+    {
+        auto first = open();
+        ASSERT_TRUE(first->setString("AvailLevel", "{\"levels\":[1,20,20,0,0]}"));
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    HandClock clock;
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setClock(clock.source());
+    EXPECT_FALSE(store->saving());
+    EXPECT_EQ(store->getString("AvailLevel"), "");  // cannot be read: reads as absent
+    EXPECT_FALSE(store->setString("AvailLevel", "{\"levels\":[2,0,0,0,0]}"));
+    EXPECT_FALSE(store->setInt("FIRSTSTART", 1));
+    sqlite3_close(holder);
+
+    clock.pass(std::chrono::milliseconds(3000));
+    store->writeHeldWhenDue();
+    EXPECT_EQ(store->heldCount(), 0u);
+    EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,20,20,0,0]}");
+    EXPECT_EQ(storedInt(file, "FIRSTSTART"), 1);
+    EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
+}
+
+// Two processes fighting over the lock: one line when writes stop, one when they resume, and the
+// rest of the fight in one line after a quiet spell, with its count.
+TEST_F(SqlitePrefs, ALockFightIsSaidOncePerChangeWithTheCountAfterAQuietSpell) {
+    HandClock clock;
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setClock(clock.source());
+    for (int round = 0; round < 23; ++round) {
+        {
+            WriteLock other(file);
+            EXPECT_FALSE(store->setInt("k", round));
+            EXPECT_FALSE(store->saving());
+        }
+        EXPECT_TRUE(store->writeHeld());
+        EXPECT_TRUE(store->saving());
+        clock.pass(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+    EXPECT_EQ(linesWith(log, "takes writes again"), 1u);
+    clock.pass(std::chrono::milliseconds(2500));
+    store->writeHeldWhenDue();
+    ASSERT_EQ(linesWith(log, "takes writes again"), 2u);
+    EXPECT_THAT(log.back(), HasSubstr("(44 changes since the last line)"));
+    store->writeHeldWhenDue();
+    EXPECT_EQ(log.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's database given as the store is never changed, nor moved: the store says what
+// it found and the caller plays without saving.
+TEST_F(SqlitePrefs, AnotherProgramsDatabaseIsLeftExactlyAsItIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x')"},
+        {"a prefs table of another layout", "CREATE TABLE prefs (name TEXT, data BLOB)"},
+        {"ours beside its own", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+                                " CREATE TABLE notes (body TEXT)"},
+    };
+    for (const auto& [why, sql] : cases) {
+        SCOPED_TRACE(why);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        log.clear();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = readFile(file);
+
+        EXPECT_EQ(open(), nullptr);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_TRUE(asideFiles().empty());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_THAT(log.back(), HasSubstr("is another program's database"));
+        EXPECT_THAT(log.back(), HasSubstr("left exactly as it is"));
     }
 }
 
