@@ -1,8 +1,7 @@
-// The answers on screen to what happens in a level, and the motion between screens, worked out
-// from what the canvas shows frame by frame (it never reads or changes the game's state): a pearl
-// count going up sends a "+1" flying to the counter, which bumps when it lands; health going down
-// flashes the screen's edge red and shakes the HUD; the countdown's last five seconds pulse red;
-// a panel that appears fades and slides in, one that goes fades out.
+// The answers on screen to what happens in a level, worked out from what the canvas shows frame by
+// frame (it never reads or changes the game's state): a pearl count going up sends a "+1" flying
+// to the counter, which bumps when it lands; health going down flashes the screen's edge red and
+// shakes the HUD; the countdown's last five seconds pulse red.
 #pragma once
 
 #include <map>
@@ -19,13 +18,9 @@ public:
     // Takes this frame's items and changes them (alpha, place, size, colour) for the running effects;
     // time is the game's clock in seconds.
     void apply(std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
-    // The items of panels fading out, to be drawn under the others.
-    const std::vector<platform::ui::CanvasItem>& fadingOut() const { return fading_; }
     // What is drawn over everything: the flying +1s and the red edge of a hit.
     void drawOverlay(std::vector<platform::UiItem>& out, float time, int width, int height) const;
 
-    static constexpr float kFadeIn = 0.25f;
-    static constexpr float kFadeOut = 0.18f;
     static constexpr float kFlight = 0.6f;
     static constexpr float kHitFlash = 0.45f;
     static constexpr int kWarnSeconds = 5;
@@ -46,15 +41,9 @@ private:
         float healed = -10;
     };
 
-    void watchPanels(std::vector<platform::ui::CanvasItem>& items, float time, int height);
     void watchHud(const std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
     void shapeHud(std::vector<platform::ui::CanvasItem>& items, float time, int height) const;
 
-    std::map<std::string, float> shownSince_;  // panel -> when it appeared
-    std::map<std::string, float> goneSince_;   // panel -> when it went
-    std::vector<platform::ui::CanvasItem> last_;
-    std::vector<platform::ui::CanvasItem> ghosts_;  // the last look of panels that went
-    std::vector<platform::ui::CanvasItem> fading_;  // the ghosts as this frame draws them
     std::vector<Flyer> flyers_;
     Hud hud_;
 };
