@@ -57,9 +57,9 @@ void ribbon(const PixelRect& r, Color4 fill, Items& out) {
 
 // A soft round light behind the banner: many faint discs, so no single edge shows.
 void glow(float cx, float cy, float radius, Color4 color, Items& out) {
-    for (int i = 0; i < 9; ++i) {
-        const float f = 1.0f - 0.1f * static_cast<float>(i);
-        rect(cx - radius * f, cy - radius * f, 2 * radius * f, 2 * radius * f, withAlpha(color, color.a * 0.06f), radius * f, out);
+    for (int i = 0; i < 16; ++i) {
+        const float f = 1.0f - 0.055f * static_cast<float>(i);
+        rect(cx - radius * f, cy - radius * f, 2 * radius * f, 2 * radius * f, withAlpha(color, color.a * 0.028f), radius * f, out);
     }
 }
 
