@@ -121,6 +121,8 @@ int runDesktop(Game& game, RunSession& session) {
     }
 
     const bool scripted = !options.inputPath.empty();
+    // The player's own hands on the mouse or the screen, not a script, the autoplayer or a replay.
+    const bool liveInput = !scripted && !options.autoplay && options.replayPath.empty();
     platform::RenderFrame frame;
     UiCollector ui;
     const content::ui::MenuBackdrop backdrop;
@@ -163,6 +165,10 @@ int runDesktop(Game& game, RunSession& session) {
         } else {
             // As headless: while an ad shows, a script's frames go on (so its frame numbers count
             // and the ad closes itself) and the input of those frames goes to the ad.
+            // While the result is held back its buttons are on the canvas unseen: a tap meant for
+            // the level (steering, on a phone) must not press them. The others click by name what
+            // the game has up, as headless, so they keep their input.
+            if (liveInput && ui.holdsResult()) input.beginFrame();
             std::string error;
             if (session.beforeFrame(game, error) != 0) {
                 std::cerr << "pearlsea: " << error << "\n";
@@ -178,9 +184,14 @@ int runDesktop(Game& game, RunSession& session) {
         frame.height = window.height();
         cues.update(frame);  // the frame still holds the last one's camera
         ui.collect(engine, frame);
-        // Behind an opaque full-screen panel the level is not drawn: the menu's sea is.
-        if (ui.coversScreen()) backdrop.fill(frame, engine.clock().time(), backdropFadeIn(done, step, backdropShown));
-        else collector.collect(engine, frame);
+        // Behind an opaque full-screen panel the level is not drawn: the menu's sea is. Coming back
+        // from a level, the sea fades in again from its own colour instead of cutting in.
+        if (ui.coversScreen()) {
+            backdrop.fill(frame, engine.clock().time(), backdropFadeIn(done, step, backdropShown));
+        } else {
+            collector.collect(engine, frame);
+            backdropShown = 0.0f;
+        }
         ad.draw(frame, wall);
         window.renderer().draw(frame);
         mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "CameraFollow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/engine/Engine.h"
@@ -59,6 +60,15 @@ bool PlayerView::look(platform::Engine& engine) {
     eye.up = cameraObject.up();
     eye.right = cameraObject.right();
     eye.verticalFov = camera->fieldOfView;
+    // A following camera carries a sight of its own, independent of how the level is framed.
+    if (const auto* follow = cameraObject.getComponent<CameraFollow>()) {
+        const CameraFollow::Pose& sight = follow->sight();
+        eye.position = sight.position;
+        eye.forward = sight.forward();
+        eye.up = sight.up();
+        eye.right = sight.right();
+        eye.verticalFov = follow->sightFieldOfView;
+    }
     eye.nearPlane = camera->nearPlane;
     const platform::Input& input = engine.input();
     if (input.screenHeight() > 0)

@@ -1,5 +1,7 @@
 // What a player sees of a level, for the autoplayer: the fish, and the pearls, enemy schools and
-// power-ups that lie inside the camera's frustum and nearer than the fog's end. Nothing behind the
+// power-ups that lie inside the camera's frustum and nearer than the fog's end. A following camera
+// is looked through by its sight (see CameraFollow), which keeps the framing the autoplayer was
+// tuned with whatever the drawn camera does. Nothing behind the
 // camera, outside the screen or lost in the fog is in it, and a taken pickup (hidden) is not
 // either. It only reads positions; it changes nothing.
 #pragma once
@@ -32,7 +34,7 @@ public:
     platform::Vector3 fishPosition() const { return fishPosition_; }
     platform::Vector3 fishForward() const { return fishForward_; }
 
-    // The camera's view, as the renderer draws it.
+    // An eye to look through: the camera's sight, or its view as the renderer draws it.
     struct Eye {
         platform::Vector3 position{0, 0, 0};
         platform::Vector3 forward{0, 0, 1};

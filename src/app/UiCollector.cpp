@@ -1,5 +1,11 @@
 #include "app/UiCollector.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "Global.h"
+#include "LevelEnvironment.h"
+#include "content/EnvironmentLook.h"
 #include "content/ui/UiLooks.h"
 #include "platform/ui/CanvasDrawList.h"
 
@@ -20,9 +26,11 @@ bool coversFrame(const CanvasItem& item, const platform::RenderFrame& frame) {
 void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame) {
     const float time = engine.clock().time();
     std::vector<CanvasItem> items = platform::ui::CanvasDrawList::buildAll(engine);
+    staging_.stage(items, cues(engine, items), time, frame.width, frame.height);
     coversScreen_ = false;
     for (const CanvasItem& item : items)
         if (UiLooks::isBackdrop(item) && coversFrame(item, frame)) coversScreen_ = true;
+    transitions_.apply(items, time, frame.height);
     feedback_.apply(items, time, frame.width, frame.height);
     frame.ui.clear();
     // Over the level and under the HUD: a hit's red edge must not tint the counters.
@@ -30,15 +38,42 @@ void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame
     bool fadedDrawn = false;
     for (const CanvasItem& item : items) {
         // Panels on their way out go just above the background, under every shown panel.
-        if (!fadedDrawn && !UiLooks::isBackdrop(item)) {
-            for (const CanvasItem& faded : feedback_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
+        if (!fadedDrawn && item.panel != "background") {
+            for (const CanvasItem& faded : transitions_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
             fadedDrawn = true;
         }
-        UiLooks::draw(item, time, frame.ui);
+        if (!content::ui::LevelStaging::drawsItself(item)) UiLooks::draw(item, time, frame.ui);
     }
     if (!fadedDrawn)
-        for (const CanvasItem& faded : feedback_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
+        for (const CanvasItem& faded : transitions_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
+    staging_.drawOver(items, time, frame.ui);
     feedback_.drawOverlay(frame.ui, time, frame.width, frame.height);
+}
+
+content::ui::StageCues UiCollector::cues(platform::Engine& engine, const std::vector<CanvasItem>& items) {
+    content::ui::StageCues cues;
+    cues.levelLive = engine.findByName("Main Camera") != nullptr;
+    cues.nextWater = [] { return content::environmentPalette(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).fogColor; };
+    // The HUD's words and bar, found once while it shows (the canvas outlives the levels).
+    const bool hudShown = std::any_of(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel == "gameInterface"; });
+    if (hudShown && hudTexts_.empty())
+        if (platform::GameObject* hud = engine.findByName("gameInterface")) {
+            for (platform::ui::Text* text : hud->getComponentsInChildren<platform::ui::Text>())
+                hudTexts_.push_back(text->self<platform::ui::Text>());
+            for (platform::ui::Slider* bar : hud->getComponentsInChildren<platform::ui::Slider>())
+                hudBars_.push_back(bar->self<platform::ui::Slider>());
+        }
+    cues.hudText = [this](const std::string& name) -> std::optional<std::string> {
+        for (const auto& text : hudTexts_)
+            if (text && text->gameObject().name() == name) return text->text;
+        return std::nullopt;
+    };
+    cues.hudShare = [this](const std::string& name) -> std::optional<float> {
+        for (const auto& bar : hudBars_)
+            if (bar && bar->gameObject().name() == name) return bar->normalized();
+        return std::nullopt;
+    };
+    return cues;
 }
 
 }  // namespace app

@@ -116,13 +116,20 @@ void buildSounds(platform::Scene& scene) {
     addSound(scene, "tum", content::Sound::Tum);
 }
 
-// Closer than the follow camera's defaults: the fish is about one unit long.
+// Closer than the follow camera's defaults: the fish is about one unit long. The camera rides
+// high enough, and aims far enough ahead, that the water 10 to 60 units in front of the fish lies
+// in the middle of the screen, clear of the HUD along the top, with the fish in the lower third.
 void buildCamera(platform::Scene& scene, GameObject& fish) {
     GameObject& camera = scene.createObject("Main Camera");
     auto& follow = camera.addComponent<CameraFollow>();
     follow.target = fish.ref();
-    follow.distance = 3.8f;  // close enough that the fish fills the eye, high enough to see its back
-    follow.height = 2.1f;
+    follow.distance = 5.0f;
+    follow.height = 2.6f;
+    follow.lookAhead = 10.0f;
+    // The autoplayer's sight keeps the framing it was tuned with: close behind, looking at the fish.
+    follow.sightDistance = 3.8f;
+    follow.sightHeight = 2.1f;
+    follow.placeSight();
     camera.setPosition(fish.position() + Vector3(0, follow.height, -follow.distance));
     camera.lookAt(fish.position());
     camera.addComponent<platform::Camera>();

@@ -38,6 +38,34 @@ TEST_F(CameraFollowTest, SettlesBehindAndAboveTheFishLookingAtIt) {
     EXPECT_NEAR(glm::dot(camera->forward(), toFish), 1.0f, 1e-4f);
 }
 
+// The level's first frame shows the fish from behind at once, whatever its heading; the sight,
+// which the autoplayer looks through, follows as the camera always did: damped from where it was
+// put, with its own distance and height, looking at the fish itself.
+TEST_F(CameraFollowTest, TheCameraStartsAtItsRestingPlaceWhileTheSightSwingsInDamped) {
+    auto& follow = *camera->getComponent<CameraFollow>();
+    follow.lookAhead = 10.0f;
+    follow.sightDistance = 4.0f;
+    follow.sightHeight = 2.0f;
+    follow.placeSight();
+    fish->setEulerAngles({0, 90, 0});
+    frames(1);
+    EXPECT_NEAR(camera->position().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(camera->position().y, 6.5f, 1e-3f);
+    EXPECT_NEAR(camera->position().z, 30.0f, 1e-3f);
+    const Vector3 toAhead = glm::normalize(fish->position() + Vector3(10, 0, 0) - camera->position());
+    EXPECT_NEAR(glm::dot(camera->forward(), toAhead), 1.0f, 1e-4f) << "it looks ahead of the fish";
+    // One frame of rotation damping from behind on the z axis: still near there, not at x = 16.
+    EXPECT_GT(follow.sight().position.x, 19.0f) << "the sight is not snapped";
+    EXPECT_LT(follow.sight().position.z, 27.0f);
+
+    frames(600);
+    const CameraFollow::Pose& sight = follow.sight();
+    EXPECT_NEAR(sight.position.x, 16.0f, 1e-2f);
+    EXPECT_NEAR(sight.position.y, 3.5f, 1e-2f);
+    EXPECT_NEAR(sight.position.z, 30.0f, 1e-2f);
+    EXPECT_NEAR(glm::dot(sight.forward(), glm::normalize(fish->position() - sight.position)), 1.0f, 1e-4f);
+}
+
 TEST_F(CameraFollowTest, HeadingAndHeightAreDampedByTheFrameTime) {
     frames(600);  // settled behind the fish, heading 0
     fish->setEulerAngles({0, 90, 0});

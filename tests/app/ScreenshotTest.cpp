@@ -24,7 +24,7 @@ struct Shot {
 };
 
 // Menu, and the menu a second later; chapter list; a level in progress with D held, and paused;
-// the result of a level won with N.
+// the result of a level won with N (held back 0.75 s while the level's end plays out).
 const Shot kShots[] = {
     {"menu", "", 20},
     {"menu-later", "", 80},
@@ -32,7 +32,7 @@ const Shot kShots[] = {
     {"level", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n70 key D down\n", 240},
     {"paused", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n200 click PauseToggle\n", 240},
     {"result", "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n100 key N down\n110 key N up\n",
-     140},
+     200},
 };
 
 std::filesystem::path shotFolder() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 
 #include "content/ui/UiLooks.h"
 #include "content/ui/UiTextures.h"
@@ -34,46 +33,11 @@ void scaleInPlace(CanvasItem& item, float scale) { scaleAbout(item, item.rect.ce
 }  // namespace
 
 void UiFeedback::apply(std::vector<CanvasItem>& items, float time, int width, int height) {
-    watchPanels(items, time, height);
     locateHud(items, time, width);
     shapeHud(items, time, height);
-    last_ = items;
     // The badges told since the last frame are the ones in force now.
     shownInForce_.swap(inForce_);
     inForce_.clear();
-}
-
-void UiFeedback::watchPanels(std::vector<CanvasItem>& items, float time, int height) {
-    std::set<std::string> shown;
-    for (const CanvasItem& item : items)
-        if (!item.panel.empty() && item.panel != "background") shown.insert(item.panel);
-    for (const std::string& panel : shown)
-        if (shownSince_.emplace(panel, time).second) goneSince_.erase(panel);
-    for (auto it = shownSince_.begin(); it != shownSince_.end();) {
-        if (shown.count(it->first)) {
-            ++it;
-            continue;
-        }
-        goneSince_[it->first] = time;
-        for (const CanvasItem& item : last_)
-            if (item.panel == it->first) ghosts_.push_back(item);
-        it = shownSince_.erase(it);
-    }
-    // The items of a panel on its way out keep their last look, fading to nothing.
-    std::erase_if(ghosts_, [&](const CanvasItem& item) {
-        const auto gone = goneSince_.find(item.panel);
-        return gone == goneSince_.end() || time - gone->second >= kFadeOut;
-    });
-    fading_ = ghosts_;
-    for (CanvasItem& item : fading_) item.color.a *= 1 - (time - goneSince_[item.panel]) / kFadeOut;
-    // A new panel rises into place as it fades in.
-    for (CanvasItem& item : items) {
-        const auto since = shownSince_.find(item.panel);
-        if (since == shownSince_.end()) continue;
-        const float in = easeOut((time - since->second) / kFadeIn);
-        item.color.a *= in;
-        item.rect.y += (1 - in) * static_cast<float>(height) * 0.03f;
-    }
 }
 
 // Where the counters are this frame, before the effects move them: the "+N"s fly to them.

@@ -4,11 +4,9 @@
 // counter, which bumps when it lands; a heal and the clock send "+N" to the hearts and the timer;
 // a hit flashes the screen's edge red under the HUD and shakes it; the last five seconds pulse at
 // the edges and in a larger timer; a power-up in force shows as a badge with a ring of its time
-// left. A panel that appears fades and slides in, one that goes fades out. It never reads or
-// changes the game's state.
+// left. It never reads or changes the game's state.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +20,6 @@ public:
     // Takes this frame's items and changes them (alpha, place, size, colour) for the running effects;
     // time is the game's clock in seconds.
     void apply(std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
-    // The items of panels fading out, to be drawn under the others.
-    const std::vector<platform::ui::CanvasItem>& fadingOut() const { return fading_; }
     // What is drawn under the HUD, over the level: the red edge of a hit, the last seconds' pulse.
     void drawUnder(std::vector<platform::UiItem>& out, float time, int width, int height) const;
     // What is drawn over everything: the power-up badges and the flying "+1"s.
@@ -40,8 +36,6 @@ public:
     enum class Badge { Star, Mask };
     void powerUp(Badge kind, float shareLeft, float strength);
 
-    static constexpr float kFadeIn = 0.25f;
-    static constexpr float kFadeOut = 0.18f;
     static constexpr float kFlight = 0.6f;
     static constexpr float kHitFlash = 0.45f;
     static constexpr int kWarnSeconds = 5;
@@ -71,7 +65,6 @@ private:
         float shareLeft, strength;
     };
 
-    void watchPanels(std::vector<platform::ui::CanvasItem>& items, float time, int height);
     void locateHud(const std::vector<platform::ui::CanvasItem>& items, float time, int width);
     void launch(Flight kind, int amount, float x, float y, float time);
     platform::ui::PixelRect targetOf(Flight kind) const;
@@ -79,11 +72,6 @@ private:
     void drawBadges(std::vector<platform::UiItem>& out, float height) const;
     void shapeHud(std::vector<platform::ui::CanvasItem>& items, float time, int height) const;
 
-    std::map<std::string, float> shownSince_;  // panel -> when it appeared
-    std::map<std::string, float> goneSince_;   // panel -> when it went
-    std::vector<platform::ui::CanvasItem> last_;
-    std::vector<platform::ui::CanvasItem> ghosts_;  // the last look of panels that went
-    std::vector<platform::ui::CanvasItem> fading_;  // the ghosts as this frame draws them
     std::vector<Flyer> flyers_;
     std::vector<InForce> inForce_, shownInForce_;  // told this frame, and drawn this frame
     Hud hud_;

@@ -146,25 +146,5 @@ TEST(UiFeedback, TheLastFiveSecondsGlowAtTheEdgesInALargerRedTimerThatBeats) {
     EXPECT_GT(named(later.items, "Timer").pixelSize, 40.0f * 1.2f) << "and stays larger";
 }
 
-TEST(UiFeedback, PanelsFadeInAndOut) {
-    UiFeedback feedback;
-    CanvasItem play;
-    play.panel = "menu";
-    play.sprite = "button";
-    CanvasItem list = play;
-    list.panel = "chapters";
-    show(feedback, {play}, 1.0f);
-    EXPECT_NEAR(show(feedback, {play}, 1.0f + UiFeedback::kFadeIn * 0.3f).items[0].color.a, 0.66f, 0.05f);
-    EXPECT_FLOAT_EQ(show(feedback, {play}, 2.0f).items[0].color.a, 1.0f);
-    const Frame swapped = show(feedback, {list}, 3.0f);
-    EXPECT_FLOAT_EQ(swapped.items[0].color.a, 0.0f) << "the new panel starts clear";
-    ASSERT_EQ(feedback.fadingOut().size(), 1u);
-    EXPECT_EQ(feedback.fadingOut()[0].panel, "menu");
-    show(feedback, {list}, 3.0f + UiFeedback::kFadeOut * 0.5f);
-    EXPECT_NEAR(feedback.fadingOut()[0].color.a, 0.5f, 0.05f);
-    show(feedback, {list}, 3.0f + UiFeedback::kFadeOut + 0.01f);
-    EXPECT_TRUE(feedback.fadingOut().empty());
-}
-
 }  // namespace
 }  // namespace pearlsea_test

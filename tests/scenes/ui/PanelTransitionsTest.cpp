@@ -1,0 +1,53 @@
+// The motion between screens, fed the canvas items of each frame.
+#include <gtest/gtest.h>
+
+#include "content/ui/PanelTransitions.h"
+
+namespace pearlsea_test {
+namespace {
+
+using content::ui::PanelTransitions;
+using platform::ui::CanvasItem;
+
+constexpr int kHeight = 720;
+
+CanvasItem on(const std::string& panel) {
+    CanvasItem item;
+    item.panel = panel;
+    item.sprite = "button";
+    return item;
+}
+
+std::vector<CanvasItem> show(PanelTransitions& transitions, std::vector<CanvasItem> items, float time) {
+    transitions.apply(items, time, kHeight);
+    return items;
+}
+
+TEST(PanelTransitions, PanelsFadeInAndOut) {
+    PanelTransitions transitions;
+    show(transitions, {on("menu")}, 1.0f);
+    EXPECT_NEAR(show(transitions, {on("menu")}, 1.0f + PanelTransitions::kFadeIn * 0.3f)[0].color.a, 0.66f, 0.05f);
+    EXPECT_FLOAT_EQ(show(transitions, {on("menu")}, 2.0f)[0].color.a, 1.0f);
+    EXPECT_FLOAT_EQ(show(transitions, {on("chapters")}, 3.0f)[0].color.a, 0.0f) << "the new panel starts clear";
+    ASSERT_EQ(transitions.fadingOut().size(), 1u);
+    EXPECT_EQ(transitions.fadingOut()[0].panel, "menu");
+    show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut * 0.5f);
+    EXPECT_NEAR(transitions.fadingOut()[0].color.a, 0.5f, 0.05f);
+    show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut + 0.01f);
+    EXPECT_TRUE(transitions.fadingOut().empty());
+}
+
+// The list and the loading screen are still fading when the level comes: they go at once.
+TEST(PanelTransitions, NothingOfTheScreensBeforeALevelStaysOnceItsHudShows) {
+    PanelTransitions transitions;
+    show(transitions, {on("levels")}, 1.0f);
+    show(transitions, {on("preloader")}, 2.0f);
+    ASSERT_FALSE(transitions.fadingOut().empty()) << "the list fades out under the loading screen";
+    show(transitions, {on(PanelTransitions::kHudPanel)}, 2.05f);
+    EXPECT_TRUE(transitions.fadingOut().empty());
+    show(transitions, {on(PanelTransitions::kHudPanel)}, 2.1f);
+    EXPECT_TRUE(transitions.fadingOut().empty());
+}
+
+}  // namespace
+}  // namespace pearlsea_test
