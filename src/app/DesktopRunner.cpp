@@ -18,6 +18,7 @@
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/render/SceneCollector.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
@@ -183,6 +184,7 @@ int runDesktop(Game& game, RunSession& session) {
         frame.width = window.width();
         frame.height = window.height();
         cues.update(frame);  // the frame still holds the last one's camera
+        ui.setSaving(platform::PlayerPrefs::saving());
         ui.collect(engine, frame);
         // Behind an opaque full-screen panel the level is not drawn: the menu's sea is. Coming back
         // from a level, the sea fades in again from its own colour instead of cutting in.

@@ -48,6 +48,7 @@ void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame
         for (const CanvasItem& faded : transitions_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
     staging_.drawOver(items, time, frame.ui);
     feedback_.drawOverlay(frame.ui, time, frame.width, frame.height);
+    if (!saving_) UiLooks::notice("Progress is not being saved", frame.width, frame.height, frame.ui);
 }
 
 content::ui::StageCues UiCollector::cues(platform::Engine& engine, const std::vector<CanvasItem>& items) {

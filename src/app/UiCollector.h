@@ -21,6 +21,8 @@ public:
     bool coversScreen() const { return coversScreen_; }
     // Whether the result is up but held back from the screen (its buttons are there, unseen).
     bool holdsResult() const { return staging_.holdsResult(); }
+    // While the preferences store takes no writes, a small notice says that progress is not saved.
+    void setSaving(bool saving) { saving_ = saving; }
     // What the level's cues are told to (see scenes::ViewCues).
     content::ui::UiFeedback& feedback() { return feedback_; }
 
@@ -34,6 +36,7 @@ private:
     std::vector<platform::Ref<platform::ui::Text>> hudTexts_;
     std::vector<platform::Ref<platform::ui::Slider>> hudBars_;
     bool coversScreen_ = false;
+    bool saving_ = true;
 };
 
 }  // namespace app

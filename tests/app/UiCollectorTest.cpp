@@ -94,5 +94,31 @@ TEST(UiCollector, APowerUpInForceHasABadgeUnderTheCountdownThatBlinksBeforeItEnd
     EXPECT_LT(starShown(frame).first, 0.0f);
 }
 
+// While the store takes no writes, every screen says that progress is not being saved; once it
+// does again, the notice is gone.
+TEST(UiCollector, ANoticeSaysSoWhileProgressIsNotBeingSaved) {
+    TempDir dir;
+    app::Options options;
+    options.headless = true;
+    options.prefsPath = dir.file("p.db");
+    options.analyticsPath = dir.file("a.db");
+    app::Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.boot(error)) << error;
+    game.frame(kFrame);
+    app::UiCollector collector;
+    platform::RenderFrame frame;
+    const auto noticeShown = [&] {
+        collector.collect(game.engine(), frame);
+        return std::any_of(frame.ui.begin(), frame.ui.end(),
+                           [](const platform::UiItem& item) { return item.text == "Progress is not being saved"; });
+    };
+    EXPECT_FALSE(noticeShown());
+    collector.setSaving(false);
+    EXPECT_TRUE(noticeShown());
+    collector.setSaving(true);
+    EXPECT_FALSE(noticeShown());
+}
+
 }  // namespace
 }  // namespace pearlsea_test

@@ -324,6 +324,16 @@ void UiLooks::text(const std::string& words, float x, float y, float pixelSize, 
     words_(x, y, color, kInk);
 }
 
+void UiLooks::notice(const std::string& words, int width, int height, Items& out) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float size = std::max(16.0f, h * 0.032f);
+    const float plateW = size * 0.55f * static_cast<float>(words.size()) + size * 1.6f, plateH = size * 1.7f;
+    const float x = (w - plateW) * 0.5f, y = h - plateH - h * 0.03f;
+    out.push_back(platform::uiRect(x, y, plateW, plateH, withAlpha(kInk, 0.72f), plateH * 0.5f));
+    text(words, w * 0.5f, y + (plateH - size) * 0.5f, size, {1.0f, 0.85f, 0.45f, 1.0f}, platform::UiTextAlign::Center,
+         0.0f, out, false);
+}
+
 void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
     halo(x, y, r * 1.6f, {1.0f, 0.95f, 0.85f, 0.5f * alpha}, out);
     out.push_back(platform::uiRect(x - r, y - r, 2 * r, 2 * r, {0.55f, 0.5f, 0.62f, alpha}, r));

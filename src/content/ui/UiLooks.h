@@ -18,6 +18,9 @@ public:
     // Text in the game's manner: a soft shadow under it, and with outline > 0 a dark rim of that many
     // pixels; in the rounded display face unless display is false (plain words, symbols). x is the
     // left edge, centre or right edge, y the top of the line.
+    // A small plate at the bottom of the screen, between the corners' buttons, with a few words.
+    static void notice(const std::string& words, int width, int height, std::vector<platform::UiItem>& out);
+
     static void text(const std::string& words, float x, float y, float pixelSize, platform::Color4 color,
                      platform::UiTextAlign align, float outline, std::vector<platform::UiItem>& out,
                      bool display = true);
