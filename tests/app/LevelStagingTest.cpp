@@ -20,7 +20,8 @@ namespace {
 using content::ui::LevelStaging;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr const char* kIntoLevel = "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 0\n";
+// Each screen shown long enough to be seen whole before the next click.
+constexpr const char* kIntoLevel = "5 click PlayButton\n30 click ChaptersRect 0\n55 click LevelsRect 0\n";
 
 // A booted game driven by a script, its UI collected for a 1280 x 720 screen every frame.
 class Staged {
@@ -84,7 +85,7 @@ TEST(LevelStaging, NoFrameAfterTheLevelHasStartedShowsTheLevelListOrTheLoadingTe
     Staged run(kIntoLevel);
     ASSERT_TRUE(run.booted());
     std::set<std::string> list;
-    for (int i = 0; i < 14; ++i) run.next();
+    for (int i = 0; i < 54; ++i) run.next();
     list = run.words();  // the level list, just before its button is pressed
     ASSERT_TRUE(list.count("Back")) << "not on the level list";
     int waited = 0;

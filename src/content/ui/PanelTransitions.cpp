@@ -20,19 +20,24 @@ void PanelTransitions::apply(std::vector<CanvasItem>& items, float time, int hei
     for (const CanvasItem& item : items)
         if (!item.panel.empty() && item.panel != "background") shown.insert(item.panel);
     const bool levelStarts = shown.count(kHudPanel) && !shownSince_.count(kHudPanel);
-    for (const std::string& panel : shown)
-        if (shownSince_.emplace(panel, time).second) goneSince_.erase(panel);
+    bool swapped = false;
     for (auto it = shownSince_.begin(); it != shownSince_.end();) {
         if (shown.count(it->first)) {
             ++it;
             continue;
         }
         goneSince_[it->first] = time;
+        swapped = true;
         if (!levelStarts)
             for (const CanvasItem& item : last_)
                 if (item.panel == it->first) ghosts_.push_back(item);
         it = shownSince_.erase(it);
     }
+    // A screen that takes another's place comes in once the other is gone: two lists' titles
+    // and buttons blended over each other read as neither.
+    const float start = swapped && !levelStarts ? time + kFadeOut : time;
+    for (const std::string& panel : shown)
+        if (shownSince_.emplace(panel, start).second) goneSince_.erase(panel);
     if (levelStarts) ghosts_.clear();
     // The items of a panel on its way out keep their last look, fading to nothing.
     std::erase_if(ghosts_, [&](const CanvasItem& item) {

@@ -67,6 +67,14 @@ float FontFace::measureLine(std::string_view line, float pixelSize) const {
     return width;
 }
 
+bool FontFace::drawsAll(std::string_view text) const {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = shown(nextCodepoint(text, pos));
+        if (c != '\n' && c != ' ' && stbtt_FindGlyphIndex(&info_, static_cast<int>(c)) == 0) return false;
+    }
+    return true;
+}
+
 float FontFace::measure(std::string_view text, float pixelSize) const {
     float widest = 0;
     std::size_t start = 0;

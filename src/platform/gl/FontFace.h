@@ -28,6 +28,8 @@ public:
     // Width of the widest line.
     float measure(std::string_view text, float pixelSize) const;
     float measureLine(std::string_view line, float pixelSize) const;
+    // Whether the font draws every character of text (a '?' stands in for one it lacks).
+    bool drawsAll(std::string_view text) const;
 
     ~FontFace();
 

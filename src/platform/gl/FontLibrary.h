@@ -36,6 +36,11 @@ public:
     const FontFace* face(bool bold) const { return bold && bold_ ? bold_.get() : regular_.get(); }
     const FontFace* displayFace() const { return display_ ? display_.get() : face(true); }
     bool hasDisplayFace() const { return display_ != nullptr; }
+    // The display face, or bold where the display face lacks a character of text (the rounded
+    // face has no stars or hearts).
+    const FontFace* displayFaceFor(std::string_view text) const {
+        return display_ && display_->drawsAll(text) ? display_.get() : face(true);
+    }
     // An atlas with every glyph of text; null when there is no font or the size cannot be baked.
     // Atlases (also those baked again) stay alive until trim().
     const GlyphAtlas* atlas(int pixelSize, bool bold, std::string_view text);

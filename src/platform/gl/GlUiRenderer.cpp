@@ -137,7 +137,7 @@ void GlUiRenderer::addText(const UiItem& text) {
 }
 
 void GlUiRenderer::addDistanceText(const UiItem& text) {
-    const FontFace* face = text.display ? fonts_.displayFace() : fonts_.face(text.bold);
+    const FontFace* face = text.display ? fonts_.displayFaceFor(text.text) : fonts_.face(text.bold);
     const GlyphAtlas* atlas = face ? fonts_.distanceAtlas(*face, text.text) : nullptr;
     if (!atlas) return;
     useTexture(atlas->texture());

@@ -98,6 +98,9 @@ TEST_F(FontLibraryTest, TheDisplayFaceDrawsFromDistanceGlyphsOrFallsBackToBold) 
     const platform::gl::GlyphQuad small = title->quad(U'P', 0, 0, 1), big = title->quad(U'P', 0, 0, 3);
     EXPECT_NEAR(big.x1 - big.x0, 3 * (small.x1 - small.x0), 0.01f);
     EXPECT_EQ(with.distanceAtlas(*with.displayFace(), "Sea"), title) << "its glyphs are there: the same atlas";
+    // The rounded face has no star: a text with one is drawn in bold, not with a '?' box.
+    EXPECT_EQ(with.displayFaceFor("You win!"), with.displayFace());
+    EXPECT_EQ(with.displayFaceFor("\u2605"), with.face(true));
     EXPECT_TRUE(said.empty()) << said.front();
 
     FontLibrary without(fonts.regular, fonts.bold, testing::TempDir() + "no-such-display.ttf", keep);

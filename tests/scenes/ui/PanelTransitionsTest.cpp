@@ -31,10 +31,14 @@ TEST(PanelTransitions, PanelsFadeInAndOut) {
     EXPECT_FLOAT_EQ(show(transitions, {on("chapters")}, 3.0f)[0].color.a, 0.0f) << "the new panel starts clear";
     ASSERT_EQ(transitions.fadingOut().size(), 1u);
     EXPECT_EQ(transitions.fadingOut()[0].panel, "menu");
-    show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut * 0.5f);
+    const auto half = show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut * 0.5f);
     EXPECT_NEAR(transitions.fadingOut()[0].color.a, 0.5f, 0.05f);
-    show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut + 0.01f);
+    EXPECT_FLOAT_EQ(half[0].color.a, 0.0f) << "the new screen waits until the old one is gone";
+    const auto gone = show(transitions, {on("chapters")}, 3.0f + PanelTransitions::kFadeOut + 0.01f);
     EXPECT_TRUE(transitions.fadingOut().empty());
+    EXPECT_GT(gone[0].color.a, 0.0f);
+    const float in = 3.0f + PanelTransitions::kFadeOut + PanelTransitions::kFadeIn;
+    EXPECT_FLOAT_EQ(show(transitions, {on("chapters")}, in)[0].color.a, 1.0f);
 }
 
 // The list and the loading screen are still fading when the level comes: they go at once.
