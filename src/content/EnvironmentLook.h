@@ -35,6 +35,8 @@ struct EnvironmentLook {
     platform::Vector3 pearlTint{1.0f};
     platform::Vector3 pearlGlow{1.0f};  // the halo: an accent colour the floor never has
     platform::Vector3 enemyTint{1.0f};
+    std::vector<platform::Vector3> floorColors;  // the broad colours of its ground
+    std::vector<platform::Vector3> accents;      // the pickups' colours and the pearls' glow: never the floor's
 };
 
 // The set for `index`; any index is taken modulo environmentCount (so -1 is set 4). Built on
