@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -68,8 +69,8 @@ const std::array<SetPlan, environmentCount>& plans() {
           {Decoration::Coral, 2, {1.0f, 1.0f, 1.0f}, kReef, 2}, {Decoration::Shell, 0, {1.0f, 1.0f, 1.0f}, kReef, 3},
           {Decoration::Rock, 0, {1.0f, 0.95f, 0.9f}, -1, 0, 0.0f}},
          {1.0f, 0.92f, 0.96f}, {1.0f, 0.78f, 0.3f}, {0.62f, 0.38f, 0.55f},
-         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.22f, 0.26f, 0.3f}, 0.3f, {0.2f, 0.26f, 0.3f},
-               {0.28f, 0.32f, 0.34f}, 400, {0.5f, 0.6f, 0.7f}, {0.22f, 0.32f, 0.42f}, {0.85f, 0.88f, 0.92f})},
+         water(24, 150, {0.0f, 0.0f, 0.0f}, {0.18f, 0.22f, 0.26f}, 0.35f, {0.2f, 0.26f, 0.3f},
+               {0.28f, 0.32f, 0.34f}, 400, {0.5f, 0.6f, 0.7f}, {0.22f, 0.32f, 0.42f}, {0.8f, 0.83f, 0.88f})},
         {"dark volcanic", "#2D6097", {0.4f, 0.52f, 0.8f}, {0.03f, 0.01f, 0.03f},
          {{Decoration::Rock, 0, {1.0f, 1.0f, 1.0f}, kVent, 0, 0.0f, true}, {Decoration::Rock, 2, {1.0f, 1.0f, 1.0f}, kVent, 1, 0.0f, true},
           {Decoration::Rock, 1, {0.45f, 0.4f, 0.4f}}, {Decoration::Coral, 1, {1.0f, 1.0f, 1.0f}, kVent, 2, 0.0f, true}},
@@ -91,9 +92,25 @@ const std::array<SetPlan, environmentCount>& plans() {
           {Decoration::Weed, 1, {0.9f, 0.95f, 0.7f}, -1, 0, 0.06f}},
          {1.0f, 1.0f, 1.0f}, {0.35f, 1.0f, 0.8f}, {0.55f, 0.45f, 0.35f},
          water(20, 135, {0.08f, 0.05f, -0.12f}, {0.24f, 0.22f, 0.17f}, 0.55f, {0.22f, 0.22f, 0.18f},
-               {0.34f, 0.32f, 0.26f}, 450, {0.6f, 0.65f, 0.65f}, {0.2f, 0.3f, 0.4f}, {0.84f, 0.82f, 0.78f})},
+               {0.34f, 0.32f, 0.26f}, 450, {0.6f, 0.65f, 0.65f}, {0.2f, 0.3f, 0.4f}, {0.8f, 0.79f, 0.76f})},
     }};
     return table;
+}
+
+struct Perceived {
+    float lightness, chroma, hue;  // hue in degrees
+};
+
+Perceived perceived(const Vector3& srgb) {
+    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const float r = linear(srgb.r), g = linear(srgb.g), b = linear(srgb.b);
+    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const float a = 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s;
+    const float yb = 0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s;
+    const float hue = std::atan2(yb, a) * 57.29578f;
+    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s, std::hypot(a, yb), hue < 0.0f ? hue + 360.0f : hue};
 }
 
 int wrapped(int index) { return ((index % environmentCount) + environmentCount) % environmentCount; }
@@ -143,6 +160,13 @@ EnvironmentLook withPlaceMeshes(EnvironmentLook look, const SetPlan& plan, const
 }
 
 }  // namespace
+
+bool standsOutOn(const Vector3& accent, const Vector3& floor) {
+    const Perceived a = perceived(glm::clamp(accent, Vector3(0.0f), Vector3(1.0f)));
+    const Perceived f = perceived(glm::clamp(floor, Vector3(0.0f), Vector3(1.0f)));
+    const float hueApart = std::fabs(std::remainder(a.hue - f.hue, 360.0f));
+    return f.chroma < 0.03f || hueApart >= 60.0f || std::fabs(a.lightness - f.lightness) >= 0.25f;
+}
 
 const EnvironmentLook& environmentPalette(int index) {
     static const std::array<EnvironmentLook, environmentCount> palettes = [] {

@@ -108,7 +108,7 @@ void lightAtVertex(vec3 world, vec3 normal, vec3 base, float emission) {
     vLit += uRim * pow(1.0 - facing, 2.0) * clear;
 #elif KIND == 2
     // Leaves near the eye thin out (the fragment drops them), so a stand never fills the screen.
-    float near = smoothstep(3.0, 7.5, distanceToEye);
+    float near = smoothstep(3.5, 8.0, distanceToEye);
     vNear = near * near;
 #endif
 #if KIND == 3

@@ -2,7 +2,6 @@
 // at the horizon, and no two sets look alike.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 
@@ -108,34 +107,8 @@ TEST(EnvironmentLook, ThePaletteIsTheLookWithoutThePlacesOwnMeshes) {
     EXPECT_EQ(&environmentPalette(-1), &environmentPalette(4));
 }
 
-// Lightness, chroma and hue (degrees) of an sRGB colour in the Oklab space, where equal steps
-// look about equally far apart.
-struct Perceived {
-    float lightness, chroma, hue;
-};
-
-Perceived perceived(const platform::Vector3& srgb) {
-    const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-    const float r = linear(srgb.r), g = linear(srgb.g), b = linear(srgb.b);
-    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
-    const float a = 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s;
-    const float bb = 0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s;
-    const float hue = std::atan2(bb, a) * 57.29578f;
-    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s, std::hypot(a, bb), hue < 0.0f ? hue + 360.0f : hue};
-}
-
 std::string text(const platform::Vector3& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-// A pickup is lost on a floor of its own hue and lightness. It stands out on a near-grey floor,
-// on one of another hue, or on one much lighter or darker.
-bool standsOutOn(const platform::Vector3& accent, const platform::Vector3& floor) {
-    const Perceived a = perceived(accent), f = perceived(floor);
-    const float hueApart = std::fabs(std::remainder(a.hue - f.hue, 360.0f));
-    return f.chroma < 0.03f || hueApart >= 60.0f || std::fabs(a.lightness - f.lightness) >= 0.25f;
 }
 
 TEST(EnvironmentLook, TheRuleTellsAPickupLostOnItsFloor) {
