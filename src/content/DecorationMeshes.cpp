@@ -211,8 +211,8 @@ void addChimney(MeshBuilder& builder, Rng& rng, const Vector3& foot, float heigh
         return size * mound * (1.0f + lumps + ledge);
     };
     SurfaceGrid grid;
-    grid.rows = 18;
-    grid.columns = 14;
+    grid.rows = 14;
+    grid.columns = 12;
     grid.wrapColumns = true;
     grid.position = [=](float u, float v) {
         const float phi = v * 2.0f * pi;
@@ -263,7 +263,7 @@ platform::MeshHandle makeKelpStand(std::uint32_t seed) {
         const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.5f, 1.9f);
         const Vector3 root(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d);
         const auto pick = (seed + static_cast<std::uint32_t>(i)) % 3;
-        addKelpStalk(builder, rng, root, rng.range(5.0f, 10.0f), stems[pick], leaves[pick]);
+        addKelpStalk(builder, rng, root, rng.range(4.5f, 7.6f), stems[pick], leaves[pick]);
     }
     addStone(builder, rng, Vector3(0.0f, floorY - 0.25f, 0.0f), 0.55f, Vector3(0.36f, 0.38f, 0.32f), true, seed);
     return builder.build();
@@ -306,7 +306,7 @@ platform::MeshHandle makeVentRock(std::uint32_t seed) {
         addChimney(builder, rng, Vector3(std::cos(a) * d, floorY - 0.3f, std::sin(a) * d), height * rng.range(0.35f, 0.55f), 0.5f,
                    seed + 7u * static_cast<std::uint32_t>(i + 1));
     }
-    const int stones = 3 + static_cast<int>(seed % 3);
+    const int stones = 2 + static_cast<int>(seed % 3);
     for (int i = 0; i < stones; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = rng.range(1.3f, 2.1f);
         addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d), rng.range(0.3f, 0.6f), basalt * 1.2f, false,
