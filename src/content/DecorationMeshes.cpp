@@ -146,7 +146,7 @@ void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float hei
     const auto path = [=](float u) {
         return root + Vector3(lean * u * u + 0.25f * std::sin(curl + u * 4.0f) * u, height * u, 0.2f * std::cos(curl + u * 3.0f) * u);
     };
-    builder.addTube(path, [](float u) { return Vector2(0.1f * (1.0f - 0.6f * u)); }, 12, 4, true, false,
+    builder.addTube(path, [](float u) { return Vector2(0.1f * (1.0f - 0.6f * u)); }, 8, 4, true, false,
                     [=](const SurfacePoint& p) { return glm::mix(stem * 0.7f, stem, p.u); });
     const int leaves = rng.rangeInt(8, 12);
     for (int i = 0; i < leaves; ++i) {
@@ -196,21 +196,76 @@ void addFan(MeshBuilder& builder, const Matrix4& place, float size, const Vector
     builder.resetTransform();
 }
 
+// A vent's chimney: a lumpy mound narrowing to a flared lip, ringed by crusted ledges, with a
+// glowing throat and a few glowing cracks down its side. `size` scales its girth.
+void addChimney(MeshBuilder& builder, Rng& rng, const Vector3& foot, float height, float size, std::uint32_t seed) {
+    const Vector3 basalt(0.2f, 0.19f, 0.21f), crust(0.46f, 0.42f, 0.34f), ember(1.0f, 0.42f, 0.12f), heat(1.0f, 0.78f, 0.3f);
+    const float p1 = rng.range(0.0f, 6.28f), p2 = rng.range(0.0f, 6.28f), p3 = rng.range(0.0f, 6.28f);
+    const float lean = rng.range(-0.35f, 0.35f), ledges = rng.range(3.0f, 5.0f);
+    constexpr float kLip = 0.8f, kRim = 0.88f;  // along u: the outside up to the lip, over it, then down the throat
+    const auto axis = [=](float t) { return foot + Vector3(lean * t * t, height * t, 0.25f * lean * t); };
+    const auto outside = [=](float t, float phi) {
+        const float mound = 1.15f * std::pow(1.0f - t, 2.4f) + 0.3f + 0.12f * glm::smoothstep(0.8f, 1.0f, t);
+        const float lumps = 0.14f * std::sin(3.0f * phi + p1 + 5.0f * t) + 0.08f * std::sin(5.0f * phi + p2 - 9.0f * t);
+        const float ledge = 0.1f * std::pow(std::max(0.0f, std::sin(pi * ledges * t + p3)), 6.0f);
+        return size * mound * (1.0f + lumps + ledge);
+    };
+    SurfaceGrid grid;
+    grid.rows = 14;
+    grid.columns = 12;
+    grid.wrapColumns = true;
+    grid.position = [=](float u, float v) {
+        const float phi = v * 2.0f * pi;
+        const Vector3 around(std::cos(phi), 0.0f, std::sin(phi));
+        if (u <= kLip) {
+            const float t = u / kLip;
+            return axis(t) + around * outside(t, phi);
+        }
+        const float lip = outside(1.0f, phi);
+        if (u <= kRim) {  // over the lip and in
+            const float k = (u - kLip) / (kRim - kLip);
+            return axis(1.0f) + around * (lip * (1.0f - 0.35f * k)) + Vector3(0.0f, 0.08f * size * std::sin(pi * k), 0.0f);
+        }
+        const float k = (u - kRim) / (1.0f - kRim);
+        return axis(1.0f) + around * (lip * 0.65f * (1.0f - 0.6f * k)) - Vector3(0.0f, 0.6f * size * k, 0.0f);
+    };
+    grid.outward = [=](float u, float, const Vector3& p) {
+        const Vector3 centre = axis(std::min(u / kLip, 1.0f));
+        const Vector3 out(p.x - centre.x, 0.0f, p.z - centre.z);
+        return u <= kRim ? out + Vector3(0.0f, u > kLip ? 1.0f : 0.2f, 0.0f) : Vector3(0.0f, 1.0f, 0.0f) - out;
+    };
+    grid.color = [=](const SurfacePoint& p) {
+        if (p.u > kRim) return glm::mix(ember, heat, (p.u - kRim) / (1.0f - kRim));
+        const float t = std::min(p.u / kLip, 1.0f);
+        const float phi = p.v * 2.0f * pi;
+        // Cracks: thin bands that wander down from the lip and glow less the further they go.
+        const float crack = std::abs(std::sin(2.0f * phi + p2 + 1.5f * std::sin(7.0f * t + p1)));
+        if (crack < 0.12f && t > 0.3f) return glm::mix(basalt, ember, 0.35f + 0.5f * t);
+        const float ledge = std::pow(std::max(0.0f, std::sin(pi * ledges * t + p3)), 6.0f);
+        const Vector3 rock = basalt * (0.8f + 0.3f * speckle(p.position, seed));
+        const Vector3 crusted = glm::mix(rock, crust, 0.7f * ledge + 0.5f * glm::smoothstep(0.85f, 1.0f, t));
+        return p.u > kLip ? glm::mix(crust, ember, 0.4f) : crusted;
+    };
+    builder.addSurface(grid);
+}
+
 }  // namespace
 
 platform::MeshHandle makeKelpStand(std::uint32_t seed) {
     MeshBuilder builder(variantName("kelp", seed));
     builder.setDoubleSided();  // the leaves are flat ribbons
     Rng rng(seed * 2654435761u + 17u);
-    const Vector3 stems[2] = {{0.42f, 0.36f, 0.12f}, {0.3f, 0.4f, 0.14f}};
-    const Vector3 leaves[2] = {{0.62f, 0.6f, 0.16f}, {0.36f, 0.58f, 0.2f}};
-    const int stalks = 4 + static_cast<int>(seed % 3);
+    // Golden-brown giant kelp among greener stalks: the forest reads by its two colours.
+    const Vector3 stems[3] = {{0.42f, 0.32f, 0.1f}, {0.26f, 0.38f, 0.12f}, {0.36f, 0.34f, 0.1f}};
+    const Vector3 leaves[3] = {{0.78f, 0.56f, 0.12f}, {0.3f, 0.62f, 0.18f}, {0.55f, 0.62f, 0.14f}};
+    const int stalks = 5 + static_cast<int>(seed % 3);
     for (int i = 0; i < stalks; ++i) {
-        const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.5f, 1.6f);
+        const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.5f, 1.9f);
         const Vector3 root(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d);
-        addKelpStalk(builder, rng, root, rng.range(4.0f, 7.0f), stems[(seed + i) % 2], leaves[(seed + i) % 2]);
+        const auto pick = (seed + static_cast<std::uint32_t>(i)) % 3;
+        addKelpStalk(builder, rng, root, rng.range(4.5f, 7.6f), stems[pick], leaves[pick]);
     }
-    addStone(builder, rng, Vector3(0.0f, floorY - 0.25f, 0.0f), 0.45f, Vector3(0.4f, 0.42f, 0.36f), true, seed);
+    addStone(builder, rng, Vector3(0.0f, floorY - 0.25f, 0.0f), 0.55f, Vector3(0.36f, 0.38f, 0.32f), true, seed);
     return builder.build();
 }
 
@@ -241,16 +296,19 @@ platform::MeshHandle makeReefPatch(std::uint32_t seed) {
 platform::MeshHandle makeVentRock(std::uint32_t seed) {
     MeshBuilder builder(variantName("vent", seed));
     Rng rng(seed * 7727u + 21u);
-    const Vector3 basalt(0.2f, 0.19f, 0.21f), ember(1.0f, 0.42f, 0.12f);
-    const float height = rng.range(1.8f, 3.2f);
-    // A chimney of black rock, glowing at its mouth; its stones lie around it.
-    builder.addTube([=](float u) { return Vector3(0.15f * std::sin(u * 3.0f + static_cast<float>(seed)), floorY - 0.3f + height * u, 0.0f); },
-                    [](float u) { return Vector2(0.75f - 0.45f * u); }, 6, 9, false, true, [=](const SurfacePoint& p) {
-                        return p.u > 0.92f ? ember : basalt * (0.8f + 0.3f * speckle(p.position, seed));
-                    });
-    const int stones = 3 + static_cast<int>(seed % 3);
+    const Vector3 basalt(0.2f, 0.19f, 0.21f);
+    const float height = rng.range(2.0f, 3.4f);
+    addChimney(builder, rng, Vector3(0.0f, floorY - 0.3f, 0.0f), height, 1.0f, seed);
+    // A younger chimney or two on its flank.
+    const int young = 1 + static_cast<int>(seed % 2);
+    for (int i = 0; i < young; ++i) {
+        const float a = rng.range(0.0f, 6.28f), d = rng.range(0.8f, 1.2f);
+        addChimney(builder, rng, Vector3(std::cos(a) * d, floorY - 0.3f, std::sin(a) * d), height * rng.range(0.35f, 0.55f), 0.5f,
+                   seed + 7u * static_cast<std::uint32_t>(i + 1));
+    }
+    const int stones = 2 + static_cast<int>(seed % 3);
     for (int i = 0; i < stones; ++i) {
-        const float a = rng.range(0.0f, 6.28f), d = rng.range(0.9f, 1.8f);
+        const float a = rng.range(0.0f, 6.28f), d = rng.range(1.3f, 2.1f);
         addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d), rng.range(0.3f, 0.6f), basalt * 1.2f, false,
                  seed + static_cast<std::uint32_t>(i));
     }

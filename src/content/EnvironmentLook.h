@@ -35,7 +35,14 @@ struct EnvironmentLook {
     platform::Vector3 pearlTint{1.0f};
     platform::Vector3 pearlGlow{1.0f};  // the halo: an accent colour the floor never has
     platform::Vector3 enemyTint{1.0f};
+    std::vector<platform::Vector3> floorColors;  // the broad colours of its ground
+    std::vector<platform::Vector3> accents;      // the pickups' colours and the pearls' glow: never the floor's
 };
+
+// Whether a pickup of colour `accent` stands out on ground of colour `floor` (sRGB, 0..1): the
+// floor is near grey, or of another hue, or much lighter or darker (judged in the Oklab space,
+// where equal steps look about equally far apart).
+bool standsOutOn(const platform::Vector3& accent, const platform::Vector3& floor);
 
 // The set for `index`; any index is taken modulo environmentCount (so -1 is set 4). Built on
 // first use from the shared mesh library, the place's own meshes included (they are built then,

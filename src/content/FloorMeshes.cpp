@@ -45,16 +45,16 @@ struct FloorStyle {
 // The ground of each place: its sand and what lies about on it (read at a glance from afar).
 const FloorStyle& styleOf(int set) {
     static const FloorStyle styles[5] = {
-        {"floor_kelp", {0.62f, 0.6f, 0.42f}, {0.4f, 0.42f, 0.3f}, {0.74f, 0.72f, 0.52f}, {0.34f, 0.38f, 0.24f}, 260, 420, 0,
-         {0.36f, 0.4f, 0.34f}, {0.18f, 0.42f, 0.16f}, {0.55f, 0.75f, 0.3f}, Vector3(0.0f)},
-        {"floor_reef", {0.6f, 0.55f, 0.56f}, {0.48f, 0.42f, 0.45f}, {0.68f, 0.63f, 0.62f}, {0.66f, 0.46f, 0.5f}, 120, 60, 380,
-         {0.85f, 0.8f, 0.78f}, {0.3f, 0.6f, 0.45f}, {0.6f, 0.9f, 0.6f}, {1.0f, 0.45f, 0.55f}},
+        {"floor_kelp", {0.45f, 0.42f, 0.28f}, {0.22f, 0.24f, 0.15f}, {0.6f, 0.56f, 0.38f}, {0.2f, 0.34f, 0.14f}, 160, 700, 240,
+         {0.34f, 0.38f, 0.32f}, {0.14f, 0.36f, 0.12f}, {0.5f, 0.72f, 0.24f}, {0.62f, 0.46f, 0.14f}},
+        {"floor_reef", {0.7f, 0.71f, 0.7f}, {0.55f, 0.57f, 0.6f}, {0.8f, 0.8f, 0.77f}, {0.6f, 0.63f, 0.58f}, 120, 60, 380,
+         {0.85f, 0.8f, 0.78f}, {0.3f, 0.6f, 0.45f}, {0.6f, 0.9f, 0.6f}, {0.2f, 0.75f, 0.8f}},
         {"floor_volcanic", {0.2f, 0.19f, 0.21f}, {0.1f, 0.09f, 0.11f}, {0.3f, 0.28f, 0.29f}, {0.24f, 0.09f, 0.07f}, 600, 0, 90,
          {0.12f, 0.11f, 0.13f}, Vector3(0.0f), Vector3(0.0f), {1.0f, 0.4f, 0.1f}},
-        {"floor_shells", {0.74f, 0.6f, 0.58f}, {0.6f, 0.46f, 0.45f}, {0.82f, 0.7f, 0.67f}, {0.86f, 0.76f, 0.68f}, 80, 40, 520,
-         {0.7f, 0.62f, 0.6f}, {0.3f, 0.55f, 0.5f}, {0.6f, 0.85f, 0.75f}, {1.0f, 0.96f, 0.9f}},
-        {"floor_sandy", {0.78f, 0.62f, 0.4f}, {0.62f, 0.47f, 0.29f}, {0.86f, 0.71f, 0.49f}, {0.6f, 0.45f, 0.3f}, 560, 80, 0,
-         {0.55f, 0.5f, 0.44f}, {0.45f, 0.55f, 0.25f}, {0.75f, 0.8f, 0.4f}, Vector3(0.0f)},
+        {"floor_shells", {0.46f, 0.54f, 0.58f}, {0.34f, 0.42f, 0.47f}, {0.58f, 0.65f, 0.68f}, {0.7f, 0.7f, 0.64f}, 80, 40, 900,
+         {0.62f, 0.64f, 0.66f}, {0.3f, 0.55f, 0.5f}, {0.6f, 0.85f, 0.75f}, {1.0f, 0.96f, 0.9f}},
+        {"floor_sandy", {0.68f, 0.64f, 0.58f}, {0.52f, 0.48f, 0.42f}, {0.78f, 0.75f, 0.68f}, {0.5f, 0.5f, 0.47f}, 560, 80, 0,
+         {0.5f, 0.48f, 0.46f}, {0.45f, 0.55f, 0.25f}, {0.75f, 0.8f, 0.4f}, Vector3(0.0f)},
     };
     return styles[((set % 5) + 5) % 5];
 }
@@ -88,6 +88,20 @@ void addBit(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& col
         const float h = rng.range(0.3f, 0.8f), lean = rng.range(-0.3f, 0.3f);
         builder.addTube([=](float u) { return Vector3(x + lean * u, y - 0.05f + h * u, z); }, [](float u) { return Vector2(0.07f * (1.0f - 0.5f * u)); },
                         2, 4, false, true, solid(c));
+    } else if (set == 0) {
+        // A young kelp: a few ribbons from a holdfast, too short yet to sway.
+        const int ribbons = rng.rangeInt(2, 5);
+        for (int i = 0; i < ribbons; ++i) {
+            const float a = rng.range(0.0f, 6.28f), h = rng.range(0.6f, 1.5f), w = rng.range(0.06f, 0.1f);
+            const Vector3 base(x, y - 0.05f, z), side(-std::sin(a) * w, 0.0f, std::cos(a) * w);
+            const Vector3 lean(std::cos(a) * h * 0.35f, h, std::sin(a) * h * 0.35f);
+            const Vector3 mid = base + lean * 0.55f, tip = base + lean;
+            const Vector3 root = tint * 0.45f, top = tint * rng.range(1.0f, 1.3f);
+            const ColorFn shade = [=](const SurfacePoint& p) { return glm::mix(root, top, glm::clamp((p.position.y - y) / h, 0.0f, 1.0f)); };
+            builder.addFlatTriangle(base - side, base + side, mid + side * 1.6f, shade);
+            builder.addFlatTriangle(base - side, mid + side * 1.6f, mid - side * 1.6f, shade);
+            builder.addFlatTriangle(mid - side * 1.6f, mid + side * 1.6f, tip, shade);
+        }
     } else if (set == 2) {
         builder.addEllipsoid(Vector3(x, y, z), Vector3(rng.range(0.1f, 0.22f), 0.06f, rng.range(0.1f, 0.22f)), 2, 5, solid(tint));
     } else {
@@ -95,7 +109,7 @@ void addBit(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& col
         const float turn = rng.range(0.0f, 6.28f);
         const Vector3 ahead(std::cos(turn) * size, 0.0f, std::sin(turn) * size), side(-std::sin(turn) * size, 0.0f, std::cos(turn) * size);
         const Vector3 hinge(x, y + 0.03f, z);
-        const Vector3 shade = rng.range(0.0f, 1.0f) < 0.3f ? Vector3(1.0f, 0.7f, 0.6f) : tint;
+        const Vector3 shade = rng.range(0.0f, 1.0f) < 0.3f ? Vector3(1.0f, 0.8f, 0.55f) : tint;
         builder.addFan({hinge + side * 0.9f + ahead * 0.5f, hinge + ahead * 1.1f + Vector3(0, size * 0.3f, 0), hinge - side * 0.9f + ahead * 0.5f},
                        hinge, Vector3(0, 1, 0), solid(shade));
     }
@@ -130,7 +144,9 @@ platform::MeshHandle makeFloorTile(int set) {
         const float grain = tiledNoise(p.position.x, p.position.z, 16, 29u);
         const float hollow = glm::clamp(-p.position.y * 3.0f, 0.0f, 1.0f);
         const Vector3 base = grain > 0.0f ? glm::mix(style.sand, style.pale, grain) : glm::mix(style.sand, style.dark, -grain);
-        const float patchy = glm::smoothstep(0.15f, 0.45f, tiledNoise(p.position.x, p.position.z, 5, 41u));
+        // Broad patches broken up by smaller ones, so the ground near the fish is not one colour.
+        const float patches = 0.6f * tiledNoise(p.position.x, p.position.z, 5, 41u) + 0.5f * tiledNoise(p.position.x, p.position.z, 20, 43u);
+        const float patchy = glm::smoothstep(0.1f, 0.45f, patches);
         return glm::mix(glm::mix(base, style.patch, patchy), style.dark, hollow * 0.5f);
     });
     // Strewn inside the tile's edge so that neighbouring tiles never stack two things on a seam.
@@ -150,6 +166,11 @@ platform::MeshHandle makeFloorTile(int set) {
         addBit(builder, rng, at.x, at.y, style.bit, set);
     }
     return builder.build();
+}
+
+std::vector<Vector3> floorColors(int set) {
+    const FloorStyle& style = styleOf(set);
+    return {style.sand, style.patch};
 }
 
 platform::MeshHandle makeSeaBed() {

@@ -2,6 +2,8 @@
 // fills any gap at the horizon.
 #pragma once
 
+#include <vector>
+
 #include "platform/render/MeshData.h"
 
 namespace content {
@@ -23,5 +25,7 @@ platform::MeshHandle makeSeaBed();  // seaBedSize square at seaBedDepth, with th
 // The sand tile of one of the five places: its own colours, with pebbles, tufts and small bright
 // things strewn over it (they move with the tile, so the floor keeps its look as the fish swims).
 platform::MeshHandle makeFloorTile(int set);  // sandTileSize square, centred on the origin, facing up
+// The broad colours of that tile's ground: its sand and the patches over it.
+std::vector<platform::Vector3> floorColors(int set);
 
 }  // namespace content

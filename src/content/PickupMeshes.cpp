@@ -15,6 +15,10 @@ namespace {
 constexpr float pi = 3.14159265358979f;
 using platform::Matrix4;
 
+// The pickups' own colours: accents that no place's floor wears, so a pickup always stands out.
+const Vector3 kShell(0.86f, 0.16f, 0.52f), kCrest(1.0f, 0.5f, 0.74f);
+const Vector3 kHeart(0.9f, 0.08f, 0.14f), kClock(0.85f, 0.12f, 0.1f), kMask(0.45f, 0.12f, 0.6f), kGold(1.0f, 0.82f, 0.15f);
+
 // A closed "pillow" between an outer and an inner contour (both functions of the same angle
 // parameter t in 0..1): front and back bulge by `depth` in the middle and meet at both contours.
 // With an inner contour squeezed to a point the pillow has no hole.
@@ -81,7 +85,7 @@ Vector3 valvePoint(float r, float v, bool inner) {
 
 // One valve as a thin closed solid: the ribbed outside, the nacre inside and the lip between them.
 void addValve(MeshBuilder& builder) {
-    const Vector3 shell(0.86f, 0.16f, 0.52f), crest(1.0f, 0.5f, 0.74f), nacre(1.0f, 0.8f, 0.92f), deep(0.78f, 0.55f, 0.88f);
+    const Vector3 shell = kShell, crest = kCrest, nacre(1.0f, 0.8f, 0.92f), deep(0.78f, 0.55f, 0.88f);
     const Vector3 below(0.0f, -1.0f, kValveLength * 0.4f);  // under the bulge: the outside faces away from it
     const auto ribbed = [=](const SurfacePoint& p) {
         const float rib = 0.5f + 0.5f * std::cos(2.0f * pi * kRibs * p.v);
@@ -132,7 +136,7 @@ platform::MeshHandle makePearl() {
 
 platform::MeshHandle makeHeart() {
     MeshBuilder builder("heart");
-    const Vector3 red(0.9f, 0.08f, 0.14f), light(1.0f, 0.45f, 0.5f);
+    const Vector3 red = kHeart, light(1.0f, 0.45f, 0.5f);
     addPillow(builder, heartCurve, [](float) { return Vector2(0.0f, -0.05f); }, 0.2f, 8, 40,
               [=](const SurfacePoint& p) {
                   // A highlight on the upper left lobe makes it read as a rounded heart.
@@ -145,7 +149,7 @@ platform::MeshHandle makeHeart() {
 
 platform::MeshHandle makeClock() {
     MeshBuilder builder("clock");
-    const Vector3 rim(0.85f, 0.12f, 0.1f), face(0.98f, 0.96f, 0.88f), ink(0.08f, 0.08f, 0.1f), brass(0.95f, 0.75f, 0.25f);
+    const Vector3 rim = kClock, face(0.98f, 0.96f, 0.88f), ink(0.08f, 0.08f, 0.1f), brass(0.95f, 0.75f, 0.25f);
     const float radius = 0.36f, depth = 0.16f;
     const auto disc = [&](float discRadius, float z0, float z1, const Vector3& color) {
         builder.addTube([=](float u) { return Vector3(0.0f, 0.0f, z0 + (z1 - z0) * u); }, [=](float) { return Vector2(discRadius); }, 1,
@@ -183,7 +187,7 @@ platform::MeshHandle makeClock() {
 
 platform::MeshHandle makeMask() {
     MeshBuilder builder("mask");
-    const Vector3 purple(0.45f, 0.12f, 0.6f), gold(1.0f, 0.8f, 0.25f);
+    const Vector3 purple = kMask, gold(1.0f, 0.8f, 0.25f);
     const ColorFn color = [=](const SurfacePoint& p) {
         // Gold trim along both rims, purple between.
         const float trim = std::min(p.u, 1.0f - p.u);
@@ -209,7 +213,7 @@ platform::MeshHandle makeMask() {
 
 platform::MeshHandle makeStar() {
     MeshBuilder builder("star");
-    const Vector3 gold(1.0f, 0.82f, 0.15f), deep(0.95f, 0.55f, 0.05f);
+    const Vector3 gold = kGold, deep(0.95f, 0.55f, 0.05f);
     std::vector<Vector3> rim;
     for (int i = 0; i < 10; ++i) {
         const float a = pi / 2.0f + i * pi / 5.0f;
@@ -250,5 +254,7 @@ platform::MeshHandle makeStarHalo() {
     builder.addSurface(torus);
     return builder.build();
 }
+
+std::vector<Vector3> pickupAccents() { return {kShell, kCrest, kHeart, kClock, kMask, kGold}; }
 
 }  // namespace content

@@ -1,5 +1,5 @@
 // The five places a level can be set in, each in a level picture: a player must tell them apart at
-// a glance, by the whole picture and by the floor under the fish. The PNGs stay under the build
+// a glance, by the whole picture and by the floor under the fish, and find the pickups on every floor. The PNGs stay under the build
 // folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -62,12 +62,23 @@ std::optional<SetPicture> levelPicture(int set, const TempDir& dir) {
                       (meanOf(*image, 40, 430, 440, 700) + meanOf(*image, 840, 430, 1240, 700)) * 0.5f};
 }
 
-TEST(LevelSets, TheFivePlacesLookApartInALevelPicture) {
+TEST(LevelSets, TheFivePlacesLookApartAndLeaveThePickupsTheirAccents) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
     std::array<std::optional<SetPicture>, content::environmentCount> pictures;
     for (int set = 0; set < content::environmentCount; ++set) pictures[set] = levelPicture(set, dir);
+    // As the player sees it, lit, in caustics and fog, no floor takes the colour of a pickup or of
+    // the pearls' glow.
+    for (int set = 0; set < content::environmentCount; ++set) {
+        if (!pictures[set]) continue;
+        const content::EnvironmentLook& look = content::environmentPalette(set);
+        const platform::Vector3& floor = pictures[set]->floor;
+        for (const platform::Vector3& accent : look.accents)
+            EXPECT_TRUE(content::standsOutOn(accent, floor))
+                << "in " << look.name << " the floor (" << floor.r << ", " << floor.g << ", " << floor.b
+                << ") hides the accent (" << accent.r << ", " << accent.g << ", " << accent.b << ")";
+    }
     for (int a = 0; a < content::environmentCount; ++a)
         for (int b = a + 1; b < content::environmentCount; ++b) {
             if (!pictures[a] || !pictures[b]) continue;

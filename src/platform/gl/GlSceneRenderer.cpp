@@ -74,7 +74,7 @@ GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::
                 program.uniform("uSkyTop"),         program.uniform("uSkyHorizon"),
                 program.uniform("uSkyBottom"),      program.uniform("uAnchor"),
                 program.uniform("uCaustics"),       program.uniform("uRipples"),
-                program.uniform("uPattern")};
+                program.uniform("uPattern"),        program.uniform("uRim")};
 }
 
 GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log,
@@ -181,10 +181,13 @@ void GlSceneRenderer::setMeshUniforms(const MeshUniforms& uniforms) const {
                               ? glm::normalize(frame.light.direction)
                               : Vector3(0, -1, 0);
     const Vector3 eye = frame.camera.position();
+    const Skybox fallback;
+    const Skybox& sky = frame.skybox ? *frame.skybox : fallback;
+    const Vector3 lightColor = frame.light.color * sky.water.light, ambient = frame.light.ambient * sky.water.light;
     glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(uniforms.lightDirection, 1, glm::value_ptr(light));
-    glUniform3fv(uniforms.lightColor, 1, glm::value_ptr(frame.light.color));
-    glUniform3fv(uniforms.ambient, 1, glm::value_ptr(frame.light.ambient));
+    glUniform3fv(uniforms.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(uniforms.ambient, 1, glm::value_ptr(ambient));
     glUniform3fv(uniforms.eye, 1, glm::value_ptr(eye));
     glUniform3fv(uniforms.fogColor, 1, glm::value_ptr(frame.fog.color));
     const float fogKind = !frame.fog.enabled ? 0.0f : frame.skybox ? 2.0f : 1.0f;  // none, flat, the sky's gradient
@@ -193,14 +196,13 @@ void GlSceneRenderer::setMeshUniforms(const MeshUniforms& uniforms) const {
     glUniform3f(uniforms.cameraRight, view[0][0], view[1][0], view[2][0]);
     glUniform3f(uniforms.cameraUp, view[0][1], view[1][1], view[2][1]);
     glUniform1f(uniforms.time, frame.time);
-    const Skybox fallback;
-    const Skybox& sky = frame.skybox ? *frame.skybox : fallback;
     glUniform3fv(uniforms.skyTop, 1, glm::value_ptr(sky.top));
     glUniform3fv(uniforms.skyHorizon, 1, glm::value_ptr(sky.horizon));
     glUniform3fv(uniforms.skyBottom, 1, glm::value_ptr(sky.bottom));
     glUniform3fv(uniforms.anchor, 1, glm::value_ptr(frame.anchor));
     glUniform3fv(uniforms.caustics, 1, glm::value_ptr(frame.skybox ? sky.water.caustics : Vector3(0.0f)));
     glUniform1f(uniforms.ripples, sky.water.ripples);
+    glUniform3fv(uniforms.rim, 1, glm::value_ptr(sky.water.rim));
     glUniform1i(uniforms.pattern, 0);
 }
 

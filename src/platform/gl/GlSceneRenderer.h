@@ -31,7 +31,7 @@ public:
 private:
     struct MeshUniforms {
         GLint viewProjection, lightDirection, lightColor, ambient, eye, fogColor, fog;
-        GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, ripples, pattern;
+        GLint cameraRight, cameraUp, time, skyTop, skyHorizon, skyBottom, anchor, caustics, ripples, pattern, rim;
     };
     // The program of one effect kind, its uniforms set once in each frame that uses it.
     struct MeshProgram {

@@ -52,6 +52,11 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
 uniform vec3 uAnchor;
 uniform vec3 uCaustics;
+#if KIND == 1
+uniform vec3 uRim;
+#elif KIND == 2
+out float vNear;
+#endif
 out vec3 vLit;
 out vec3 vCausticTint;
 out vec2 vPattern;
@@ -64,6 +69,8 @@ flat out float vAlpha;
 out vec4 vColor;
 out vec3 vWorld;
 out float vHeight;
+flat out vec3 vAxisFoot;  // the shaft's centre line, bent with its sway
+flat out vec4 vAxis;      // its direction, and the shaft's half width in w
 #else
 out vec4 vColor;
 out vec2 vLocal;
@@ -71,11 +78,13 @@ out vec2 vLocal;
 const float TAU = 6.2831853;
 
 #if KIND <= 3
-// The sky's gradient where the ray from the eye (of the given length) meets it.
+// The sky's gradient where the ray from the eye (of the given length) meets it: as the sky shader
+// has it, steep near the horizon so that the few degrees a view spans show the water deepening.
 vec3 fogColor(vec3 ray, float rayLength) {
     if (uFog.z < 1.5) return uFogColor;
     float h = ray.y / max(rayLength, 0.0001);
-    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, abs(h));
+    float level = 1.0 - abs(h);
+    return mix(uSkyHorizon, h >= 0.0 ? uSkyTop : uSkyBottom, 1.0 - level * level * level);
 }
 
 // The light, the fog and the caustics' reach are smooth over a triangle, so they are worked out at
@@ -93,6 +102,15 @@ void lightAtVertex(vec3 world, vec3 normal, vec3 base, float emission) {
     float glow = clamp(emission, 0.0, 1.0);
     vec3 shade = mix(uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0), vec3(1.0), glow);
     vLit = base * shade * clear;
+#if KIND == 1
+    // A rim of the water's light round a swimmer's outline: the fish reads on any floor.
+    float facing = clamp(dot(n, -ray / max(distanceToEye, 0.0001)), 0.0, 1.0);
+    vLit += uRim * pow(1.0 - facing, 2.0) * clear;
+#elif KIND == 2
+    // Leaves near the eye thin out (the fragment drops them), so a stand never fills the screen.
+    float near = smoothstep(3.5, 8.0, distanceToEye);
+    vNear = near * near;
+#endif
 #if KIND == 3
     vFogged = vec4(fogged, aTint.a);
 #else
@@ -181,6 +199,12 @@ void main() {
     world.x += sin(TAU * aEffect.y + uTime * 0.35) * aEffect.z * h;
     world.z += cos(TAU * aEffect.y + uTime * 0.27) * aEffect.z * 0.5 * h;
     vHeight = h;
+    vec3 foot = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    vec3 top = (model * vec4(0.0, 60.0, 0.0, 1.0)).xyz;
+    top.x += sin(TAU * aEffect.y + uTime * 0.35) * aEffect.z;
+    top.z += cos(TAU * aEffect.y + uTime * 0.27) * aEffect.z * 0.5;
+    vAxisFoot = foot;
+    vAxis = vec4(normalize(top - foot), length(mat3(model) * vec3(aPosition.x, 0.0, aPosition.z)) * 0.7071);
 #else
     vec3 normal = aNormal;
     world = (model * vec4(local, 1.0)).xyz;
@@ -205,6 +229,9 @@ in vec2 vPattern;
 in vec4 vFogged;
 uniform float uRipples;
 #else
+#if KIND == 2
+in float vNear;
+#endif
 flat in float vAlpha;
 #endif
 uniform float uTime;
@@ -213,6 +240,8 @@ uniform sampler2D uPattern;
 in vec4 vColor;
 in vec3 vWorld;
 in float vHeight;
+flat in vec3 vAxisFoot;
+flat in vec4 vAxis;
 uniform vec3 uEye;
 uniform vec3 uFog;
 #else
@@ -256,8 +285,16 @@ void main() {
     float into = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
     float clear = uFog.z > 0.5 ? 1.0 - into : 1.0;
     float h = vHeight;
-    float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(3.0, 18.0, distanceToEye);
-    fragColor = vec4(vColor.rgb, vColor.a * fade * clear);
+    // Soft across: how near the ray through this pixel passes the shaft's centre line, so the box
+    // reads as a round beam fading at its sides (front and back faces give the same value).
+    vec3 ray = vWorld - uEye;
+    vec3 across = cross(ray, vAxis.xyz);
+    float miss = abs(dot(vAxisFoot - uEye, across)) / max(length(across), 0.0001);
+    float q = clamp(miss / max(vAxis.w, 0.0001), 0.0, 1.0);
+    float beam = (1.0 - q * q) * (1.0 - q * q);
+    float fade = smoothstep(0.0, 0.08, h) * (1.0 - smoothstep(0.35, 1.0, h)) * smoothstep(4.0, 22.0, distanceToEye)
+               * (1.0 - smoothstep(0.4 * uFog.y, uFog.y, distanceToEye));
+    fragColor = vec4(vColor.rgb, vColor.a * beam * fade * clear);
 #else
     vec3 color = vLit;
 #if KIND == 3
@@ -267,6 +304,11 @@ void main() {
     float alpha = vFogged.a;
 #else
     float alpha = vAlpha;
+#endif
+#if KIND == 2
+    // A screen-door fade: no blending, so the stands stay in the opaque pass unsorted.
+    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    if (vNear <= dither) discard;
 #endif
     fragColor = vec4(color + vCausticTint * caustic(vPattern), alpha);
 #endif
@@ -294,7 +336,8 @@ uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float height = normalize(vRay).y;
-    vec3 color = height >= 0.0 ? mix(uHorizon, uTop, height) : mix(uHorizon, uBottom, -height);
+    float level = 1.0 - abs(height);
+    vec3 color = mix(uHorizon, height >= 0.0 ? uTop : uBottom, 1.0 - level * level * level);
     fragColor = vec4(color, 1.0);
 }
 )";

@@ -20,6 +20,8 @@ struct WaterLook {
     Vector3 snow{0.5f};        // colour of the drifting specks (added)
     int snowCount = 0;
     Vector3 bubbles{0.4f};
+    Vector3 rim{0.0f};    // added round the outline of swimmers, strongest where they turn away
+    Vector3 light{1.0f};  // scales the sun and the ambient light here
 };
 
 struct Skybox {

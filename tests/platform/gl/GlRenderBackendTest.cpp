@@ -142,10 +142,11 @@ TEST_P(GlRenderBackendTest, SkyIsAGradientFromBottomThroughHorizonToTop) {
     sky->bottom = {0, 0, 1};
     frame.skybox = sky;
     const ImageData image = drawAndRead(frame);
-    // The top row looks up at tan(30 deg): the normalised ray's height is 0.5 there.
+    // The top row looks up at tan(30 deg): the normalised ray's height is 0.5 there, and the
+    // gradient, steep near the horizon, is 1 - 0.5^3 = 7/8 of the way to the top colour.
     EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight / 2), {0, 255, 0}, 3));
-    EXPECT_TRUE(near(pixel(image, kWidth / 2, 0), {127, 128, 0}, 4)) << describe(pixel(image, kWidth / 2, 0));
-    EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight - 1), {0, 128, 127}, 4));
+    EXPECT_TRUE(near(pixel(image, kWidth / 2, 0), {223, 32, 0}, 4)) << describe(pixel(image, kWidth / 2, 0));
+    EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight - 1), {0, 32, 223}, 4));
     EXPECT_EQ(gl().drawCallsLastFrame(), 1);
 }
 

@@ -107,6 +107,30 @@ TEST(EnvironmentLook, ThePaletteIsTheLookWithoutThePlacesOwnMeshes) {
     EXPECT_EQ(&environmentPalette(-1), &environmentPalette(4));
 }
 
+std::string text(const platform::Vector3& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+TEST(EnvironmentLook, TheRuleTellsAPickupLostOnItsFloor) {
+    EXPECT_FALSE(standsOutOn({0.86f, 0.16f, 0.52f}, {0.74f, 0.6f, 0.58f}));  // a pink shell on rose sand
+    EXPECT_FALSE(standsOutOn({1.0f, 0.82f, 0.15f}, {0.78f, 0.62f, 0.4f}));   // a golden star on yellow sand
+    EXPECT_TRUE(standsOutOn({1.0f, 0.82f, 0.15f}, {0.68f, 0.64f, 0.58f}));   // on pale grey sand
+    EXPECT_TRUE(standsOutOn({0.86f, 0.16f, 0.52f}, {0.45f, 0.42f, 0.28f}));  // on olive ground
+}
+
+TEST(EnvironmentLook, NoFloorWearsThePickupsAccentColours) {
+    for (int i = 0; i < environmentCount; ++i) {
+        const EnvironmentLook& look = environmentPalette(i);
+        SCOPED_TRACE(look.name);
+        ASSERT_FALSE(look.floorColors.empty());
+        EXPECT_EQ(look.accents.back(), look.pearlGlow);
+        for (const platform::Vector3& floor : look.floorColors)
+            for (const platform::Vector3& accent : look.accents)
+                EXPECT_TRUE(standsOutOn(accent, floor * look.floorTint))
+                    << "accent " << text(accent) << " on floor " << text(floor);
+    }
+}
+
 TEST(EnvironmentLook, AnyIndexWrapsIntoTheFiveSets) {
     EXPECT_EQ(&environmentLook(5), &environmentLook(0));
     EXPECT_EQ(&environmentLook(12), &environmentLook(2));
