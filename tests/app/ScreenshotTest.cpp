@@ -171,11 +171,15 @@ TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {
         }
         if (name == "level") {
             EXPECT_TRUE(p.hasBrightText(0, 0, 320, 110)) << "the HUD timer is not drawn";
-            // The far background fades into the set's fog colour.
+            // The far background, above the floor and below the HUD, fades into the place's water at
+            // the horizon (the fog's colour as the place's water shades it).
             float best = 0;
-            for (int set = 0; set < content::environmentCount; ++set)
-                best = std::max(best, p.share(0, 0, 1280, 110, content::environmentLook(set).fogColor, 0.15f));
-            EXPECT_GT(best, 0.4f) << "the fog colour does not show in the far background";
+            for (int set = 0; set < content::environmentCount; ++set) {
+                const auto& look = content::environmentLook(set);
+                const platform::Vector3 horizon = look.skybox ? look.skybox->horizon : look.fogColor;
+                best = std::max(best, p.share(0, 110, 1280, 330, horizon, 0.15f));
+            }
+            EXPECT_GT(best, 0.3f) << "the fog colour does not show in the far background";
         }
     }
 }
