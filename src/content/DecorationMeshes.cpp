@@ -26,8 +26,9 @@ float speckle(const Vector3& p, std::uint32_t seed) {
 }
 
 // Each draw is a declaration of its own, in the order GCC on x86-64 made them when they were a
-// call's arguments (from the last): compilers pick that order as they like, clang from the first,
-// and a decoration's trigger box is its mesh's extent, so seeded games differed between builds.
+// call's arguments (from the last): compilers pick that order as they like (clang, and GCC on
+// arm64, from the first), and a decoration's trigger box is its mesh's extent, so seeded games
+// differed between builds.
 void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, const Vector3& color, bool mossy, std::uint32_t seed) {
     const float depth = rng.range(0.7f, 1.1f), height = rng.range(0.5f, 0.85f), width = rng.range(0.8f, 1.2f);
     const Vector3 radii(size * width, size * height, size * depth);
