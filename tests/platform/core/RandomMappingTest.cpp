@@ -104,7 +104,8 @@ TEST(RandomMappingTest, FractionsGiveWhatLibstdcxxGives) {
         platform::Random ours(seed);
         std::mt19937 theirs(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < 100000; ++i) ASSERT_EQ(ours.fraction(), unit(theirs)) << "seed " << seed << ", draw " << i;
+        for (int i = 0; i < 100000; ++i)
+            ASSERT_EQ(ours.fraction(), unit(theirs)) << "seed " << seed << ", draw " << i;
     }
 }
 
@@ -124,12 +125,20 @@ private:
 
 TEST(RandomMappingTest, FractionsOfChosenWordsGiveWhatLibstdcxxGives) {
     const std::uint32_t words[][2] = {
-        {0, 0}, {1, 0}, {0, 1}, {UINT32_MAX, UINT32_MAX}, {UINT32_MAX - 1023, UINT32_MAX},
-        {UINT32_MAX - 1024, UINT32_MAX}, {0x400u, 0x80000000u}, {0x401u, 0x80000000u}, {0xc00u, 0x12345678u},
+        {0, 0},
+        {1, 0},
+        {0, 1},
+        {UINT32_MAX, UINT32_MAX},
+        {UINT32_MAX - 1023, UINT32_MAX},
+        {UINT32_MAX - 1024, UINT32_MAX},
+        {0x400u, 0x80000000u},
+        {0x401u, 0x80000000u},
+        {0xc00u, 0x12345678u},
     };
     for (const auto& w : words) {
         FixedWords engine(w[0], w[1]);
-        EXPECT_EQ(platform::Random::fractionOf(w[0], w[1]), (std::generate_canonical<double, 53>(engine)))
+        EXPECT_EQ(platform::Random::fractionOf(w[0], w[1]),
+                  (std::generate_canonical<double, 53>(engine)))
             << std::hex << w[0] << ", " << w[1];
     }
 }
