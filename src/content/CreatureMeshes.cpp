@@ -214,7 +214,9 @@ platform::MeshHandle makeEnemySchool(std::uint32_t seed) {
     const Vector3 slots[] = {{0.0f, 0.0f, 1.0f},   {-0.75f, 0.25f, 0.3f}, {0.8f, -0.15f, 0.35f}, {-1.25f, -0.3f, -0.5f},
                              {1.2f, 0.35f, -0.45f}, {0.1f, 0.5f, -0.35f},  {-0.3f, -0.5f, -1.0f}};
     for (const Vector3& slot : slots) {
-        const Vector3 jitter(rng.range(-0.12f, 0.12f), rng.range(-0.1f, 0.1f), rng.range(-0.12f, 0.12f));
+        // One draw a declaration: a call's arguments are evaluated in the order each compiler picks.
+        const float jitterZ = rng.range(-0.12f, 0.12f), jitterY = rng.range(-0.1f, 0.1f), jitterX = rng.range(-0.12f, 0.12f);
+        const Vector3 jitter(jitterX, jitterY, jitterZ);
         const float yaw = rng.range(-0.18f, 0.18f);
         const float size = rng.range(0.85f, 1.15f);
         const Matrix4 place = glm::translate(Matrix4(1.0f), slot + jitter) * glm::rotate(Matrix4(1.0f), yaw, Vector3(0, 1, 0)) *

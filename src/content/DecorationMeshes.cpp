@@ -25,8 +25,13 @@ float speckle(const Vector3& p, std::uint32_t seed) {
     return 2.0f * (h - std::floor(h)) - 1.0f;
 }
 
+// Each draw is a declaration of its own, in the order GCC on x86-64 made them when they were a
+// call's arguments (from the last): compilers pick that order as they like (clang, and GCC on
+// arm64, from the first), and a decoration's trigger box is its mesh's extent, so seeded games
+// differed between builds.
 void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, const Vector3& color, bool mossy, std::uint32_t seed) {
-    const Vector3 radii(size * rng.range(0.8f, 1.2f), size * rng.range(0.5f, 0.85f), size * rng.range(0.7f, 1.1f));
+    const float depth = rng.range(0.7f, 1.1f), height = rng.range(0.5f, 0.85f), width = rng.range(0.8f, 1.2f);
+    const Vector3 radii(size * width, size * height, size * depth);
     // A few soft bumps in random directions break up the ellipsoid.
     struct Bump {
         Vector3 direction;
@@ -34,7 +39,8 @@ void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, c
     };
     std::vector<Bump> bumps;
     for (int i = 0; i < 5; ++i) {
-        const Vector3 d(rng.range(-1.0f, 1.0f), rng.range(-0.3f, 1.0f), rng.range(-1.0f, 1.0f));
+        const float z = rng.range(-1.0f, 1.0f), y = rng.range(-0.3f, 1.0f), x = rng.range(-1.0f, 1.0f);
+        const Vector3 d(x, y, z);
         bumps.push_back({glm::normalize(d + Vector3(0.0f, 0.01f, 0.0f)), rng.range(-0.18f, 0.22f)});
     }
     const Vector3 centre = base + Vector3(0.0f, radii.y * 0.55f, 0.0f);
@@ -62,7 +68,8 @@ void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, c
 // One coral branch from `start` along `direction`, splitting into `depth` more levels.
 void addBranch(MeshBuilder& builder, Rng& rng, const Vector3& start, const Vector3& direction, float length, float radius, int depth,
                const Vector3& color, const Vector3& tip) {
-    const Vector3 bend(rng.range(-0.2f, 0.2f), 0.0f, rng.range(-0.2f, 0.2f));
+    const float bendZ = rng.range(-0.2f, 0.2f), bendX = rng.range(-0.2f, 0.2f);
+    const Vector3 bend(bendX, 0.0f, bendZ);
     const auto path = [=](float u) { return start + direction * (length * u) + bend * (length * u * u); };
     const bool last = depth == 0;
     builder.addTube(
@@ -283,13 +290,15 @@ platform::MeshHandle makeReefPatch(std::uint32_t seed) {
         const auto& c = colors[(seed + static_cast<std::uint32_t>(i) * 2) % 5];
         const float a = rng.range(0.0f, 6.28f), d = rng.range(0.3f, 1.4f);
         const Vector3 at(std::cos(a) * d, floorY + 0.05f, std::sin(a) * d);
-        const Vector3 lean(rng.range(-0.3f, 0.3f), 1.0f, rng.range(-0.3f, 0.3f));
+        const float leanZ = rng.range(-0.3f, 0.3f), leanX = rng.range(-0.3f, 0.3f);
+        const Vector3 lean(leanX, 1.0f, leanZ);
         addBranch(builder, rng, at, glm::normalize(lean), rng.range(0.7f, 1.1f), 0.12f, 2, c[0], c[1]);
     }
-    addBrainCoral(builder, Vector3(rng.range(-1.0f, 1.0f), floorY + 0.15f, rng.range(-1.0f, 1.0f)), rng.range(0.45f, 0.65f),
-                  colors[(seed + 3) % 5][0], seed);
-    addFan(builder, standingAt(rng.range(-1.0f, 1.0f), rng.range(-1.0f, 1.0f), rng.range(0.0f, 3.0f), 1.0f), rng.range(0.8f, 1.2f),
-           colors[(seed + 1) % 5][0]);
+    const float brainSize = rng.range(0.45f, 0.65f), brainZ = rng.range(-1.0f, 1.0f), brainX = rng.range(-1.0f, 1.0f);
+    addBrainCoral(builder, Vector3(brainX, floorY + 0.15f, brainZ), brainSize, colors[(seed + 3) % 5][0], seed);
+    const float fanSize = rng.range(0.8f, 1.2f), fanTurn = rng.range(0.0f, 3.0f), fanZ = rng.range(-1.0f, 1.0f),
+                fanX = rng.range(-1.0f, 1.0f);
+    addFan(builder, standingAt(fanX, fanZ, fanTurn, 1.0f), fanSize, colors[(seed + 1) % 5][0]);
     return builder.build();
 }
 
@@ -322,7 +331,8 @@ platform::MeshHandle makeShellBed(std::uint32_t seed) {
     const int shells = 5 + static_cast<int>(seed % 3);
     for (int i = 0; i < shells; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.6f, 2.2f);
-        const Matrix4 place = standingAt(std::cos(a) * d, std::sin(a) * d, rng.range(0.0f, 6.28f), i == 0 ? 1.8f : rng.range(0.6f, 1.1f));
+        const float scale = i == 0 ? 1.8f : rng.range(0.6f, 1.1f), turn = rng.range(0.0f, 6.28f);
+        const Matrix4 place = standingAt(std::cos(a) * d, std::sin(a) * d, turn, scale);
         if (i % 3 == 2) {
             addSpiral(builder, rng, place);
         } else {
@@ -378,9 +388,12 @@ platform::MeshHandle makeCoral(std::uint32_t seed) {
     // Odd seeds grow a second, smaller trunk.
     const int trunks = 1 + static_cast<int>(seed % 2);
     for (int i = 0; i < trunks; ++i) {
-        const Vector3 lean(rng.range(-0.3f, 0.3f), 1.0f, rng.range(-0.3f, 0.3f));
-        addBranch(builder, rng, Vector3(rng.range(-0.1f, 0.1f), floorY - 0.1f, rng.range(-0.1f, 0.1f)), glm::normalize(lean),
-                  rng.range(0.55f, 0.75f) * (i == 0 ? 1.0f : 0.8f), 0.09f, i == 0 ? 2 : 1, color, tip);
+        const float leanZ = rng.range(-0.3f, 0.3f), leanX = rng.range(-0.3f, 0.3f);
+        const Vector3 lean(leanX, 1.0f, leanZ);
+        const float length = rng.range(0.55f, 0.75f) * (i == 0 ? 1.0f : 0.8f), rootZ = rng.range(-0.1f, 0.1f),
+                    rootX = rng.range(-0.1f, 0.1f);
+        addBranch(builder, rng, Vector3(rootX, floorY - 0.1f, rootZ), glm::normalize(lean), length, 0.09f, i == 0 ? 2 : 1, color,
+                  tip);
     }
     return builder.build();
 }

@@ -62,8 +62,10 @@ const FloorStyle& styleOf(int set) {
 void addPebble(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& color) {
     const float size = rng.range(0.12f, 0.45f);
     const Vector3 shade = color * rng.range(0.8f, 1.2f);
-    builder.addEllipsoid(Vector3(x, sandHeight(x, z) + size * 0.15f, z), Vector3(size, size * rng.range(0.35f, 0.6f), size * rng.range(0.7f, 1.1f)),
-                         3, 5, [=](const SurfacePoint& p) { return shade * (0.8f + 0.25f * p.normal.y); });
+    // One draw a declaration: a call's arguments are evaluated in the order each compiler picks.
+    const float depth = rng.range(0.7f, 1.1f), height = rng.range(0.35f, 0.6f);
+    builder.addEllipsoid(Vector3(x, sandHeight(x, z) + size * 0.15f, z), Vector3(size, size * height, size * depth), 3, 5,
+                         [=](const SurfacePoint& p) { return shade * (0.8f + 0.25f * p.normal.y); });
 }
 
 void addTuft(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& base, const Vector3& tip) {
@@ -103,7 +105,8 @@ void addBit(MeshBuilder& builder, Rng& rng, float x, float z, const Vector3& col
             builder.addFlatTriangle(mid - side * 1.6f, mid + side * 1.6f, tip, shade);
         }
     } else if (set == 2) {
-        builder.addEllipsoid(Vector3(x, y, z), Vector3(rng.range(0.1f, 0.22f), 0.06f, rng.range(0.1f, 0.22f)), 2, 5, solid(tint));
+        const float depth = rng.range(0.1f, 0.22f), width = rng.range(0.1f, 0.22f);
+        builder.addEllipsoid(Vector3(x, y, z), Vector3(width, 0.06f, depth), 2, 5, solid(tint));
     } else {
         const float size = rng.range(0.12f, 0.28f);
         const float turn = rng.range(0.0f, 6.28f);
@@ -152,7 +155,10 @@ platform::MeshHandle makeFloorTile(int set) {
     // Strewn inside the tile's edge so that neighbouring tiles never stack two things on a seam.
     Rng rng(static_cast<std::uint32_t>(set) * 7919u + 101u);
     const float half = sandTileSize * 0.5f - 1.0f;
-    const auto spot = [&] { return Vector2(rng.range(-half, half), rng.range(-half, half)); };
+    const auto spot = [&] {
+        const float y = rng.range(-half, half), x = rng.range(-half, half);
+        return Vector2(x, y);
+    };
     for (int i = 0; i < style.pebbles; ++i) {
         const Vector2 at = spot();
         addPebble(builder, rng, at.x, at.y, style.pebble);

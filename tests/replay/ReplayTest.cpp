@@ -83,7 +83,7 @@ json event(const char* name) { return {{"name", name}, {"params", json::array()}
 const json kReady = json::array({"Analytic initialized successfull stack => 1"});
 
 TEST(TraceReplayTest, TheRecordedFormRoundTrips) {
-    Frames frames{frame(1, 0), frame(2, 0, {"a line"}), frame(3, 1.5, json::array(), {event("GET_PERL")})};
+    Frames frames{frame(1, 0), frame(2, 0, {"a line"}), frame(3, 1.5, json::array(), json::array({event("GET_PERL")}))};
     frames.push_back({{"frame", 4}, {"time", 0.1}, {"log", json::array()}, {"events", json::array()}});
     const std::string recorded = replay::compact(frames);
     EXPECT_EQ(replay::expand(recorded), frames);
@@ -100,16 +100,16 @@ TEST(TraceReplayTest, NamesTheFirstDifferingFrameAndField) {
         Frames now;
         const char* expected;  // empty: no difference
     };
-    const Frames recorded{frame(1, 0, kReady), frame(2, 1, {"x"}, {event("A")}), frame(3, 2)};
+    const Frames recorded{frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("A")})), frame(3, 2)};
     const std::vector<Case> cases{
         {"the same", recorded, ""},
-        {"a field", {frame(1, 0, kReady), frame(2, 1.25, {"x"}, {event("A")}), frame(3, 3)},
+        {"a field", {frame(1, 0, kReady), frame(2, 1.25, {"x"}, json::array({event("A")})), frame(3, 3)},
          "frame 2, fish.x: recorded 1.0, now 1.25"},
-        {"a log line", {frame(1, 0, kReady), frame(2, 1, {"y"}, {event("A")}), frame(3, 2)},
+        {"a log line", {frame(1, 0, kReady), frame(2, 1, {"y"}, json::array({event("A")})), frame(3, 2)},
          "frame 2, log[0]: recorded \"x\", now \"y\""},
-        {"an event after the analytics started", {frame(1, 0, kReady), frame(2, 1, {"x"}, {event("B")}), frame(3, 2)},
+        {"an event after the analytics started", {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("B")})), frame(3, 2)},
          "frame 2, events[0].name: recorded \"A\", now \"B\""},
-        {"fewer frames", {frame(1, 0, kReady), frame(2, 1, {"x"}, {event("A")})}, "recorded 3 frames, now 2"},
+        {"fewer frames", {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("A")}))}, "recorded 3 frames, now 2"},
     };
     for (const Case& c : cases) {
         const auto found = replay::firstDifference(recorded, c.now);
@@ -118,10 +118,11 @@ TEST(TraceReplayTest, NamesTheFirstDifferingFrameAndField) {
 }
 
 TEST(TraceReplayTest, EventsQueuedBeforeTheAnalyticsStartMayArriveInALaterFrame) {
-    const Frames early{frame(1, 0, kReady, {event("GAME_STARTED")}), frame(2, 0, json::array(), {event("MENU")}), frame(3, 0)};
+    const Frames early{frame(1, 0, kReady, json::array({event("GAME_STARTED")})),
+                       frame(2, 0, json::array(), json::array({event("MENU")})), frame(3, 0)};
     const Frames late{frame(1, 0), frame(2, 0), frame(3, 0, kReady, {event("GAME_STARTED"), event("MENU")})};
     EXPECT_FALSE(replay::firstDifference(early, late));
-    const Frames lost{frame(1, 0), frame(2, 0), frame(3, 0, kReady, {event("GAME_STARTED")})};
+    const Frames lost{frame(1, 0), frame(2, 0), frame(3, 0, kReady, json::array({event("GAME_STARTED")}))};
     EXPECT_TRUE(replay::firstDifference(early, lost));
 }
 

@@ -56,8 +56,9 @@ MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
         const float side = rng.range(0, 1) < 0.5f ? -1.0f : 1.0f;
         const float distance = kCameraRing + side * (3.0f + std::pow(rng.range(0, 1), 1.5f) * 30.0f);
         const float x = std::cos(angle) * distance, z = std::sin(angle) * distance;
-        still_.push_back(draw(decoration.mesh, placed({x, sandHeight(x, z), z}, rng.range(0, 360), rng.range(2.0f, 4.5f)),
-                              decoration.tint));
+        // One draw a declaration: a call's arguments are evaluated in the order each compiler picks.
+        const float scale = rng.range(2.0f, 4.5f), turn = rng.range(0, 360);
+        still_.push_back(draw(decoration.mesh, placed({x, sandHeight(x, z), z}, turn, scale), decoration.tint));
     }
     for (int i = 0; i < kPearls; ++i) {
         const float angle = rng.range(0, 6.2832f), distance = kCameraRing + rng.range(-14, 14);

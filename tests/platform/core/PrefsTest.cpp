@@ -414,7 +414,7 @@ TEST_F(SqlitePrefs, KeptRowsReadAsTheFileDoes) {
     for (const auto& [key, value] : table) {
         store->setString(key, "overwritten");  // a kept row replaced by the next write
         readAll(*store, key);
-        ASSERT_TRUE(std::visit([&](const auto& v) {
+        ASSERT_TRUE(std::visit([&, &key = key](const auto& v) {
             if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) return store->setInt(key, v);
             else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) return store->setFloat(key, v);
             else return store->setString(key, v);

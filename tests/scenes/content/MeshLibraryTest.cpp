@@ -184,7 +184,8 @@ TEST(SandTile, FollowsTheSandHeightAndMeetsItsNeighboursWithoutASeam) {
         EXPECT_NEAR(p.y, sandHeight(p.x, p.z), 1e-6f);
         for (const auto& [onEdge, shift] : {std::pair{p.x == -150.0f, platform::Vector3(300, 0, 0)}, std::pair{p.z == -150.0f, platform::Vector3(0, 0, 300)}}) {
             if (!onEdge) continue;
-            const auto twin = std::find_if(tile.positions.begin(), tile.positions.end(), [&](const platform::Vector3& q) {
+            const auto twin = std::find_if(tile.positions.begin(), tile.positions.end(),
+                                           [&, &shift = shift](const platform::Vector3& q) {
                 return std::abs(q.x - (p.x + shift.x)) < 1e-3f && std::abs(q.z - (p.z + shift.z)) < 1e-3f;
             });
             ASSERT_NE(twin, tile.positions.end());

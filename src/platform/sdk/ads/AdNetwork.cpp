@@ -25,7 +25,7 @@ AdNetwork::AdNetwork(MainThreadQueue& mainThread, AdNetworkSettings settings, Lo
     : mainThread_(mainThread),
       settings_(settings.sanitized()),
       log_(std::move(log)),
-      random_(settings.seed ? *settings.seed : std::random_device{}()),
+      random_(settings.seed ? Random(*settings.seed) : Random()),
       impressions_(impressionDataReady, [this](const std::string& why) {
           sayFromAnyThread("ADS: an impression handler failed: " + why);
       }) {
@@ -57,7 +57,7 @@ bool AdNetwork::hasUnit(AdUnit unit) const {
 bool AdNetwork::fills() {
     if (settings_.fillRate >= 1.0) return true;
     if (settings_.fillRate <= 0.0) return false;
-    return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings_.fillRate;
+    return random_.fraction() < settings_.fillRate;
 }
 
 bool AdNetwork::init(std::string_view appKey, const std::vector<AdUnit>& adUnits) {

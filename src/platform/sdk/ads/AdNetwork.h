@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
 #include "platform/hook/Hook.h"
 #include "platform/sdk/ads/AdError.h"
 #include "platform/sdk/ads/AdNetworkSettings.h"
@@ -110,7 +110,7 @@ private:
     MainThreadQueue& mainThread_;
     const AdNetworkSettings settings_;
     const LogSink log_;
-    std::mt19937 random_;
+    Random random_;  // its own: the game's shared generator stays untouched
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted events check it before raising
 
     double clock_ = 0;  // the network's own timeline: stands still while paused
