@@ -40,9 +40,11 @@ TEST(DecorationExtents, AreTheOnesTheSeededGamesWereRecordedWith) {
         {"coral", makeCoral, 0xb4aef54cd9b1cd18ull},
         {"weed", makeWeed, 0x38aa08523c7071f1ull},
         {"shell", makeShell, 0xaab90944993a2324ull},
-        {"kelp", makeKelpStand, 0x2353f847e75371daull},
+        // The places' hero pieces are drawn only (the trigger box is the plain mesh's), but they
+        // must come out the same under every compiler too.
+        {"kelp", makeKelpStand, 0x11fd1ff21b80e81dull},
         {"reef", makeReefPatch, 0x2cace83fd9e4d698ull},
-        {"vent", makeVentRock, 0xd3c548b25682dc31ull},
+        {"vent", makeVentRock, 0xf0a6fc67c42af3cdull},
         {"shell bed", makeShellBed, 0xc115d668a8d9af39ull},
         {"boulders", makeBoulders, 0x884fb0e04484ba31ull},
     };
