@@ -258,7 +258,7 @@ platform::MeshHandle makeKelpStand(std::uint32_t seed) {
     // Golden-brown giant kelp among greener stalks: the forest reads by its two colours.
     const Vector3 stems[3] = {{0.42f, 0.32f, 0.1f}, {0.26f, 0.38f, 0.12f}, {0.36f, 0.34f, 0.1f}};
     const Vector3 leaves[3] = {{0.78f, 0.56f, 0.12f}, {0.3f, 0.62f, 0.18f}, {0.55f, 0.62f, 0.14f}};
-    const int stalks = 6 + static_cast<int>(seed % 3);
+    const int stalks = 5 + static_cast<int>(seed % 3);
     for (int i = 0; i < stalks; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = i == 0 ? 0.0f : rng.range(0.5f, 1.9f);
         const Vector3 root(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d);

@@ -45,7 +45,7 @@ struct FloorStyle {
 // The ground of each place: its sand and what lies about on it (read at a glance from afar).
 const FloorStyle& styleOf(int set) {
     static const FloorStyle styles[5] = {
-        {"floor_kelp", {0.45f, 0.42f, 0.28f}, {0.22f, 0.24f, 0.15f}, {0.6f, 0.56f, 0.38f}, {0.2f, 0.34f, 0.14f}, 160, 1000, 300,
+        {"floor_kelp", {0.45f, 0.42f, 0.28f}, {0.22f, 0.24f, 0.15f}, {0.6f, 0.56f, 0.38f}, {0.2f, 0.34f, 0.14f}, 160, 700, 240,
          {0.34f, 0.38f, 0.32f}, {0.14f, 0.36f, 0.12f}, {0.5f, 0.72f, 0.24f}, {0.62f, 0.46f, 0.14f}},
         {"floor_reef", {0.7f, 0.71f, 0.7f}, {0.55f, 0.57f, 0.6f}, {0.8f, 0.8f, 0.77f}, {0.6f, 0.63f, 0.58f}, 120, 60, 380,
          {0.85f, 0.8f, 0.78f}, {0.3f, 0.6f, 0.45f}, {0.6f, 0.9f, 0.6f}, {0.2f, 0.75f, 0.8f}},
