@@ -72,7 +72,9 @@ target_link_libraries(pearlsea_scenes PUBLIC pearlsea_game pearlsea_content)
 
 pearlsea_sources(app_src src/app)
 list(FILTER app_src EXCLUDE REGEX "/main\\.cpp$")
+list(APPEND app_src ${CMAKE_SOURCE_DIR}/web/app/WebRunner.cpp)
 add_library(pearlsea_app STATIC ${app_src})
+target_include_directories(pearlsea_app PUBLIC web)
 target_link_libraries(pearlsea_app PUBLIC pearlsea_scenes pearlsea_desktop)
 
 # Enough workers for the peak thread count, made before main so that no thread start waits for
@@ -80,11 +82,17 @@ target_link_libraries(pearlsea_app PUBLIC pearlsea_scenes pearlsea_desktop)
 set(web_link -Wno-pthreads-mem-growth -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sTOTAL_STACK=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576 -sENVIRONMENT=web,worker,node)
 
+# SDL's JavaScript calls these emscripten helpers, which no C code names ('$' would not survive
+# the command line, hence the file).
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
 # The page's game: fonts in its file system, the preferences on IndexedDB.
 add_executable(pearlsea src/app/main.cpp)
 target_link_libraries(pearlsea PRIVATE pearlsea_app idbfs.js)
 target_link_options(pearlsea PRIVATE ${web_link} -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0
-                    -sEXPORTED_RUNTIME_METHODS=callMain -sINVOKE_RUN=0
+                    -sFORCE_FILESYSTEM=1
+                    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
+                    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
                     "SHELL:--preload-file ${PEARLSEA_WEB_FONTS}@/fonts")
 set_target_properties(pearlsea PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 
