@@ -31,13 +31,17 @@ for name in "${names[@]}"; do
   node --no-experimental-fetch "$game" --headless $arguments --prefs "$dir/p.db" --analytics "$dir/a.db" \
     --input "$script" --trace "$dir/node.jsonl" >"$dir/node.log" 2>&1 || status=$?
   node_ms=$(elapsed "$t0")
+  touch "$dir/node.jsonl"
   native_note=""
   if [ -x "$native" ]; then
     t0=$(date +%s%N)
     "$native" --headless $arguments --prefs "$dir/np.db" --analytics "$dir/na.db" --input "$script" \
-      >/dev/null 2>&1 || true
+      --trace "$dir/native.jsonl" >/dev/null 2>&1 || true
     native_ms=$(elapsed "$t0")
-    native_note=", native ${native_ms} ms (node/native $(awk -v a="$node_ms" -v b="$native_ms" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'))"
+    # Per frame: a node run that stopped early played fewer.
+    native_note=", native ${native_ms} ms for $(wc -l <"$dir/native.jsonl") (node/native a frame: $(
+      awk -v a="$node_ms" -v fa="$(wc -l <"$dir/node.jsonl")" -v b="$native_ms" -v fb="$(wc -l <"$dir/native.jsonl")" \
+        'BEGIN { if (fa < 1 || fb < 1 || b < 1) print "-"; else printf "%.1f", (a / fa) / (b / fb) }'))"
   fi
   tests/web/expand-trace.py "tests/replay/$name.trace.jsonl" >"$dir/recorded.jsonl"
   tests/web/expand-trace.py --full "$dir/node.jsonl" >"$dir/node-full.jsonl"
@@ -50,7 +54,7 @@ for name in "${names[@]}"; do
   else
     [ $status -eq 0 ] || echo "replay: $name: the node run stopped (exit $status): $(grep -m1 '^pearlsea:.*:' "$dir/node.log" || tail -1 "$dir/node.log")"
     [ $same -eq 0 ] || echo "replay: $name: $(echo "$difference" | head -3 | tr '\n' ' ')"
-    echo "replay: $name: node ${node_ms} ms$native_note"
+    echo "replay: $name: node ${node_ms} ms for $(wc -l <"$dir/node.jsonl") frames$native_note"
     failed=$((failed + 1))
   fi
 done
