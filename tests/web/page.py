@@ -3,9 +3,10 @@
 waits for the game to start, lets it run, and checks from a screenshot that something is drawn
 (not one flat colour). Prints the page's console lines as they come.
 
-    tests/web/page.py URL [--shot FILE] [--seconds N] [--size WxH] [--tap X,Y]...
+    tests/web/page.py URL [--shot FILE] [--seconds N] [--size WxH] [--tap X,Y]... [--reload]
 
-Exit code 0 when the game started and drew; 1 otherwise. Needs chromium and python3-websocket
+With --reload it then reloads the page and checks that the preferences store came back from
+IndexedDB. Exit code 0 when every check held; 1 otherwise. Needs chromium and python3-websocket
 (Debian's, so run with /usr/bin/python3).
 """
 import argparse
@@ -132,6 +133,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=8)
     parser.add_argument("--size", default="1280x720")
     parser.add_argument("--tap", action="append", default=[], help="X,Y in CSS pixels, after the start")
+    parser.add_argument("--reload", action="store_true")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     page = Page(args.url, width, height)
@@ -141,21 +143,50 @@ def main():
             print("page: the game did not start" + (f" ({started})" if started else " within 90 s"))
             return 1
         page.pump(args.seconds)
+        before = page.call("Runtime.evaluate", expression="(Module.SDL2 && Module.SDL2.audioContext) ? "
+                           "Module.SDL2.audioContext.state : 'none'")["result"].get("value")
+        print(f"page: audio before any touch: {before}")
         for tap in args.tap:
             x, y = (float(v) for v in tap.split(","))
             page.tap(x, y)
             page.pump(args.seconds)
+        if args.tap:
+            # Sound: the first touch's touchend is a gesture, which lets the page resume SDL's context.
+            state = page.call("Runtime.evaluate", expression="(Module.SDL2 && Module.SDL2.audioContext) ? "
+                              "Module.SDL2.audioContext.state : 'none'")["result"].get("value")
+            print(f"page: audio after the touches: {state}")
         png = page.screenshot()
         if args.shot:
             with open(args.shot, "wb") as f:
                 f.write(png)
         count = colours(png)
         print(f"page: screenshot has {count} colours")
+        passed, failed = 0, 0
+        if args.tap and before == "running":
+            print("page: sound not checked: this browser started it without a gesture")
+        elif args.tap:
+            if state == "running":
+                passed += 1
+            else:
+                print("page: the sound did not start after a touch")
+                failed += 1
         if count < 8:
             print("page: the screen is (nearly) one flat colour")
-            return 1
-        print("1 passed, 0 failed")
-        return 0
+            failed += 1
+        else:
+            passed += 1
+        if args.reload:
+            page.pump(3)  # the page writes the store back every two seconds
+            page.console.clear()
+            page.call("Page.reload")
+            kept = page.wait_for(["pearlsea: progress kept", "pearlsea: no progress kept"], 90)
+            if kept == "pearlsea: progress kept":
+                passed += 1
+            else:
+                print("page: after the reload the preferences store was not there")
+                failed += 1
+        print(f"{passed} passed, {failed} failed")
+        return 0 if failed == 0 else 1
     finally:
         page.close()
 

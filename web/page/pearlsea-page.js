@@ -59,6 +59,9 @@
       Module.addRunDependency("store");
       FS.syncfs(true, function (err) {
         if (err) console.warn("pearlsea: no saved progress could be read: " + err);
+        var kept = FS.analyzePath(storeFolder + "/preferences.db");
+        console.log(kept.exists ? "pearlsea: progress kept (" + kept.object.usedBytes + " bytes)"
+                                : "pearlsea: no progress kept yet");
         Module.removeRunDependency("store");
       });
     }],
