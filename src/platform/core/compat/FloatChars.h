@@ -66,7 +66,14 @@ std::to_chars_result shortestChars(char* first, char* last, T value) {
         std::string digits;
         int exponent = 0;
         shortestDigits(std::fabs(value), digits, exponent);
-        const std::string fixed = fixedText(digits, exponent);
+        std::string fixed = fixedText(digits, exponent);
+        // A whole number past the shortest digits is written out exactly, as libstdc++ does
+        // (same length as the padded digits, so the choice below is the same).
+        if (exponent >= static_cast<int>(digits.size())) {
+            char whole[400];
+            std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(std::fabs(value)));
+            fixed = whole;
+        }
         const std::string scientific = scientificText(digits, exponent);
         text = (value < 0 ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
     }
