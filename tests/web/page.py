@@ -3,7 +3,7 @@
 waits for the game to start, lets it run, and checks from a screenshot that something is drawn
 (not one flat colour). Prints the page's console lines as they come.
 
-    tests/web/page.py URL [--shot FILE] [--seconds N] [--size WxH] [--tap X,Y]... [--reload]
+    tests/web/page.py URL [--shot FILE] [--seconds N] [--size WxH] [--scale R] [--tap X,Y]... [--reload]
 
 With --reload it then reloads the page and checks that the preferences store came back from
 IndexedDB. Exit code 0 when every check held; 1 otherwise. Needs chromium and python3-websocket
@@ -26,7 +26,7 @@ from PIL import Image
 
 
 class Page:
-    def __init__(self, url, width, height):
+    def __init__(self, url, width, height, scale=1.0):
         self.profile = tempfile.mkdtemp(prefix="pearlsea-chromium-")
         self.browser = subprocess.Popen(
             ["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -42,7 +42,10 @@ class Page:
         self.console = []
         self.call("Runtime.enable")
         self.call("Page.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=scale != 1.0)
+        if scale != 1.0:
+            self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.call("Page.navigate", url=url)
 
     def _port(self):
@@ -134,9 +137,10 @@ def main():
     parser.add_argument("--size", default="1280x720")
     parser.add_argument("--tap", action="append", default=[], help="X,Y in CSS pixels, after the start")
     parser.add_argument("--reload", action="store_true")
+    parser.add_argument("--scale", type=float, default=1.0, help="device pixel ratio (a phone: 3)")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
-    page = Page(args.url, width, height)
+    page = Page(args.url, width, height, args.scale)
     try:
         started = page.wait_for(["pearlsea: started", "pearlsea: This", "Pearl Sea stopped", "pearlsea: Pearl"], 90)
         if started != "pearlsea: started":
