@@ -159,6 +159,13 @@ def main():
             state = page.call("Runtime.evaluate", expression="(Module.SDL2 && Module.SDL2.audioContext) ? "
                               "Module.SDL2.audioContext.state : 'none'")["result"].get("value")
             print(f"page: audio after the touches: {state}")
+        # A figure, not a check: the game draws once per animation frame.
+        rate = page.call("Runtime.evaluate", awaitPromise=True, returnByValue=True, expression=(
+            "new Promise(done => { let n = 0; const t0 = performance.now();"
+            " const tick = () => { n++; if (performance.now() - t0 < 3000) requestAnimationFrame(tick);"
+            " else done(n * 1000 / (performance.now() - t0)); }; requestAnimationFrame(tick); })"))
+        print(f"page: {rate['result'].get('value', 0):.1f} frames a second at {args.size} x {args.scale:g}"
+              " (software WebGL)")
         png = page.screenshot()
         if args.shot:
             with open(args.shot, "wb") as f:
