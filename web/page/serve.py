@@ -8,6 +8,7 @@ import argparse
 import functools
 import http.server
 import socket
+import subprocess
 import sys
 
 
@@ -34,6 +35,12 @@ def lan_address():
     except OSError:
         return None
     addresses = [info[4][0] for info in found if not info[4][0].startswith("127.")]
+    if not addresses:  # the name may resolve to loopback only: ask the interfaces
+        try:
+            listed = subprocess.run(["hostname", "-I"], capture_output=True, text=True, timeout=5).stdout
+            addresses = [a for a in listed.split() if "." in a and not a.startswith("127.")]
+        except (OSError, subprocess.SubprocessError):
+            pass
     return addresses[0] if addresses else None
 
 
