@@ -20,6 +20,9 @@
 #include "app/RunSession.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRunner.h"
+#endif
 
 namespace app {
 namespace {
@@ -84,6 +87,10 @@ int runMain(int argc, char** argv) {
         return 2;
     }
     Options options = std::get<Options>(parsed);
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames: the game goes to the heap, and main returns.
+    if (!options.headless && !options.printAnalytics && !options.printPrefs) return runWeb(std::move(options));
+#endif
     std::string error;
     RunSession session;  // outlives the game: a recording ends after the last frame
     if (!session.prepare(options, error)) {

@@ -73,6 +73,13 @@ void pinGlDriver() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's canvas is sized in CSS pixels and drawn at the device's own.
+constexpr Uint32 kPlatformFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+constexpr Uint32 kPlatformFlags = 0;
+#endif
+
 constexpr GLuint64 kFrameWaitNs = 10'000'000'000;  // a frame the driver never finishes does not hang the game
 
 }  // namespace
@@ -85,7 +92,7 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
         return {nullptr, std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() +
                              "' video driver)"};
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | kPlatformFlags | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     // A single-sampled window: the 3D scene gets its samples in buffers of its own, made at the
     // first 3D frame, so neither the window nor the first menu frame waits for them.
     setContextAttributes(options.gles);
