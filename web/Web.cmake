@@ -51,7 +51,7 @@ target_link_libraries(pearlsea_platform PUBLIC web_deps ${web_prefix}/lib/libsql
                       ${web_prefix}/lib/libBulletDynamics.a ${web_prefix}/lib/libBulletCollision.a
                       ${web_prefix}/lib/libLinearMath.a)
 target_compile_definitions(pearlsea_platform PUBLIC PEARLSEA_ADS_APP_KEY="${PEARLSEA_ADS_APP_KEY}"
-                           PEARLSEA_FONT_DIR="/fonts")
+                           PEARLSEA_FONT_DIR="/fonts" PEARLSEA_DISPLAY_FONT_DIR="/fonts")
 
 add_library(pearlsea_desktop STATIC ${platform_desktop})
 target_include_directories(pearlsea_desktop PUBLIC src PRIVATE ${web_prefix}/include/stb)

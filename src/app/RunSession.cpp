@@ -150,7 +150,9 @@ bool recordedStore(const Options& options, std::vector<platform::Preferences::En
         const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), number);
         platform::Preferences::Entry entry{key, text};
         if (failed == std::errc() && end == text.data() + text.size() && !text.empty()) entry.value = number;
-        const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
+        // By name, not the binding: clang 14 (the browser build's) cannot capture a structured binding.
+        const std::string& name = key;
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == name; });
         if (same != entries.end()) {
             *same = std::move(entry);
         } else {
