@@ -542,7 +542,13 @@ bool SqlitePreferences::writeHeld() {
     if (!db_ && (now_() < nextTry_ || !reopen())) return false;
     sqlite3* db = db_->store.db.get();
     sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
-    bool written = stepOnce(db_->store.begin.get()) == SQLITE_DONE && writeHeldLocked();
+    return commitHeld(stepOnce(db_->store.begin.get()) == SQLITE_DONE && writeHeldLocked());
+}
+
+// Ends the open transaction: commits what it wrote, or on any failure rolls it back and keeps
+// holding the values (said once).
+bool SqlitePreferences::commitHeld(bool written) {
+    sqlite3* db = db_->store.db.get();
     if (written) written = stepOnce(db_->store.commit.get()) == SQLITE_DONE;
     if (!written) {
         const std::string why = sqlite3_errmsg(db);
@@ -627,17 +633,7 @@ bool SqlitePreferences::commitTransaction() {
     if (depth_ > 0) return true;
     if (!locked_) return writeHeld();
     locked_ = false;
-    sqlite3* db = db_->store.db.get();
-    bool written = writeHeldLocked();
-    if (written) written = stepOnce(db_->store.commit.get()) == SQLITE_DONE;
-    if (!written) {
-        const std::string why = sqlite3_errmsg(db);
-        if (!sqlite3_get_autocommit(db)) stepOnce(db_->store.rollback.get());
-        noteHolding(why);
-        return false;
-    }
-    keepWritten();
-    return true;
+    return commitHeld(writeHeldLocked());
 }
 
 void SqlitePreferences::report(const std::string& line) const {

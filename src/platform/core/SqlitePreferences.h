@@ -115,6 +115,7 @@ private:
     // overtaken, then writes the rest; false when the file cannot be read or written.
     bool dropChangedElsewhere();
     bool writeHeldLocked();
+    bool commitHeld(bool written);
     bool reopen();
     void noteHolding(const std::string& why);
     void noteWritten(std::size_t count);
