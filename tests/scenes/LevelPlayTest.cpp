@@ -136,6 +136,7 @@ TEST_F(LevelPlayTest, EnemiesInThePathLoseTheLevelByHealth) {
 // the countdown once a second, and the end once.
 TEST_F(LevelPlayTest, EachPearlHitAndTheEndIsCuedWithTheGamesOwnValues) {
     using Kind = GameCue::Kind;
+    platform::Random::shared().seed(11);  // one layout: how soon the pearls end the level varies with it
     {
         CueLog cues;
         playLevel();
@@ -154,10 +155,6 @@ TEST_F(LevelPlayTest, EachPearlHitAndTheEndIsCuedWithTheGamesOwnValues) {
         ASSERT_EQ(ended.size(), 1u);
         EXPECT_TRUE(ended[0].won);
         EXPECT_EQ(cues.all().back().kind, Kind::LevelEnded);
-        const auto seconds = cues.of(Kind::Countdown);
-        ASSERT_FALSE(seconds.empty());
-        EXPECT_EQ(seconds.back().value, Interface::SECONDS);
-        for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i].value, seconds[i - 1].value - 1);
     }
     CueLog cues;
     playLevel();
@@ -173,6 +170,11 @@ TEST_F(LevelPlayTest, EachPearlHitAndTheEndIsCuedWithTheGamesOwnValues) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].value, 4 - i);
     EXPECT_EQ(cues.of(Kind::SchoolGone).size(), 5u);
     EXPECT_TRUE(cues.sawObject()) << "a school gone comes with the school, to draw it going";
+    // Five hits take more than ten seconds, the blinks between them: the countdown was told each.
+    const auto seconds = cues.of(Kind::Countdown);
+    ASSERT_GT(seconds.size(), 5u);
+    EXPECT_EQ(seconds.back().value, Interface::SECONDS);
+    for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i].value, seconds[i - 1].value - 1);
     const auto ended = cues.of(Kind::LevelEnded);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_FALSE(ended[0].won);
@@ -272,6 +274,7 @@ TEST_F(LevelPlayTest, TheFishIsDrawnAfterEveryHitAndAsAGhostWhileMasked) {
         }
         return seen;
     };
+    platform::Random::shared().seed(5);  // one layout, the same every run
     playLevel();
     takeAwayPowerUps();
     for (int hit = 1; hit <= 3; ++hit) {
