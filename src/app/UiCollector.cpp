@@ -39,16 +39,23 @@ void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame
     for (const CanvasItem& item : items) {
         // Panels on their way out go just above the background, under every shown panel.
         if (!fadedDrawn && item.panel != "background") {
-            for (const CanvasItem& faded : transitions_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
+            drawFading(time, frame);
             fadedDrawn = true;
         }
         if (!content::ui::LevelStaging::drawsItself(item)) UiLooks::draw(item, time, frame.ui);
     }
     if (!fadedDrawn)
-        for (const CanvasItem& faded : transitions_.fadingOut()) UiLooks::draw(faded, time, frame.ui);
+        drawFading(time, frame);
     staging_.drawOver(items, time, frame.ui);
     feedback_.drawOverlay(frame.ui, time, frame.width, frame.height);
     if (!saving_) UiLooks::notice("Progress is not being saved", frame.width, frame.height, frame.ui);
+}
+
+// What the staging draws itself (the result's banner) it draws while it shows; fading out, the
+// plain look must not stand in for it.
+void UiCollector::drawFading(float time, platform::RenderFrame& frame) const {
+    for (const CanvasItem& faded : transitions_.fadingOut())
+        if (!content::ui::LevelStaging::drawsItself(faded)) UiLooks::draw(faded, time, frame.ui);
 }
 
 content::ui::StageCues UiCollector::cues(platform::Engine& engine, const std::vector<CanvasItem>& items) {

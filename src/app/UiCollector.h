@@ -29,6 +29,7 @@ public:
 private:
     // What the staging reads of the game: whether a level is there, the next one's water, the HUD.
     content::ui::StageCues cues(platform::Engine& engine, const std::vector<platform::ui::CanvasItem>& items);
+    void drawFading(float time, platform::RenderFrame& frame) const;
 
     content::ui::LevelStaging staging_;
     content::ui::PanelTransitions transitions_;
