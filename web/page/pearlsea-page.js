@@ -156,6 +156,8 @@
     // Nothing should be left to copy, but a hidden tab may be killed without a word.
     document.addEventListener("visibilitychange", function () { if (document.hidden) flush(); });
     window.addEventListener("pagehide", flush);
+    // Without it a browser may clear the site's storage when the disk runs short.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
     fetchCode(function (code) {
       Module.wasmBinary = code;
       var script = document.createElement("script");
