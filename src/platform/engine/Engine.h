@@ -24,7 +24,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/hook/Hook.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 #include "platform/scene/SceneManager.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 

@@ -1,4 +1,4 @@
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include "platform/core/GameClock.h"
 #include "platform/scene/SceneHost.h"
