@@ -266,7 +266,7 @@ void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& contro
               controller, &UI_Canvas::ShowMenu);
     controller.chapters = chapters.ref();
     controller.chaptersRect = rect.ref();
-    controller.chaptersPref = chapterTemplate(scene.engine()).self<UI_Chapters>();
+    controller.chaptersPref = chapterTemplate(platform::engine()).self<UI_Chapters>();
 }
 
 void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
@@ -278,7 +278,7 @@ void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
               controller, &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
-    controller.levelsPref = levelTemplate(scene.engine()).self<UI_Chapters>();
+    controller.levelsPref = levelTemplate(platform::engine()).self<UI_Chapters>();
 }
 
 platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,

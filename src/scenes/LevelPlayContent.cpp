@@ -41,7 +41,7 @@ using BonusTimers = std::shared_ptr<platform::Ref<Bonus>>;
 float warningOf(const BonusTimers& timers, int Bonus::*counter) {
     const Bonus* bonus = timers->get();
     if (!bonus) return 1.0f;
-    const float frame = bonus->engine().clock().deltaTime();
+    const float frame = platform::engine().clock().deltaTime();
     return content::PowerUpWarning::strength(content::PowerUpWarning::secondsLeft(bonus->*counter, frame));
 }
 

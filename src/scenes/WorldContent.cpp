@@ -127,7 +127,7 @@ void buildWorld(platform::Scene& scene) {
     // The scatterer rides on the fish: its position is the fish's.
     GameObject* fish = scene.findObject("Player");
     if (!fish) {
-        scene.engine().console().log("SCENE: no object named 'Player' in '" + scene.name() +
+        platform::engine().console().log("SCENE: no object named 'Player' in '" + scene.name() +
                                      "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
         fish = &scene.createObject("GameSpace3");
     }
