@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/SceneNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -71,12 +72,12 @@ Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint
       random_(seed) {}
 
 Autoplayer::Screen Autoplayer::screenOf(platform::Engine& engine) const {
-    if (shown(engine, "result")) return Screen::Result;
-    if (shown(engine, "gameInterface")) return Screen::Level;
-    if (shown(engine, "preloader")) return Screen::Preloader;
-    if (shown(engine, "levels")) return Screen::Levels;
-    if (shown(engine, "chapters")) return Screen::Chapters;
-    if (shown(engine, "menu")) return Screen::Menu;
+    if (shown(engine, content::names::kResultPanel)) return Screen::Result;
+    if (shown(engine, content::names::kHudPanel)) return Screen::Level;
+    if (shown(engine, content::names::kPreloaderPanel)) return Screen::Preloader;
+    if (shown(engine, content::names::kLevelsPanel)) return Screen::Levels;
+    if (shown(engine, content::names::kChaptersPanel)) return Screen::Chapters;
+    if (shown(engine, content::names::kMenuPanel)) return Screen::Menu;
     return Screen::None;
 }
 
@@ -198,11 +199,11 @@ void Autoplayer::readHud(platform::Engine& engine) {
     for (int i = 1; i <= 5; ++i)
         if (shown(engine, "Health" + std::to_string(i))) ++icons;
     healthShown_ = icons;
-    const std::string pearls = labelText(engine, "Perls");  // "taken/target"
+    const std::string pearls = labelText(engine, content::names::kPerls);  // "taken/target"
     if (const auto slash = pearls.find('/'); slash != std::string::npos)
         pearlsNeeded_ = digitsOf(std::string_view(pearls).substr(slash + 1)) -
                         digitsOf(std::string_view(pearls).substr(0, slash));
-    const std::string timer = labelText(engine, "Timer");  // "00:SS"
+    const std::string timer = labelText(engine, content::names::kTimer);  // "00:SS"
     if (const auto colon = timer.find(':'); colon != std::string::npos) {
         const int seconds = digitsOf(std::string_view(timer).substr(colon + 1));
         if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "Interface.h"
 #include "Movement.h"
+#include "content/SceneNames.h"
 
 namespace app {
 namespace {
@@ -16,7 +17,9 @@ platform::GameObject* anyNamed(platform::Engine& engine, const char* name) {
 
 nlohmann::json panels(platform::Engine& engine) {
     nlohmann::json active = nlohmann::json::array();
-    for (const char* name : {"menu", "chapters", "levels", "result", "background", "gameInterface", "preloader"}) {
+    namespace names = content::names;
+    for (const char* name : {names::kMenuPanel, names::kChaptersPanel, names::kLevelsPanel, names::kResultPanel,
+                             names::kBackgroundPanel, names::kHudPanel, names::kPreloaderPanel}) {
         platform::GameObject* panel = anyNamed(engine, name);
         if (panel && panel->activeInHierarchy()) active.push_back(name);
     }
@@ -40,7 +43,7 @@ nlohmann::json state() {
 void traceGame(platform::Engine& engine, nlohmann::json& frame) {
     frame["panels"] = panels(engine);
     frame["state"] = state();
-    if (platform::GameObject* fish = engine.findByName("Player")) {
+    if (platform::GameObject* fish = engine.findByName(content::names::kPlayer)) {
         platform::Vector3 p = fish->position();
         frame["fish"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"speed", Movement::SPEED},
                          {"visible", Movement::isVisible}};

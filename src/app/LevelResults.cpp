@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "Interface.h"
+#include "content/SceneNames.h"
 #include "platform/engine/Engine.h"
 
 namespace app {
@@ -14,8 +15,8 @@ bool LevelResults::open(const std::string& path) {
 
 void LevelResults::afterFrame(platform::Engine& engine) {
     if (!out_.isOpen()) return;
-    const bool inLevel = engine.findByName("gameInterface") != nullptr;
-    const bool onResult = engine.findByName("result") != nullptr;
+    const bool inLevel = engine.findByName(content::names::kHudPanel) != nullptr;
+    const bool onResult = engine.findByName(content::names::kResultPanel) != nullptr;
     if (inLevel && !inLevel_) {
         // The level has started this frame: its parameters are fresh from the level table.
         chapter_ = Global::CHAPTER_CURRENT();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CameraFollow.h"
+#include "content/SceneNames.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/engine/Engine.h"
@@ -15,7 +16,7 @@ constexpr float kDegrees = 57.29578f;
 
 // The camera the renderer draws from: the first active one, as the scene collector takes it.
 const platform::Camera* findCamera(platform::Engine& engine) {
-    if (platform::GameObject* named = engine.findByName("Main Camera"))
+    if (platform::GameObject* named = engine.findByName(content::names::kMainCamera))
         if (auto* camera = named->getComponent<platform::Camera>(); camera && camera->enabled()) return camera;
     for (platform::Scene* scene : engine.liveScenes())
         for (const auto& object : scene->objects()) {
@@ -46,7 +47,7 @@ bool PlayerView::visible(const Eye& eye, const platform::Vector3& point, float r
 
 bool PlayerView::look(platform::Engine& engine) {
     sightings_.clear();
-    platform::GameObject* fish = engine.findByName("Player");
+    platform::GameObject* fish = engine.findByName(content::names::kPlayer);
     const platform::Camera* camera = findCamera(engine);
     if (!fish || !camera) return false;
     fishPosition_ = fish->position();

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "LevelEnvironment.h"
 #include "content/EnvironmentLook.h"
+#include "content/SceneNames.h"
 #include "content/ui/UiLooks.h"
 #include "platform/ui/CanvasDrawList.h"
 
@@ -38,7 +39,7 @@ void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame
     bool fadedDrawn = false;
     for (const CanvasItem& item : items) {
         // Panels on their way out go just above the background, under every shown panel.
-        if (!fadedDrawn && item.panel != "background") {
+        if (!fadedDrawn && item.panel != content::names::kBackgroundPanel) {
             drawFading(time, frame);
             fadedDrawn = true;
         }
@@ -60,12 +61,12 @@ void UiCollector::drawFading(float time, platform::RenderFrame& frame) const {
 
 content::ui::StageCues UiCollector::cues(platform::Engine& engine, const std::vector<CanvasItem>& items) {
     content::ui::StageCues cues;
-    cues.levelLive = engine.findByName("Main Camera") != nullptr;
+    cues.levelLive = engine.findByName(content::names::kMainCamera) != nullptr;
     cues.nextWater = [] { return content::environmentPalette(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).fogColor; };
     // The HUD's words and bar, found once while it shows (the canvas outlives the levels).
-    const bool hudShown = std::any_of(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel == "gameInterface"; });
+    const bool hudShown = std::any_of(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel == content::names::kHudPanel; });
     if (hudShown && hudTexts_.empty())
-        if (platform::GameObject* hud = engine.findByName("gameInterface")) {
+        if (platform::GameObject* hud = engine.findByName(content::names::kHudPanel)) {
             for (platform::ui::Text* text : hud->getComponentsInChildren<platform::ui::Text>())
                 hudTexts_.push_back(text->self<platform::ui::Text>());
             for (platform::ui::Slider* bar : hud->getComponentsInChildren<platform::ui::Slider>())
