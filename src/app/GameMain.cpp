@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "app/GameMain.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <malloc.h>
