@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameStep.h"
 #include "app/RunnerKeys.h"
 #include "app/UiCollector.h"
 #include "content/ui/AdCard.h"
@@ -130,6 +131,7 @@ int runDesktop(Game& game, RunSession& session) {
     platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
     content::ui::AdCard ad;
     scenes::ViewCues cues(engine, ui.feedback(), collector);
+    FrameStep gameStep(game, session);
     std::vector<double> frameTimes;
     int mostDrawCalls = 0;
     float backdropShown = 0.0f;  // seconds of the menu's sea fading in
@@ -170,16 +172,12 @@ int runDesktop(Game& game, RunSession& session) {
             // the level (steering, on a phone) must not press them. The others click by name what
             // the game has up, as headless, so they keep their input.
             if (liveInput && ui.holdsResult()) input.beginFrame();
-            std::string error;
-            if (session.beforeFrame(game, error) != 0) {
-                std::cerr << "pearlsea: " << error << "\n";
-                return InputScript::kClickFailed;
+            const FrameStep::Result result = gameStep.play(static_cast<float>(step), adShown);
+            if (result == FrameStep::Result::Failed) {
+                std::cerr << "pearlsea: " << gameStep.error() << "\n";
+                return FrameStep::kFailedExitCode;
             }
-            toggleMuteOnKey(engine);  // after the script, so that a scripted M mutes too
-            if (adShown) input.beginFrame();
-            game.frame(session.frameTime(game, static_cast<float>(step)));
-            session.afterFrame(game);
-            if (engine.application().quitRequested() || session.finished(game)) break;
+            if (result == FrameStep::Result::Stopped) break;
         }
         frame.width = window.width();
         frame.height = window.height();

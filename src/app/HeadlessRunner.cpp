@@ -2,26 +2,22 @@
 
 #include <iostream>
 
-
-#include "app/RunnerKeys.h"
+#include "app/FrameStep.h"
 
 namespace app {
 
 int runHeadless(Game& game, RunSession& session) {
     const Options& options = game.options();
-    platform::Engine& engine = game.engine();
     std::cout << "pearlsea: headless run, " << options.frames << " frames of " << options.dt << " s\n";
     const auto dt = static_cast<float>(options.dt);
+    FrameStep step(game, session);
     for (int i = 0; i < options.frames && !session.finished(game); ++i) {
-        std::string error;
-        if (session.beforeFrame(game, error) != 0) {
-            std::cerr << "pearlsea: " << error << "\n";
-            return InputScript::kClickFailed;
+        const FrameStep::Result result = step.play(dt);
+        if (result == FrameStep::Result::Failed) {
+            std::cerr << "pearlsea: " << step.error() << "\n";
+            return FrameStep::kFailedExitCode;
         }
-        toggleMuteOnKey(engine);
-        game.frame(session.frameTime(game, dt));
-        session.afterFrame(game);
-        if (engine.application().quitRequested()) break;
+        if (result == FrameStep::Result::Stopped) break;
     }
     return 0;
 }
