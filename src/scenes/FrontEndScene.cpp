@@ -24,7 +24,7 @@ namespace {
 
 using platform::GameObject;
 using platform::Vector2;
-using platform::ui::Color4;
+using platform::Color4;
 
 // The look, in reference pixels of a 1280 x 720 screen.
 const Color4 kSea{0.03f, 0.16f, 0.30f, 1.0f};

@@ -15,12 +15,12 @@ using platform::Vector2;
 namespace {
 
 constexpr int kHealthIcons = 5;
-const ui::Color4 kLabelColor{1.0f, 0.97f, 0.85f, 1.0f};
-const ui::Color4 kButtonColor{0.10f, 0.55f, 0.72f, 1.0f};
-const ui::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
+const platform::Color4 kLabelColor{1.0f, 0.97f, 0.85f, 1.0f};
+const platform::Color4 kButtonColor{0.10f, 0.55f, 0.72f, 1.0f};
+const platform::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
 // The HUD sits on small clear plates tucked into the top corners: the middle of the top, where
 // the far water and its pearls are drawn, stays open.
-const ui::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
+const platform::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
 constexpr float kEdge = 18;        // from the screen's edges to a plate
 constexpr float kPlateHeight = 56;
 constexpr float kHeart = 28;
