@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/FrameStep.h"
+#include "app/running/FrameStep.h"
 #include "app/RunTool.h"
 #include "platform/audio/MasterVolume.h"
 

@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "app/Game.h"
-#include "app/InputScript.h"
-#include "app/LevelResults.h"
-#include "app/OutputFile.h"
-#include "app/SessionFile.h"
-#include "app/SessionRecorder.h"
+#include "app/running/Game.h"
+#include "app/sessions/InputScript.h"
+#include "app/sessions/LevelResults.h"
+#include "app/sessions/OutputFile.h"
+#include "app/sessions/SessionFile.h"
+#include "app/sessions/SessionRecorder.h"
 #include "platform/core/TemporaryFolder.h"
 
 namespace app {

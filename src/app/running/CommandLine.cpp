@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "app/running/CommandLine.h"
 
-#include "app/InputScript.h"
+#include "app/sessions/InputScript.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/OutputFile.h"
+#include "app/sessions/OutputFile.h"
 
 namespace platform {
 class Engine;

@@ -1,4 +1,4 @@
-#include "app/GameTrace.h"
+#include "app/sessions/GameTrace.h"
 
 #include "Global.h"
 #include "Interface.h"

@@ -1,4 +1,4 @@
-#include "app/UiCollector.h"
+#include "app/view/UiCollector.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/RunSession.h"
+#include "app/sessions/RunSession.h"
 
 #include <unistd.h>
 
@@ -16,9 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Global.h"
-#include "app/Autoplayer.h"
-#include "app/GameTrace.h"
-#include "app/ScriptLoading.h"
+#include "app/autoplay/Autoplayer.h"
+#include "app/sessions/GameTrace.h"
+#include "app/sessions/ScriptLoading.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/DebugConsole.h"
 #include "platform/core/SqlitePreferences.h"

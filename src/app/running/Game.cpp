@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "app/running/Game.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "app/sessions/InputScript.h"
 
 #include <algorithm>
 #include <array>

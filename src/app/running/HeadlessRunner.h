@@ -2,8 +2,8 @@
 // at a fixed frame time; the session gives the input and writes the trace.
 #pragma once
 
-#include "app/Game.h"
-#include "app/RunSession.h"
+#include "app/running/Game.h"
+#include "app/sessions/RunSession.h"
 
 namespace app {
 

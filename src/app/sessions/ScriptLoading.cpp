@@ -1,4 +1,4 @@
-#include "app/ScriptLoading.h"
+#include "app/sessions/ScriptLoading.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 // device. It also makes screenshots: N frames at a fixed frame time, then the last frame as PNG.
 #pragma once
 
-#include "app/Game.h"
-#include "app/RunSession.h"
+#include "app/running/Game.h"
+#include "app/sessions/RunSession.h"
 
 namespace app {
 

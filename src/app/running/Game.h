@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CommandLine.h"
+#include "app/running/CommandLine.h"
 #include "platform/core/Preferences.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/ads/AdNetwork.h"

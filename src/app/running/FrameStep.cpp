@@ -1,6 +1,6 @@
-#include "app/FrameStep.h"
+#include "app/running/FrameStep.h"
 
-#include "app/RunnerKeys.h"
+#include "app/running/RunnerKeys.h"
 
 namespace app {
 

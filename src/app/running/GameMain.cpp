@@ -1,4 +1,4 @@
-#include "app/GameMain.h"
+#include "app/running/GameMain.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <malloc.h>
@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
-#include "app/Game.h"
-#include "app/DesktopRunner.h"
-#include "app/HeadlessRunner.h"
+#include "app/running/CommandLine.h"
+#include "app/running/Game.h"
+#include "app/running/DesktopRunner.h"
+#include "app/running/HeadlessRunner.h"
 #include "platform/core/SqlitePreferences.h"
-#include "app/RunSession.h"
+#include "app/sessions/RunSession.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
 #ifdef __EMSCRIPTEN__

@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/sessions/InputScript.h"
 #include "platform/core/Preferences.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/RunnerKeys.h"
+#include "app/running/RunnerKeys.h"
 
 #include "platform/audio/MasterVolume.h"
 

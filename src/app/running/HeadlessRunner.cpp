@@ -1,8 +1,8 @@
-#include "app/HeadlessRunner.h"
+#include "app/running/HeadlessRunner.h"
 
 #include <iostream>
 
-#include "app/FrameStep.h"
+#include "app/running/FrameStep.h"
 
 namespace app {
 

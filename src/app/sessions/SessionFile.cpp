@@ -1,4 +1,4 @@
-#include "app/SessionFile.h"
+#include "app/sessions/SessionFile.h"
 
 #include <array>
 #include <charconv>

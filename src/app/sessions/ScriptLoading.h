@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/InputScript.h"
+#include "app/sessions/InputScript.h"
 
 namespace app {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
-#include "app/PlayerView.h"
+#include "app/sessions/InputScript.h"
+#include "app/view/PlayerView.h"
 
 namespace platform {
 class Engine;

@@ -1,4 +1,4 @@
-#include "app/SessionRecorder.h"
+#include "app/sessions/SessionRecorder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/Autoplayer.h"
+#include "app/autoplay/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
-#include "app/OutputFile.h"
-#include "app/SessionFile.h"
+#include "app/sessions/InputScript.h"
+#include "app/sessions/OutputFile.h"
+#include "app/sessions/SessionFile.h"
 #include "platform/core/Input.h"
 
 namespace app {

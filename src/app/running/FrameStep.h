@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/Game.h"
-#include "app/InputScript.h"
-#include "app/RunSession.h"
+#include "app/running/Game.h"
+#include "app/sessions/InputScript.h"
+#include "app/sessions/RunSession.h"
 
 namespace app {
 

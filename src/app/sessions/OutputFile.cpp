@@ -1,4 +1,4 @@
-#include "app/OutputFile.h"
+#include "app/sessions/OutputFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

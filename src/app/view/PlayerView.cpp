@@ -1,4 +1,4 @@
-#include "app/PlayerView.h"
+#include "app/view/PlayerView.h"
 
 #include <cmath>
 #include <utility>

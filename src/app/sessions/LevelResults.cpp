@@ -1,4 +1,4 @@
-#include "app/LevelResults.h"
+#include "app/sessions/LevelResults.h"
 
 #include <nlohmann/json.hpp>
 

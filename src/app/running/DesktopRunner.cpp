@@ -1,4 +1,4 @@
-#include "app/DesktopRunner.h"
+#include "app/running/DesktopRunner.h"
 
 #include <SDL.h>
 
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/FrameStep.h"
-#include "app/RunnerKeys.h"
-#include "app/UiCollector.h"
+#include "app/running/FrameStep.h"
+#include "app/running/RunnerKeys.h"
+#include "app/view/UiCollector.h"
 #include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
