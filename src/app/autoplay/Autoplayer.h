@@ -1,0 +1,93 @@
+// A player made of code (--autoplay). It goes through the screens with the buttons it sees (the
+// same clicks a script makes), picks the chapter and level the store says the player is at, and
+// in a level steers with the keys A, D and S only: towards the pearls it sees, around the enemy
+// schools it sees, over the power-ups that lie on its way or that it needs. After a result it
+// goes on with Next or Repeat (or, sweeping, with the next level button); after a set number of
+// results it leaves through the menu's Quit.
+//
+// It sees what a player sees (PlayerView and the HUD's labels), never moves an object or writes
+// game state, never holds the win key N, and draws no number from the game's shared generator:
+// its own small generator is seeded with the run's seed, so the same seed gives the same play.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/sessions/InputScript.h"
+#include "app/view/PlayerView.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+class Autoplayer {
+public:
+    using Command = InputScript::Command;
+
+    // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
+    // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
+    // the next level button, won or lost, instead of Next or Repeat.
+    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed);
+
+    // The player's input for this frame, to be applied as a script's commands are.
+    std::vector<Command> decide(platform::Engine& engine, int frame);
+
+    int resultsSeen() const { return results_; }
+
+private:
+    enum class Screen { None, Menu, Chapters, Levels, Preloader, Level, Result };
+    struct Steer {
+        bool left = false;
+        bool right = false;
+        bool brake = false;
+    };
+
+    struct Aim {
+        float heading = 0;                // degrees off the fish's heading
+        float score = 0;
+        const Sighting* target = nullptr;  // what pulls most that way
+    };
+
+    Screen screenOf(platform::Engine& engine) const;
+    void onScreen(Screen screen, int frame, std::vector<Command>& out);
+    void click(platform::Engine& engine, int frame, const std::string& name, int index,
+               std::vector<Command>& out);
+    int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
+    void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
+    Steer steer(platform::Engine& engine);
+    Aim bestAim(float yaw) const;
+    bool lookingForClock() const;
+    float timeUsed() const;  // share of the level's time gone, as the timer shows
+    float worth(const Sighting& seen) const;
+    void readHud(platform::Engine& engine);
+    void hold(platform::Key key, bool down, int frame, std::vector<Command>& out);
+
+    int levels_;
+    bool sweep_;
+    int chapterButton_;
+    int levelButton_;
+    std::mt19937 random_;  // its own: the game's shared generator stays untouched
+
+    Screen screen_ = Screen::None;
+    int screenSince_ = 0;
+    int lastClick_ = -1000;
+    int results_ = 0;
+    bool held_[3] = {false, false, false};  // A, D, S
+
+    PlayerView view_;
+    float aimYaw_ = 0;         // the world heading chosen last, degrees
+    bool aiming_ = false;
+    int nothingSeen_ = 0;      // frames with nothing worth swimming to
+    int wanderTurn_ = 1;       // +1 right, -1 left, while searching
+    int healthShown_ = 5;
+    int secondsLeft_ = 0;
+    int fullTime_ = 0;         // the timer as the level began
+    bool clockTaken_ = false;  // the timer has gone back up in this level
+    int pearlsNeeded_ = 0;     // as the HUD's count says
+};
+
+}  // namespace app
