@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameTimes.h"
 #include "app/RunnerKeys.h"
 #include "app/UiCollector.h"
 #include "content/ui/AdCard.h"
@@ -28,16 +29,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t triangles) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double median = ms[ms.size() / 2];
-    double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::cout << "pearlsea: " << ms.size() << " frames, frame time median " << median << " ms, 95th percentile "
-              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame, " << triangles
-              << " triangles in the last\n";
-}
 
 // With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
 // the first frame took to reach the screen (the same line and clock as the bare GL probe prints),
@@ -130,7 +121,7 @@ int runDesktop(Game& game, RunSession& session) {
     platform::SceneCollector collector(platform::SceneCollector::effectsFromEnvironment());
     content::ui::AdCard ad;
     scenes::ViewCues cues(engine, ui.feedback(), collector);
-    std::vector<double> frameTimes;
+    FrameTimes frameTimes;
     int mostDrawCalls = 0;
     float backdropShown = 0.0f;  // seconds of the menu's sea fading in
     bool shown3d = false;
@@ -214,9 +205,14 @@ int runDesktop(Game& game, RunSession& session) {
             reportPresented("3D");
         }
         engine.audio().update();  // after the frame is shown, so the music never holds it back
-        if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
+        frameTimes.frameDone();
+        // Given --frames, a window run closes after that many game frames, as headless.
+        if (!screenshot && options.framesGiven && engine.clock().frameCount() >= static_cast<std::uint64_t>(options.frames))
+            break;
     }
-    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls, window.renderer().trianglesLastFrame());
+    if (const std::string times = frameTimes.summary(); options.fps && !times.empty())
+        std::cout << "pearlsea: " << times << ", at most " << mostDrawCalls << " draw calls a frame, "
+                  << window.renderer().trianglesLastFrame() << " triangles in the last\n";
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-
+#include "app/FrameTimes.h"
 #include "app/RunnerKeys.h"
 
 namespace app {
@@ -12,6 +12,7 @@ int runHeadless(Game& game, RunSession& session) {
     platform::Engine& engine = game.engine();
     std::cout << "pearlsea: headless run, " << options.frames << " frames of " << options.dt << " s\n";
     const auto dt = static_cast<float>(options.dt);
+    FrameTimes frameTimes;
     for (int i = 0; i < options.frames && !session.finished(game); ++i) {
         std::string error;
         if (session.beforeFrame(game, error) != 0) {
@@ -21,8 +22,11 @@ int runHeadless(Game& game, RunSession& session) {
         toggleMuteOnKey(engine);
         game.frame(session.frameTime(game, dt));
         session.afterFrame(game);
+        frameTimes.frameDone();
         if (engine.application().quitRequested()) break;
     }
+    if (const std::string times = frameTimes.summary(); options.fps && !times.empty())
+        std::cout << "pearlsea: " << times << "\n";
     return 0;
 }
 
