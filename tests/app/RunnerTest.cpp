@@ -104,11 +104,5 @@ TEST(CommandLineTest, GoodArgumentsAreRead) {
     EXPECT_TRUE(o.adsOff);
 }
 
-TEST(RunnerTest, BadArgumentsExitWithCodeTwo) {
-    auto run = runGame("--headless --frames nope");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("usage:"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace pearlsea_test

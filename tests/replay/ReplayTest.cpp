@@ -126,5 +126,38 @@ TEST(TraceReplayTest, EventsQueuedBeforeTheAnalyticsStartMayArriveInALaterFrame)
     EXPECT_TRUE(replay::firstDifference(early, lost));
 }
 
+// scripts/tracediff reads what the game writes and what tests/replay holds, and compares them
+// as this test does.
+TEST(TraceReplayTest, BothFormsOfATraceReadAlikeAndIgnoredFieldsAreLeftOut) {
+    Frames frames{frame(1, 0, kReady), frame(2, 0.5, {"a line"}), frame(3, 1)};
+    frames[2].erase("fish");  // gone: the compact form writes it as null
+    for (json& f : frames) f["state"] = {{"PERLS", f["frame"]}};
+    TempDir dir;
+    std::ofstream(dir.file("compact.jsonl")) << replay::compact(frames);
+    {
+        std::ofstream full(dir.file("full.jsonl"));
+        for (const json& f : frames) full << f.dump() << "\n";
+    }
+    std::string why;
+    const auto fromCompact = replay::readAnyTrace(dir.file("compact.jsonl"), why);
+    const auto fromFull = replay::readAnyTrace(dir.file("full.jsonl"), why);
+    ASSERT_TRUE(fromCompact && fromFull) << why;
+    EXPECT_EQ(*fromCompact, frames);
+    EXPECT_EQ(*fromFull, frames);
+
+    Frames now = frames;
+    now[1]["fish"]["x"] = 0.75;
+    now[2]["state"]["PERLS"] = 9;
+    EXPECT_TRUE(replay::compareTraces(frames, now, {{"fish/x", "state/*"}}).empty());
+    const auto every = replay::compareTraces(frames, now, {{}, true});
+    ASSERT_EQ(every.size(), 2u);
+    EXPECT_EQ(every[0].text, "frame 2, fish.x: recorded 0.5, now 0.75");
+    EXPECT_EQ(every[1].path, (std::vector<std::string>{"state", "PERLS"}));
+
+    std::ofstream(dir.file("bad.jsonl")) << frames[0].dump() << "\n{\"frame\": 2,\n";
+    EXPECT_FALSE(replay::readAnyTrace(dir.file("bad.jsonl"), why));
+    EXPECT_NE(why.find("bad.jsonl:2:"), std::string::npos) << why;
+}
+
 }  // namespace
 }  // namespace pearlsea_test

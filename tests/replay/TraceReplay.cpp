@@ -25,30 +25,80 @@ std::string shown(const json& value) {
     return text.size() > 160 ? text.substr(0, 160) + "..." : text;
 }
 
-std::optional<std::string> difference(const json& recorded, const json& now, const std::string& path) {
-    if (recorded.is_object() && now.is_object()) {
-        std::set<std::string> keys;
-        for (const auto& [key, value] : recorded.items()) keys.insert(key);
-        for (const auto& [key, value] : now.items()) keys.insert(key);
-        for (const std::string& key : keys) {
-            const std::string inner = path.empty() ? key : path + "." + key;
-            if (!recorded.contains(key)) return inner + ": not recorded, now " + shown(now[key]);
-            if (!now.contains(key)) return inner + ": recorded " + shown(recorded[key]) + ", now missing";
-            if (auto found = difference(recorded[key], now[key], inner)) return found;
-        }
-        return std::nullopt;
+using Path = std::vector<std::string>;
+
+bool matches(const Path& path, const std::string& pattern) {
+    Path parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = pattern.find('/', at);
+        parts.push_back(pattern.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        if (slash == std::string::npos) break;
+        at = slash + 1;
     }
-    if (recorded.is_array() && now.is_array()) {
-        const std::size_t common = std::min(recorded.size(), now.size());
-        for (std::size_t i = 0; i < common; ++i)
-            if (auto found = difference(recorded[i], now[i], path + "[" + std::to_string(i) + "]")) return found;
-        if (recorded.size() != now.size())
-            return path + ": recorded " + shown(recorded) + ", now " + shown(now);
-        return std::nullopt;
-    }
-    if (recorded != now) return path + ": recorded " + shown(recorded) + ", now " + shown(now);
-    return std::nullopt;
+    if (parts.size() != path.size()) return false;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (parts[i] != "*" && parts[i] != path[i]) return false;
+    return true;
 }
+
+// Gathers the differences of one frame (or of the event streams) as it walks both values.
+struct Collector {
+    const Comparison& how;
+    std::size_t frame;
+    std::string where;  // "frame N, " or "by the end, "
+    std::vector<Difference>& out;
+
+    bool done() const { return !how.all && !out.empty(); }
+
+    void add(const Path& path, const std::string& label, std::optional<json> recorded, std::optional<json> now) {
+        std::string text = where + label + ": ";
+        if (!recorded)
+            text += "not recorded, now " + shown(*now);
+        else if (!now)
+            text += "recorded " + shown(*recorded) + ", now missing";
+        else
+            text += "recorded " + shown(*recorded) + ", now " + shown(*now);
+        out.push_back({frame, path, std::move(recorded), std::move(now), std::move(text)});
+    }
+
+    void walk(const json& recorded, const json& now, Path& path, const std::string& label) {
+        for (const std::string& pattern : how.ignore)
+            if (matches(path, pattern)) return;
+        if (recorded.is_object() && now.is_object()) {
+            std::set<std::string> keys;
+            for (const auto& [key, value] : recorded.items()) keys.insert(key);
+            for (const auto& [key, value] : now.items()) keys.insert(key);
+            for (const std::string& key : keys) {
+                if (done()) return;
+                path.push_back(key);
+                const std::string inner = label.empty() ? key : label + "." + key;
+                if (!recorded.contains(key))
+                    add(path, inner, std::nullopt, now[key]);
+                else if (!now.contains(key))
+                    add(path, inner, recorded[key], std::nullopt);
+                else
+                    walk(recorded[key], now[key], path, inner);
+                path.pop_back();
+            }
+            return;
+        }
+        if (recorded.is_array() && now.is_array()) {
+            const std::size_t common = std::min(recorded.size(), now.size());
+            for (std::size_t i = 0; i < common && !done(); ++i) {
+                path.push_back(std::to_string(i));
+                walk(recorded[i], now[i], path, label + "[" + std::to_string(i) + "]");
+                path.pop_back();
+            }
+            if (recorded.size() != now.size() && !done()) add(path, label, recorded, now);
+            return;
+        }
+        if (recorded != now) add(path, label, recorded, now);
+    }
+
+    void compare(const json& recorded, const json& now, Path root = {}, const std::string& label = "") {
+        walk(recorded, now, root, label);
+    }
+};
 
 // The frames with the analytics-ready line taken out of the log, and where it was.
 struct Prepared {
@@ -138,7 +188,37 @@ Frames expand(const std::string& recorded) {
     return frames;
 }
 
-std::optional<std::string> firstDifference(const Frames& recordedFrames, const Frames& nowFrames) {
+std::optional<Frames> readAnyTrace(const std::string& path, std::string& why) {
+    std::ifstream in(path);
+    if (!in) {
+        why = path + ": cannot be read";
+        return std::nullopt;
+    }
+    Frames frames;
+    bool compactForm = false;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) continue;
+        json frame = json::parse(line, nullptr, false);
+        if (frame.is_discarded() || !frame.is_object()) {
+            why = path + ":" + std::to_string(number) + ": not a JSON object";
+            return std::nullopt;
+        }
+        // The game writes these on every line; the compact form leaves out what stayed the same.
+        compactForm |= !frame.contains("log") || !frame.contains("panels") || !frame.contains("state");
+        frames.push_back(std::move(frame));
+    }
+    if (compactForm) {
+        std::string text;
+        for (const json& frame : frames) text += frame.dump() + "\n";
+        frames = expand(text);
+    }
+    for (json& frame : frames) frame = withoutEventTimes(std::move(frame));
+    return frames;
+}
+
+std::vector<Difference> compareTraces(const Frames& recordedFrames, const Frames& nowFrames, const Comparison& how) {
+    std::vector<Difference> out;
     const Prepared recorded = prepare(recordedFrames);
     const Prepared now = prepare(nowFrames);
     const std::size_t none = static_cast<std::size_t>(-1);
@@ -148,11 +228,13 @@ std::optional<std::string> firstDifference(const Frames& recordedFrames, const F
     const std::size_t common = std::min(recorded.frames.size(), now.frames.size());
     json recordedStream = json::array(), nowStream = json::array();
     for (std::size_t i = 0; i < common; ++i) {
+        Collector frame{how, i, frameName(nowFrames, i) + ", ", out};
         json a = recorded.frames[i], b = now.frames[i];
         const json eventsA = a.value("events", json::array()), eventsB = b.value("events", json::array());
         a.erase("events");
         b.erase("events");
-        if (auto found = difference(a, b, "")) return frameName(nowFrames, i) + ", " + *found;
+        frame.compare(a, b);
+        if (frame.done()) return out;
         if (i < settled) {
             append(recordedStream, recorded.frames[i]);
             append(nowStream, now.frames[i]);
@@ -161,22 +243,31 @@ std::optional<std::string> firstDifference(const Frames& recordedFrames, const F
         if (i == settled) {
             append(recordedStream, recorded.frames[i]);
             append(nowStream, now.frames[i]);
-            if (auto found = difference(recordedStream, nowStream, "events up to the analytics start"))
-                return frameName(nowFrames, i) + ", " + *found;
-            continue;
+            frame.compare(recordedStream, nowStream, {"events"}, "events up to the analytics start");
+        } else {
+            frame.compare(eventsA, eventsB, {"events"}, "events");
         }
-        if (auto found = difference(eventsA, eventsB, "events")) return frameName(nowFrames, i) + ", " + *found;
+        if (frame.done()) return out;
     }
+    Collector end{how, common, "by the end, ", out};
     if (settled >= common)
-        if (auto found = difference(recordedStream, nowStream, "events (the analytics never started in one run)"))
-            return "by the end, " + *found;
+        end.compare(recordedStream, nowStream, {"events"}, "events (the analytics never started in one run)");
+    if (end.done()) return out;
     if (recorded.frames.size() != now.frames.size())
-        return "recorded " + std::to_string(recorded.frames.size()) + " frames, now " +
-               std::to_string(now.frames.size());
-    if (recorded.ready.size() != now.ready.size())
-        return "the analytics said it was ready " + std::to_string(recorded.ready.size()) + " times, now " +
-               std::to_string(now.ready.size());
-    return std::nullopt;
+        out.push_back({common, {}, std::nullopt, std::nullopt,
+                       "recorded " + std::to_string(recorded.frames.size()) + " frames, now " +
+                           std::to_string(now.frames.size())});
+    else if (recorded.ready.size() != now.ready.size())
+        out.push_back({common, {}, std::nullopt, std::nullopt,
+                       "the analytics said it was ready " + std::to_string(recorded.ready.size()) + " times, now " +
+                           std::to_string(now.ready.size())});
+    return out;
+}
+
+std::optional<std::string> firstDifference(const Frames& recorded, const Frames& now) {
+    const std::vector<Difference> found = compareTraces(recorded, now);
+    if (found.empty()) return std::nullopt;
+    return found.front().text;
 }
 
 }  // namespace pearlsea_test::replay

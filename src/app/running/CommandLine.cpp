@@ -109,7 +109,8 @@ struct Parser {
             {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
             {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
             {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
-            {"--autoplay-sweep", &options.autoplaySweep},
+            {"--autoplay-sweep", &options.autoplaySweep}, {"--help", &options.help},
+            {"-h", &options.help},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
         if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, InputScript::kLastFrame);
@@ -146,6 +147,7 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
     for (; parser.index < args.size(); ++parser.index)
         if (!parser.one()) return *parser.error;
     const Options& o = parser.options;
+    if (o.help) return parser.options;  // asked how to run it: the rest is not checked
     if (o.headless && !o.screenshotPath.empty())
         return ParseError{"--screenshot renders in a window and cannot be combined with --headless"};
     if (!o.replayPath.empty() && (o.autoplay || !o.inputPath.empty() || !o.recordPath.empty() || o.seed ||
@@ -159,37 +161,62 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
     return parser.options;
 }
 
+// The one usage text: README.md shows it verbatim (a test compares them).
 std::string usage() {
-    return "usage: pearlsea [options]\n"
-           "  (no options)            open the game window\n"
-           "  --headless              run without window or sound\n"
-           "  --frames N              frames to run headless or for a screenshot (default 600)\n"
-           "  --dt SECONDS            frame time of a headless run (default 1/60)\n"
-           "  --prefs PATH            preferences store (default: the user's data directory)\n"
-           "  --seed N                seed the shared random generator (replays)\n"
-           "  --trace FILE            write one JSON object per frame (JSON Lines)\n"
-           "  --pref KEY=VALUE        write a preference before start-up (repeatable)\n"
-           "  --print-prefs           print every stored preference as JSON and exit\n"
-           "  --input FILE            scripted input, one command a line\n"
-           "  --analytics PATH        analytics event store (default: beside the preferences)\n"
-           "  --print-analytics       print every stored analytics event as JSON Lines and exit\n"
-           "  --analytics-fail        the analytics dependency check reports unavailable\n"
-           "  --ads-fill RATE         chance 0..1 that an ad load succeeds (default 1)\n"
-           "  --ads-delay SECONDS     ad network initialisation and load delay (default 1)\n"
-           "  --ads-show SECONDS      a shown ad closes itself after this long headless (default 2)\n"
-           "  --ads-off               the ad network never answers\n"
-           "  --screenshot FILE       render N frames in a window, save the last as PNG, exit\n"
-           "  --shots N,N,...         with --screenshot, also save these frames (FILE-N.png)\n"
-           "  --size WxH              window size (default 1280x720)\n"
-           "  --gles                  use an OpenGL ES 3.0 context\n"
-           "  --fps                   print frame-time figures at exit\n"
-           "  --autoplay              a built-in player plays the chapter and level of the store\n"
-           "                          (--pref CHAPTER_CURRENT=C --pref LEVEL_CURRENT=L)\n"
-           "  --autoplay-levels N     the autoplayer quits after N level results\n"
-           "  --autoplay-sweep        after each result it plays the next level button, won or lost\n"
-           "  --results FILE          one JSON line per level played: parameters and outcome\n"
-           "  --record FILE           write the session (seed, store, frame times, input) to FILE\n"
-           "  --replay FILE           play a recorded session again, frame for frame\n";
+    return R"(usage: pearlsea [options]
+With no options the game opens its window and plays until the window is closed.
+
+  -h, --help              print this and exit
+  --headless              run without window or sound, for --frames frames of --dt seconds
+  --frames N              frames to run (1 to 100000000, default 600) headless or for a
+                          screenshot; given to a window run, it closes the window after N frames
+  --dt SECONDS            frame time of a headless run or a screenshot (default 1/60; the
+                          physics step is 0.02 s)
+  --fps                   print frame-time figures at exit: median and 95th percentile of the
+                          wall time and of the process's CPU time a frame
+  --seed N                seed the shared random generator (0 to 2147483647), for replays
+
+Stores:
+  --prefs PATH            preferences store (default $XDG_DATA_HOME/pearlsea/prefs.db or
+                          ~/.local/share/pearlsea/prefs.db)
+  --pref KEY=VALUE        write a preference before start-up (an integer when VALUE is one,
+                          else text; repeatable). Chapters count from 1 and levels from 0:
+                          CHAPTER_CURRENT=C needs AvailChapters at C-1 or more, and
+                          LEVEL_CURRENT=L needs entry C of AvailLevel at L or more
+  --print-prefs           print every stored preference as one JSON object and exit
+  --analytics PATH        analytics event store (default: analytics.db beside the preferences)
+  --print-analytics       print every stored analytics event as JSON Lines and exit
+
+Input and outputs:
+  --input FILE            scripted input, one command a line (see README.md)
+  --trace FILE            one JSON object a frame: frame, time, log (console lines), panels,
+                          state, fish, counts, events
+  --screenshot FILE       render --frames frames in a hidden window, save the last as PNG, exit
+  --shots N,N,...         with --screenshot, also save these frames as FILE's name with -N
+  --size WxH              window size (default 1280x720)
+  --gles                  use an OpenGL ES 3.0 context
+
+Autoplay and sessions:
+  --autoplay              a built-in player plays the store's CHAPTER_CURRENT and LEVEL_CURRENT
+                          (headless or in the window); the same seed gives the same play
+  --autoplay-levels N     after N level results it goes to the menu and quits (0: never)
+  --autoplay-sweep        after each result it plays the next level button, won or lost
+  --results FILE          one JSON line a level played: chapter, level, target, time, health (as
+                          drawn), won, secondsLeft, healthLeft, pearls, and frame (the frame the
+                          result showed on, counted from 1 as in --input and --trace)
+  --record FILE           write the session (seed, store, settings, frame times, input) to FILE
+  --replay FILE           play a recorded session again, frame for frame
+
+The ad network and analytics:
+  --analytics-fail        the analytics dependency check reports unavailable
+  --ads-fill RATE         chance 0..1 that an ad load succeeds (default 1)
+  --ads-delay SECONDS     ad network initialisation and load delay (default 1)
+  --ads-show SECONDS      headless or scripted, a shown ad closes itself after this long
+                          (default 2); taps meanwhile go to the ad
+  --ads-off               the ad network never answers
+
+A bad option is named on standard error and the exit code is 2.
+)";
 }
 
 }  // namespace app

@@ -10,8 +10,9 @@
 namespace app {
 
 struct Options {
+    bool help = false;  // --help: print the usage and exit
     bool headless = false;
-    int frames = 600;  // headless and screenshot runs
+    int frames = 600;  // headless and screenshot runs; a window run only when framesGiven
     bool framesGiven = false;
     double dt = 1.0 / 60.0;
     std::string prefsPath;  // empty: the user's data directory
@@ -47,6 +48,7 @@ struct ParseError {
 
 // Reads the arguments after the program name.
 std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string>& args);
+// The options, as --help prints them.
 std::string usage();
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/running/FrameStep.h"
+#include "app/running/FrameTimes.h"
 #include "app/running/RunnerKeys.h"
 #include "app/view/UiCollector.h"
 #include "content/ui/AdCard.h"
@@ -29,16 +30,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void printFrameTimes(std::vector<double> ms, int mostDrawCalls, std::size_t triangles) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double median = ms[ms.size() / 2];
-    double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::cout << "pearlsea: " << ms.size() << " frames, frame time median " << median << " ms, 95th percentile "
-              << p95 << " ms, at most " << mostDrawCalls << " draw calls a frame, " << triangles
-              << " triangles in the last\n";
-}
 
 // With PERF_T0 set to the wall clock in nanoseconds (date +%s%N) before the start, says how long
 // the first frame took to reach the screen (the same line and clock as the bare GL probe prints),
@@ -132,7 +123,7 @@ int runDesktop(Game& game, RunSession& session) {
     content::ui::AdCard ad;
     scenes::ViewCues cues(engine, ui.feedback(), collector);
     FrameStep gameStep(game, session);
-    std::vector<double> frameTimes;
+    FrameTimes frameTimes;
     int mostDrawCalls = 0;
     float backdropShown = 0.0f;  // seconds of the menu's sea fading in
     bool shown3d = false;
@@ -212,9 +203,14 @@ int runDesktop(Game& game, RunSession& session) {
             reportPresented("3D");
         }
         engine.audio().update();  // after the frame is shown, so the music never holds it back
-        if (done > 0) frameTimes.push_back(seconds * 1000.0);  // from one frame's start to the next
+        frameTimes.frameDone();
+        // Given --frames, a window run closes after that many game frames, as headless.
+        if (!screenshot && options.framesGiven && engine.clock().frameCount() >= static_cast<std::uint64_t>(options.frames))
+            break;
     }
-    if (options.fps) printFrameTimes(frameTimes, mostDrawCalls, window.renderer().trianglesLastFrame());
+    if (const std::string times = frameTimes.summary(); options.fps && !times.empty())
+        std::cout << "pearlsea: " << times << ", at most " << mostDrawCalls << " draw calls a frame, "
+                  << window.renderer().trianglesLastFrame() << " triangles in the last\n";
     return 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
+#include "app/running/LockedChoice.h"
 #include "content/MeshLibrary.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -72,6 +74,7 @@ bool Game::applyPrefs(std::string& error) {
             return false;
         }
     }
+    if (const auto locked = lockedChoice(options_.prefs, *store_)) std::cerr << "pearlsea: " << *locked << "\n";
     return true;
 }
 

@@ -83,10 +83,14 @@ int runMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parseCommandLine(args);
     if (auto* error = std::get_if<ParseError>(&parsed)) {
-        std::cerr << "pearlsea: " << error->message << "\n\n" << usage();
+        std::cerr << "pearlsea: " << error->message << "\npearlsea: run pearlsea --help for the options\n";
         return 2;
     }
     Options options = std::get<Options>(parsed);
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
 #ifdef __EMSCRIPTEN__
     // In a page the browser runs the frames: the game goes to the heap, and main returns.
     if (!options.headless && !options.printAnalytics && !options.printPrefs) return runWeb(std::move(options));

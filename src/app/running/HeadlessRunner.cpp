@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/running/FrameStep.h"
+#include "app/running/FrameTimes.h"
 
 namespace app {
 
@@ -11,14 +12,18 @@ int runHeadless(Game& game, RunSession& session) {
     std::cout << "pearlsea: headless run, " << options.frames << " frames of " << options.dt << " s\n";
     const auto dt = static_cast<float>(options.dt);
     FrameStep step(game, session);
+    FrameTimes frameTimes;
     for (int i = 0; i < options.frames && !session.finished(game); ++i) {
         const FrameStep::Result result = step.play(dt);
         if (result == FrameStep::Result::Failed) {
             std::cerr << "pearlsea: " << step.error() << "\n";
             return FrameStep::kFailedExitCode;
         }
+        frameTimes.frameDone();
         if (result == FrameStep::Result::Stopped) break;
     }
+    if (const std::string times = frameTimes.summary(); options.fps && !times.empty())
+        std::cout << "pearlsea: " << times << "\n";
     return 0;
 }
 
