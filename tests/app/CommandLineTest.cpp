@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
+#include "app/running/CommandLine.h"
 #include "app/running/LockedChoice.h"
 #include "app/RunTool.h"
 #include "platform/core/MemoryPreferences.h"
