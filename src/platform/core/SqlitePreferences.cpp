@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DirectorySync.h"
@@ -345,6 +346,8 @@ SqlitePreferences::~SqlitePreferences() {
     if (locked_) stepOnce(db_->store.rollback.get());
     locked_ = false;
     depth_ = 0;
+    updateDepth_ = 0;
+    again_ = nullptr;
     if (!held_.empty() && !db_) reopen();
     if (!held_.empty() && !writeHeld()) {
         std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
@@ -452,6 +455,7 @@ T SqlitePreferences::heldOr(const Held& value, T fallback) const {
 }
 
 bool SqlitePreferences::hold(std::string_view key, Held value) {
+    noteStep(key, value);
     const auto found = held_.find(key);
     if (found == held_.end()) {
         // What the value was based on, as this process last saw it, so that it is only written
@@ -510,10 +514,7 @@ bool SqlitePreferences::dropChangedElsewhere() {
         const auto& [key, write] = *entry;
         const auto now = fileRow(key);
         if (!now) return false;
-        const std::optional<Row> ours = rowOf(write.value);
-        const bool changedElsewhere =
-            write.base ? *now != *write.base && *now != ours : now->has_value() && *now != ours;
-        if (!changedElsewhere) {
+        if (!overtaken(*now, write.base, rowOf(write.value))) {
             ++entry;
             continue;
         }
@@ -521,12 +522,115 @@ bool SqlitePreferences::dropChangedElsewhere() {
         db_->rows.insert_or_assign(key, *now);
         entry = held_.erase(entry);
     }
-    if (kept.empty()) return true;
-    std::string keys;
-    for (const std::string& key : kept) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
-    report("PREFS: another program changed " + keys + " in " + path_ +
-           " while this run held its own value; kept the stored value");
+    reportOvertaken(kept);
     return true;
+}
+
+bool SqlitePreferences::overtaken(const std::optional<Row>& now, const std::optional<std::optional<Row>>& base,
+                                  const std::optional<Row>& ours) {
+    return base ? now != *base && now != ours : now.has_value() && now != ours;
+}
+
+void SqlitePreferences::reportOvertaken(const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    std::string list;
+    for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+    report("PREFS: another program changed " + list + " in " + path_ +
+           " while this run held its own value; kept the stored value");
+}
+
+// Each held read-modify-write runs again on what the file has now, so it builds on what another
+// process wrote meanwhile; a plain write lands as a held value does, only on what it was based on.
+bool SqlitePreferences::replay(std::vector<std::string>& overtakenKeys) {
+    refresh(true);
+    const auto before = std::exchange(held_, {});
+    const auto steps = std::exchange(steps_, {});
+    replaying_ = true;
+    ++depth_;
+    bool readable = true;
+    for (const Step& step : steps) {
+        if (step.operation) {
+            step.operation(*this);
+            continue;
+        }
+        if (held_.find(step.key) == held_.end()) {
+            const auto now = fileRow(step.key);
+            if (!now) {
+                readable = false;
+                break;
+            }
+            const auto found = before.find(step.key);
+            const auto base = found == before.end() ? std::nullopt : found->second.base;
+            if (overtaken(*now, base, rowOf(step.value))) {
+                overtakenKeys.push_back(step.key);
+                db_->rows.insert_or_assign(step.key, *now);
+                continue;
+            }
+        }
+        hold(step.key, step.value);
+    }
+    --depth_;
+    replaying_ = false;
+    return readable;
+}
+
+bool SqlitePreferences::commitHeldLocked() {
+    if (steps_.empty()) return commitHeld(writeHeldLocked());
+    const auto held = held_;
+    const auto steps = steps_;
+    std::vector<std::string> overtakenKeys;
+    bool written = replay(overtakenKeys);
+    for (const auto& [key, write] : held_)
+        if (written) written = writeOne(key, write.value);
+    if (commitHeld(written)) {
+        reportOvertaken(overtakenKeys);
+        return true;
+    }
+    held_ = held;
+    steps_ = steps;
+    return false;
+}
+
+bool SqlitePreferences::writeHeldWaiting(int waitMs) {
+    sqlite3_busy_timeout(db_->store.db.get(), waitMs);
+    if (stepOnce(db_->store.begin.get()) != SQLITE_DONE) return commitHeld(false);
+    return commitHeldLocked();
+}
+
+// A plain write made while a read-modify-write is held comes after it when that runs again.
+void SqlitePreferences::noteStep(std::string_view key, const Held& value) {
+    if (steps_.empty() || updateDepth_ > 0 || replaying_) return;
+    if (!steps_.back().operation && steps_.back().key == key) {
+        steps_.back().value = value;
+        return;
+    }
+    steps_.push_back(Step{nullptr, std::string(key), value});
+}
+
+// The outermost read-modify-write is kept to run again when its writes cannot reach the file now.
+void SqlitePreferences::beginUpdate(std::function<void(Preferences&)> again) {
+    const bool outermost = updateDepth_++ == 0 && depth_ == 0 && !replaying_;
+    beginTransaction();
+    if (!outermost || readOnly_) return;
+    if (locked_) {
+        again_ = std::move(again);
+        return;
+    }
+    // It runs now on what this run holds and has read, and again once the file can be written;
+    // what was held before it comes first then.
+    if (steps_.empty())
+        for (const auto& [key, write] : held_) steps_.push_back(Step{nullptr, key, write.value});
+    steps_.push_back(Step{std::move(again), {}, {}});
+}
+
+void SqlitePreferences::endUpdate() {
+    if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ > 0 || !again_) {
+        commitTransaction();
+        return;
+    }
+    auto again = std::exchange(again_, nullptr);
+    if (!commitTransaction() && !held_.empty()) steps_.push_back(Step{std::move(again), {}, {}});
 }
 
 bool SqlitePreferences::writeHeldLocked() {
@@ -537,12 +641,10 @@ bool SqlitePreferences::writeHeldLocked() {
 }
 
 bool SqlitePreferences::writeHeld() {
-    if (held_.empty()) return true;
+    if (held_.empty() && steps_.empty()) return true;
     if (depth_ > 0 || readOnly_) return false;
     if (!db_ && (now_() < nextTry_ || !reopen())) return false;
-    sqlite3* db = db_->store.db.get();
-    sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
-    return commitHeld(stepOnce(db_->store.begin.get()) == SQLITE_DONE && writeHeldLocked());
+    return writeHeldWaiting(holding_ ? 0 : kShortWaitMs);
 }
 
 // Ends the open transaction: commits what it wrote, or on any failure rolls it back and keeps
@@ -565,7 +667,7 @@ void SqlitePreferences::writeHeldWhenDue() {
     lookedThisFrame_ = false;
     sayStateIfDue(true);
     // A store not yet open is opened also when nothing waits, so that reads get the file's values.
-    if ((held_.empty() && db_) || depth_ > 0 || readOnly_) return;
+    if ((held_.empty() && steps_.empty() && db_) || depth_ > 0 || readOnly_) return;
     const Time now = now_();
     if (now < nextTry_) return;
     if (!db_ && held_.empty() ? reopen() : writeHeld()) return;
@@ -606,6 +708,7 @@ void SqlitePreferences::keepWritten() {
     }
     const std::size_t count = held_.size();
     held_.clear();
+    steps_.clear();
     noteWritten(count);
 }
 
@@ -615,16 +718,17 @@ bool SqlitePreferences::beginTransaction() {
     if (depth_++ > 0 || readOnly_ || !db_) return true;
     sqlite3* db = db_->store.db.get();
     const bool longRefused = holding_ && now_() - holdingSince_ >= kLongRefusal;
-    sqlite3_busy_timeout(db, longRefused ? 0 : kTransactionWaitMs);
+    const int waitMs = longRefused ? 0 : kTransactionWaitMs;
+    // What this scope reads is the file's: what was held from before reaches the file first (or
+    // gives way to another process's newer value), not after being built on.
+    if ((!held_.empty() || !steps_.empty()) && !writeHeldWaiting(waitMs)) return true;
+    sqlite3_busy_timeout(db, waitMs);
     if (stepOnce(db_->store.begin.get()) != SQLITE_DONE) {
         noteHolding(sqlite3_errmsg(db));
         return true;
     }
     locked_ = true;
     refresh(true);
-    // What this scope reads is the file's: a value held from before that another process has
-    // since replaced gives way now, not after being built on.
-    dropChangedElsewhere();
     return true;
 }
 
@@ -756,6 +860,7 @@ bool SqlitePreferences::deleteKey(std::string_view key) { return hold(key, std::
 
 bool SqlitePreferences::deleteAll() {
     held_.clear();
+    steps_.clear();
     if (!db_) return false;
     // Whether or not it worked, the file has the last word on every key again.
     db_->rows.clear();

@@ -34,6 +34,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Preferences.h"
 
@@ -102,6 +103,16 @@ private:
         std::optional<std::optional<Row>> base;
     };
 
+    // Once a read-modify-write is held, what is held in its order: the operations to run again,
+    // and the plain writes between them.
+    struct Step {
+        std::function<void(Preferences&)> operation;  // null for a plain write of `key`
+        std::string key;
+        Held value;
+    };
+
+    void beginUpdate(std::function<void(Preferences&)> again) override;
+    void endUpdate() override;
     SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log);
     static std::unique_ptr<Connection> connect(const std::string& path, const Log& log, bool& leftAsIs,
                                                std::string& why);
@@ -115,6 +126,16 @@ private:
     // overtaken, then writes the rest; false when the file cannot be read or written.
     bool dropChangedElsewhere();
     bool writeHeldLocked();
+    // Under the write lock: runs the held steps again on what the file has now, into held_.
+    bool replay(std::vector<std::string>& overtaken);
+    // Under the write lock: writes what is held and commits; on failure all stays held as it was.
+    bool commitHeldLocked();
+    bool writeHeldWaiting(int waitMs);
+    void noteStep(std::string_view key, const Held& value);
+    // Whether another process changed a key since a value held for it was based on it.
+    static bool overtaken(const std::optional<Row>& now, const std::optional<std::optional<Row>>& base,
+                          const std::optional<Row>& ours);
+    void reportOvertaken(const std::vector<std::string>& keys);
     bool commitHeld(bool written);
     bool reopen();
     void noteHolding(const std::string& why);
@@ -142,6 +163,10 @@ private:
     Log log_;
     mutable std::set<std::string, std::less<>> mismatchReported_;
     std::map<std::string, HeldWrite, std::less<>> held_;
+    std::vector<Step> steps_;  // empty until a read-modify-write is held
+    std::function<void(Preferences&)> again_;  // of the outermost open update
+    int updateDepth_ = 0;
+    bool replaying_ = false;
     int depth_ = 0;         // open transaction scopes
     bool locked_ = false;   // the outermost scope holds the file's write lock
     bool holding_ = false;  // the last attempt was refused: further attempts do not wait

@@ -811,6 +811,67 @@ TEST_F(SqlitePrefs, AHeldValueNeverOverwritesAnotherProcessesNewerValue) {
     EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
 }
 
+// A win: one more level in the current chapter's count.
+int winIn(Preferences& store) {
+    const std::string key = "count" + std::to_string(store.getInt("CHAPTER_CURRENT"));
+    const int count = store.getInt(key) + 1;
+    store.setInt(key, count);
+    return count;
+}
+
+// A read-modify-write held while another process has the lock runs again, once the lock is free,
+// on what that process stored meanwhile: neither's win is lost. The plain writes held around it
+// come in their order: the chapter chosen before the win is the one it counts in, the level
+// chosen after it is the one kept.
+TEST_F(SqlitePrefs, AHeldReadModifyWriteRunsAgainOnWhatAnotherProcessStored) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->update(winIn), 1);  // chapter 0
+    auto other = SqlitePreferences::open(file.string(), nullptr);
+    {
+        WriteLock lock(file);
+        ASSERT_TRUE(lock.held());
+        EXPECT_FALSE(store->setInt("CHAPTER_CURRENT", 2));
+        EXPECT_EQ(store->update(winIn), 1);  // what this run sees: chapter 2 had no win
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 7));
+        EXPECT_FALSE(store->saving());
+    }
+    other->setInt("CHAPTER_CURRENT", 2);
+    ASSERT_EQ(other->update(winIn), 1);
+    ASSERT_EQ(other->update(winIn), 2);
+    other->setInt("LEVEL_CURRENT", 3);
+
+    EXPECT_TRUE(store->writeHeld());
+    EXPECT_EQ(store->heldCount(), 0u);
+    EXPECT_EQ(storedInt(file, "count0"), 1);
+    EXPECT_EQ(storedInt(file, "count2"), 3);
+    EXPECT_EQ(storedInt(file, "CHAPTER_CURRENT"), 2);
+    // The level is a plain value, and the other process changed it: its value stays, as before.
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 3);
+    EXPECT_EQ(linesWith(log, "another program changed \"LEVEL_CURRENT\""), 1u);
+    EXPECT_EQ(linesWith(log, "another program changed"), 1u);
+    EXPECT_EQ(store->getInt("count2"), 3);
+}
+
+// A held read-modify-write is run again only once its writes can reach the file: a failed
+// try (still locked) leaves it held as it was, and the next win builds on it.
+TEST_F(SqlitePrefs, AHeldReadModifyWriteWaitsThroughFailedTriesAndTheNextOneBuildsOnIt) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    WriteLock lock(file);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(store->update(winIn), 1);
+    EXPECT_FALSE(store->writeHeld());
+    EXPECT_EQ(store->getInt("count0"), 1);
+    EXPECT_EQ(store->update(winIn), 2);
+    lock.release();
+    auto other = SqlitePreferences::open(file.string(), nullptr);
+    ASSERT_EQ(other->update(winIn), 1);
+    EXPECT_EQ(store->update(winIn), 4);  // the held two, run again on the other's, and this one
+    EXPECT_EQ(storedInt(file, "count0"), 4);
+    EXPECT_EQ(store->heldCount(), 0u);
+}
+
 // A store that cannot be opened at first holds what is written, says so once, and is opened
 // again (backing off) once it can be; its values then reach the file.
 TEST_F(SqlitePrefs, AStoreThatCannotBeOpenedYetIsOpenedLaterAndGetsTheHeldValues) {
