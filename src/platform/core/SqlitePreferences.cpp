@@ -1,7 +1,9 @@
 #include "platform/core/SqlitePreferences.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -51,6 +53,10 @@ constexpr std::chrono::milliseconds kLongRefusal{1000};
 // Tries made once a frame after a refusal: the first after 50 ms, then twice as long each time.
 constexpr std::chrono::milliseconds kFirstBackOff{50};
 constexpr std::chrono::milliseconds kLongestBackOff{2000};
+// The journal (WAL) is folded into the file every this many pages, and keeps room on disk for
+// twice as many, so that its writes do not need more of a nearly full disk.
+constexpr int kCheckpointPages = 32;
+constexpr off_t kJournalRoom = 2 * kCheckpointPages * (4096 + 24) + 32;
 // After a line about writes stopping and one about them resuming, further changes wait this long
 // and are then said in one line with their count.
 constexpr std::chrono::milliseconds kQuietSpell{2000};
@@ -151,6 +157,22 @@ std::string fileUri(const std::string& path) {
     return uri;
 }
 
+// The journal and shared-memory files stay when the store closes, with the room they took: given
+// back, a nearly full disk would be full by the next run, and the store could not even be read
+// (reading a WAL store needs its shared-memory file). The journal's room is taken at once while
+// there is some; a disk too full for it runs on with what there is.
+void keepJournalRoom(sqlite3* db, const std::string& path) {
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    std::string ignored;
+    firstValue(db, "SELECT count(*) FROM prefs", ignored);  // opens the journal
+    const int fd = ::open((path + "-wal").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size < kJournalRoom) (void)::posix_fallocate(fd, 0, kJournalRoom);
+    ::close(fd);
+}
+
 enum class Access { ReadWrite, Immutable };
 
 // Immutable: for a store in a folder nothing may be written to, where SQLite cannot even make the
@@ -222,7 +244,9 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     if (const int code = firstValue(db.get(), "PRAGMA synchronous = FULL", ignored)) {
         return failed(db.get(), code);
     }
+    firstValue(db.get(), ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages)).c_str(), ignored);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    keepJournalRoom(db.get(), path);
     store.db = std::move(db);
     Attempt attempt;
     attempt.store = std::move(store);
@@ -393,8 +417,9 @@ void SqlitePreferences::noteHolding(const std::string& why) {
 
 void SqlitePreferences::noteWritten(std::size_t count) {
     failedTries_ = 0;
-    writtenUnsaid_ += count;
+    // Only values that waited count: those written while the store took writes were never held.
     if (!holding_) return;
+    writtenUnsaid_ += count;
     holding_ = false;
     ++unsaidChanges_;
     sayStateIfDue(false);

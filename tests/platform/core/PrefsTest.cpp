@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DiskBudgetVfs.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/SqlitePreferences.h"
 
@@ -232,12 +233,16 @@ TEST_F(SqlitePrefs, ParentDirectoriesAreCreated) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-// Fills a store with enough rows to span several pages, then breaks one page of the table.
+// Fills a store with enough rows to span several pages, then breaks one page of the table. The
+// journal the store keeps would still hold the page as it was: it goes, as after a copy of the
+// file alone.
 std::string scribbledDatabase(const fs::path& file) {
     {
         auto store = SqlitePreferences::open(file.string(), nullptr);
         for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
     }
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
     std::string bytes = readFile(file);
     const std::size_t pageSize = 4096;
     for (std::size_t at = pageSize; at < pageSize + 64 && at < bytes.size(); ++at) bytes[at] = '\xff';
@@ -950,6 +955,52 @@ TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
     EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,20,20,0,0]}");
     EXPECT_EQ(storedInt(file, "FIRSTSTART"), 1);
     EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
+}
+
+// A store written while there was room, opened again by a later run when the disk has only a
+// few bytes left: it reads its progress and takes small writes in the room it kept. A write that
+// needs more room is held and said, the file keeps its last good state, and the write reaches it
+// once there is room again.
+TEST_F(SqlitePrefs, OnANearlyFullDiskTheStoreKeepsItsStateAndHoldsWhatDoesNotFit) {
+    {
+        auto first = open();
+        ASSERT_TRUE(first->setString("AvailLevel", "{\"levels\":[1,7,0,0,0]}"));
+        ASSERT_TRUE(first->setInt("LEVEL_CURRENT", 8));
+    }
+    const std::string big(300 * 1024, 'x');
+    {
+        pearlsea_test::DiskBudgetVfs disk(2048);
+        HandClock clock;
+        auto store = open();
+        ASSERT_TRUE(store);
+        store->setClock(clock.source());
+        EXPECT_TRUE(store->saving());
+        EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,7,0,0,0]}");
+        for (int level = 9; level <= 60; ++level) EXPECT_TRUE(store->setInt("LEVEL_CURRENT", level));
+        EXPECT_FALSE(store->setString("big", big));
+        EXPECT_FALSE(store->saving());
+        EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+        EXPECT_EQ(store->getString("big"), big);
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 61));
+        EXPECT_GT(disk.refusals(), 0);
+        {
+            auto reader = SqlitePreferences::open(file.string(), nullptr);
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->getInt("LEVEL_CURRENT"), 60);
+            EXPECT_FALSE(reader->hasKey("big"));
+        }
+        disk.setBytesLeft(std::int64_t{1} << 30);
+        clock.pass(std::chrono::milliseconds(3000));
+        store->writeHeldWhenDue();
+        EXPECT_TRUE(store->saving());
+        EXPECT_EQ(linesWith(log, "takes writes again; wrote the 2 value(s)"), 1u);
+    }
+    auto reader = open();
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(reader->getString("big"), big);
+    EXPECT_EQ(reader->getInt("LEVEL_CURRENT"), 61);
+    EXPECT_EQ(reader->getString("AvailLevel"), "{\"levels\":[1,7,0,0,0]}");
 }
 
 // Two processes fighting over the lock: one line when writes stop, one when they resume, and the
