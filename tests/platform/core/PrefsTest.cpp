@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/DiskBudgetVfs.h"
+#include "platform/core/TestDiskVfs.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/SqlitePreferences.h"
 
@@ -969,7 +969,7 @@ TEST_F(SqlitePrefs, OnANearlyFullDiskTheStoreKeepsItsStateAndHoldsWhatDoesNotFit
     }
     const std::string big(300 * 1024, 'x');
     {
-        pearlsea_test::DiskBudgetVfs disk(2048);
+        pearlsea_test::TestDiskVfs disk(2048);
         HandClock clock;
         auto store = open();
         ASSERT_TRUE(store);

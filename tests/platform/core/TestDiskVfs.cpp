@@ -1,4 +1,4 @@
-#include "platform/core/DiskBudgetVfs.h"
+#include "platform/core/TestDiskVfs.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@ namespace {
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
-    DiskBudgetVfs* budget;
+    TestDiskVfs* budget;
     std::string* path;
     // The shared-memory file's room: SQLite's first connection truncates the file and grows it
     // again at once, which takes back the space just given up.
@@ -38,14 +38,24 @@ int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     const std::int64_t growth = std::max<std::int64_t>(0, offset + amount - fileSize(real(file)));
     if (!ours(file).budget->take(growth)) return SQLITE_FULL;
-    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+    const int code = real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+    if (code == SQLITE_OK)
+        ours(file).budget->note({TestDiskVfs::Op::Kind::Write, *ours(file).path, offset,
+                                 std::string(static_cast<const char*>(buffer), static_cast<std::size_t>(amount))});
+    return code;
 }
 int truncate(sqlite3_file* file, sqlite3_int64 size) {
     const std::int64_t growth = std::max<std::int64_t>(0, size - fileSize(real(file)));
     if (!ours(file).budget->take(growth)) return SQLITE_FULL;
-    return real(file)->pMethods->xTruncate(real(file), size);
+    const int code = real(file)->pMethods->xTruncate(real(file), size);
+    if (code == SQLITE_OK) ours(file).budget->note({TestDiskVfs::Op::Kind::Truncate, *ours(file).path, size, {}});
+    return code;
 }
-int sync(sqlite3_file* file, int flags) { return real(file)->pMethods->xSync(real(file), flags); }
+int sync(sqlite3_file* file, int flags) {
+    const int code = real(file)->pMethods->xSync(real(file), flags);
+    if (code == SQLITE_OK) ours(file).budget->note({TestDiskVfs::Op::Kind::Sync, *ours(file).path, 0, {}});
+    return code;
+}
 int size(sqlite3_file* file, sqlite3_int64* out) { return real(file)->pMethods->xFileSize(real(file), out); }
 int lock(sqlite3_file* file, int level) { return real(file)->pMethods->xLock(real(file), level); }
 int unlock(sqlite3_file* file, int level) { return real(file)->pMethods->xUnlock(real(file), level); }
@@ -89,10 +99,10 @@ const sqlite3_io_methods kMethods = {3,         close,    read,          write, 
                                      characteristics, shmMap, shmLock,   shmBarrier, shmUnmap,   fetch,
                                      unfetch};
 
-DiskBudgetVfs* budgetOf(sqlite3_vfs* vfs) { return static_cast<DiskBudgetVfs*>(vfs->pAppData); }
+TestDiskVfs* budgetOf(sqlite3_vfs* vfs) { return static_cast<TestDiskVfs*>(vfs->pAppData); }
 
 int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    DiskBudgetVfs* budget = budgetOf(vfs);
+    TestDiskVfs* budget = budgetOf(vfs);
     File& mine = ours(file);
     mine.real = reinterpret_cast<sqlite3_file*>(&mine + 1);
     mine.budget = budget;
@@ -132,11 +142,11 @@ int currentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 
 }  // namespace
 
-DiskBudgetVfs::DiskBudgetVfs(std::int64_t bytesLeft) : real_(sqlite3_vfs_find(nullptr)), left_(bytesLeft) {
+TestDiskVfs::TestDiskVfs(std::int64_t bytesLeft) : real_(sqlite3_vfs_find(nullptr)), left_(bytesLeft) {
     vfs_.iVersion = 2;
     vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
     vfs_.mxPathname = real_->mxPathname;
-    vfs_.zName = "pearlsea-disk-budget";
+    vfs_.zName = "pearlsea-test-disk";
     vfs_.pAppData = this;
     vfs_.xOpen = open;
     vfs_.xDelete = remove;
@@ -154,12 +164,12 @@ DiskBudgetVfs::DiskBudgetVfs(std::int64_t bytesLeft) : real_(sqlite3_vfs_find(nu
     sqlite3_vfs_register(&vfs_, 1);
 }
 
-DiskBudgetVfs::~DiskBudgetVfs() {
+TestDiskVfs::~TestDiskVfs() {
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(real_, 1);
 }
 
-bool DiskBudgetVfs::take(std::int64_t bytes) {
+bool TestDiskVfs::take(std::int64_t bytes) {
     if (bytes > left_) {
         ++refusals_;
         return false;
