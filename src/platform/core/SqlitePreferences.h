@@ -12,9 +12,12 @@
 // refused for a second): the values are then held in memory, read back from there, and written
 // with the next write or writeHeld() that the store takes. A store that cannot be opened at all holds every
 // write the same way and is opened again later. Tries made once a frame back off (50 ms doubling
-// to 2 s). A held value reaches the file only if the file still has what the value was based on:
-// a key that another process changed meanwhile keeps that process's value (said in one line), so
-// a stale copy never overwrites newer progress. The console says once when writes stop and once
+// to 2 s). A held read-modify-write (update()) runs again on what the file has once it can be
+// written, the plain writes held around it in their order. A held plain value reaches the file
+// only if the file still has what the value was based on: a key that another process changed
+// meanwhile keeps that process's value (said in one line), so a stale copy never overwrites
+// newer progress. The journal and shared-memory files stay between runs with the room they took,
+// so a disk that filled up meanwhile still reads the store and takes small writes. The console says once when writes stop and once
 // when they resume; a quick run of changes (two processes fighting over the lock) is said once
 // more after a quiet spell, with the count.
 // A file that is not a database, or fails its integrity check, is moved aside to
