@@ -636,7 +636,9 @@ void SqlitePreferences::noteStep(std::string_view key, const Held& value) {
 void SqlitePreferences::beginUpdate(std::function<void(Preferences&)> again) {
     const bool outermost = updateDepth_++ == 0 && depth_ == 0 && !replaying_;
     beginTransaction();
-    if (!outermost || readOnly_) return;
+    // A store never opened has not been read: what this runs on is not the player's progress, and
+    // its values are held as plain ones, never laid over progress this run did not see.
+    if (!outermost || readOnly_ || !db_) return;
     if (locked_) {
         again_ = std::move(again);
         return;

@@ -946,6 +946,8 @@ TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
     EXPECT_FALSE(store->saving());
     EXPECT_EQ(store->getString("AvailLevel"), "");  // cannot be read: reads as absent
     EXPECT_FALSE(store->setString("AvailLevel", "{\"levels\":[2,0,0,0,0]}"));
+    // Nor is a read-modify-write made on what this run could not read run again on the file.
+    store->update([](Preferences& on) { return on.setString("AvailLevel", on.getString("AvailLevel") + " "); });
     EXPECT_FALSE(store->setInt("FIRSTSTART", 1));
     sqlite3_close(holder);
 
