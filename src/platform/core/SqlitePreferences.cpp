@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -291,11 +292,37 @@ const char* kindName(int kind) {
 
 }  // namespace
 
+// The header of the journal's index in shared memory, as it was when data_version was last
+// looked at. Every commit, by any process, writes a new one.
+using JournalHeader = std::array<unsigned char, 48>;
+
 struct SqlitePreferences::Connection {
     Store store;
     // Rows read or written, by key; empty for a key the file does not have.
     std::map<std::string, std::optional<Row>, std::less<>> rows;
+    std::optional<JournalHeader> header;
 };
+
+namespace {
+
+// The journal index's header as it is now; empty when the index is not mapped (no read yet, or a
+// store read as immutable).
+std::optional<JournalHeader> journalHeader(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+        return std::nullopt;
+    }
+    void volatile* region = nullptr;
+    constexpr int kIndexPage = 32768;  // SQLite's size of a journal index region
+    if (file->pMethods->xShmMap(file, 0, kIndexPage, 0, &region) != SQLITE_OK || !region) return std::nullopt;
+    JournalHeader header{};
+    const auto* bytes = static_cast<const volatile unsigned char*>(region);
+    for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
+    return header;
+}
+
+}  // namespace
 
 std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
                                                                             bool& leftAsIs, std::string& why) {
@@ -341,7 +368,7 @@ std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const 
         why = attempt.why;
         return nullptr;
     }
-    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
@@ -451,11 +478,16 @@ void SqlitePreferences::sayStateIfDue(bool catchingUp) {
     anyLine_ = true;
 }
 
-// One step of about 3 us (a read transaction's locks), so a game run driving writeHeldWhenDue
-// looks once a frame; without frames every access looks.
+// A game run driving writeHeldWhenDue looks once a frame; without frames every access looks,
+// for about 0.1 us while nothing was committed (data_version's step costs about 3 us).
 void SqlitePreferences::refresh(bool always) const {
     if (!db_ || (framed_ && lookedThisFrame_ && !always)) return;
     lookedThisFrame_ = true;
+    // Reading the index header costs a few nanoseconds, data_version a read transaction: while the
+    // header is as at the last look, no process has committed since.
+    const auto header = journalHeader(db_->store.db.get());
+    if (!always && header && header == db_->header) return;
+    db_->header = header;
     sqlite3_stmt* statement = db_->store.dataVersion.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_ROW) return;
@@ -969,7 +1001,7 @@ std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const
         why = path + " is not a readable preferences store (" + attempt.why + ")";
         return std::nullopt;
     }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
 }

@@ -4,7 +4,8 @@
 // true for. SQL text is fixed; keys and values are always bound parameters.
 // Another process may share the file (a second game, a --pref run, a tool): a read gives what
 // the file has now (a change made elsewhere is seen through SQLite's data_version, looked at on
-// every access, or once a frame in a run that calls writeHeldWhenDue() each frame), and a
+// every access, or once a frame in a run that calls writeHeldWhenDue() each frame, whenever the
+// journal index's header in shared memory shows a commit since the last look), and a
 // transaction holds the file's write lock from its begin and reads afresh, so a win's
 // read-modify-write cannot interleave with another writer's.
 // A store that cannot take a write (locked by another process, read-only, full) costs at most one

@@ -765,6 +765,26 @@ TEST_F(SqlitePrefs, AChangeAnotherProcessMadeIsReadAtTheNextAccess) {
     }
 }
 
+// The same from a process of its own, which shares no memory with this one but the store's
+// shared-memory file: its commit is seen at the next read of a kept row.
+TEST_F(SqlitePrefs, ACommitOfAnotherProcessIsSeenAtTheNextRead) {
+    auto store = open();
+    ASSERT_TRUE(store->setInt("LEVEL_CURRENT", 3));
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 3);
+    for (const int value : {42, 43}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto other = SqlitePreferences::open(file.string(), nullptr);
+            _exit(other && other->setInt("LEVEL_CURRENT", value) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(store->getInt("LEVEL_CURRENT"), value);
+    }
+}
+
 // Two processes each win 150 times on one store at once; every win is counted.
 // In memory where there is such a folder: the test is about the lock, not the disk's speed.
 TEST_F(SqlitePrefs, ReadModifyWriteInATransactionLosesNoWriteOfAnotherProcess) {
