@@ -152,12 +152,21 @@ void AdsManager::RequestInterstitial() {
     provider->RequestInterstitial();
 }
 
+// One more show under `key`, in one step for the store: another game counting on the same store
+// at once loses none of its shows, nor this one.
+int AdsManager::CountShow(const char* key) {
+    return platform::PlayerPrefs::update([key] {
+        const int shown = platform::PlayerPrefs::getInt(key) + 1;
+        platform::PlayerPrefs::setInt(key, shown);
+        return shown;
+    });
+}
+
 void AdsManager::ShowInterstitial(const std::string& callerClassName) {
     DebugLog("Show interstitial");
     AdsLastShowTime = LocalDateTime::now().addSeconds(20);
     provider->ShowInterstitial();
-    const int shown = platform::PlayerPrefs::getInt(kInterstitialShowKey) + 1;
-    platform::PlayerPrefs::setInt(kInterstitialShowKey, shown);
+    const int shown = CountShow(kInterstitialShowKey);
     FAnalytics::Instance->LogEvent("ads_show", "total", shown, false);
     FAnalytics::Instance->LogEvent("ads_show", "value", callerClassName, false);
     IsInterstitialLoading = false;
@@ -168,7 +177,7 @@ void AdsManager::ShowInterstitial(const std::string& callerClassName) {
 void AdsManager::ShowRewarded(const platform::Action<>& callback) {
     IAds::RewardedVideoRewarded.add(callback);
     provider->ShowRewarded();
-    platform::PlayerPrefs::setInt(kRewardedShowKey, platform::PlayerPrefs::getInt(kRewardedShowKey) + 1);
+    CountShow(kRewardedShowKey);
 }
 
 void AdsManager::UnSubscribeRewarded(const platform::Action<>& callback) {

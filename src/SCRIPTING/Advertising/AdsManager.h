@@ -50,6 +50,8 @@ private:
     platform::Routine RequestInterstitialWithDelay();
     platform::Routine RequestRewardedWithDelay();
     platform::Routine ShowDisableAdsOffer();
+    // The count after this show.
+    static int CountShow(const char* key);
 
     // The handlers bound to the hooks of IAds.
     void OnInitializationFinished();

@@ -157,38 +157,40 @@ void UI_Canvas::ShowResultDetails() {
 
 // Every win opens one more level of the chapter; the win that brings the count to exactly 20
 // completes the chapter, and so does a win past level 20 of the last chapter, which has no level
-// beyond. What one win reads and writes is one step for the store, also for another game on it.
+// beyond. What one win reads and writes is one step for the store, also for another game on it:
+// a store that cannot take it at once runs it again on what is stored by then.
 void UI_Canvas::RecordWin() {
-    int nextLevel = 0;
-    {
-        const platform::Preferences::Transaction together(platform::PlayerPrefs::store());
-        std::vector<int> counts = Global::RepairProgress();
-        const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
-        nextLevel = OneMore(Global::LEVEL_CURRENT());
-        // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its
-        // progress is kept.
-        if (static_cast<int>(counts.size()) <= chapter)
-            counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
-        int& count = counts[static_cast<std::size_t>(chapter)];
-        count = OneMore(count);
-        Global::AvailLevel(counts);
-        Global::LEVEL_CURRENT(nextLevel);
-        const bool lastLevelsEnd = chapter >= Global::kChapters && nextLevel > kLevelsPerChapter;
-        if (count == kLevelsPerChapter || lastLevelsEnd) CompleteChapter(chapter);
+    const WinOutcome outcome = platform::PlayerPrefs::update(&UI_Canvas::StoreWin);
+    if (outcome.lastChapterEnded) {
+        chaptersEnded = true;
+        if (resultNote) resultNote->text = kChaptersEndedNote;
     }
     // Said once the win is recorded: it is on disk when the store takes it, at once or, while the
     // store cannot take writes (it says so on the console and through saving()), once it can.
-    Log("Show result increase level " + std::to_string(nextLevel));
+    Log("Show result increase level " + std::to_string(outcome.nextLevel));
+}
+
+UI_Canvas::WinOutcome UI_Canvas::StoreWin() {
+    std::vector<int> counts = Global::RepairProgress();
+    const int chapter = Global::CHAPTER_CURRENT();  // 0 to 5 once repaired
+    const int nextLevel = OneMore(Global::LEVEL_CURRENT());
+    // Chapter 5 has no entry in the five-entry default list: it gets one now, so that its
+    // progress is kept.
+    if (static_cast<int>(counts.size()) <= chapter) counts.resize(static_cast<std::size_t>(chapter) + 1, 0);
+    int& count = counts[static_cast<std::size_t>(chapter)];
+    count = OneMore(count);
+    Global::AvailLevel(counts);
+    Global::LEVEL_CURRENT(nextLevel);
+    const bool lastLevelsEnd = chapter >= Global::kChapters && nextLevel > kLevelsPerChapter;
+    const bool completed = count == kLevelsPerChapter || lastLevelsEnd;
+    if (completed) CompleteChapter(chapter);
+    return {nextLevel, completed && chapter >= Global::kChapters};
 }
 
 // Level 1 of the next chapter; the last chapter has none, and ends the run of chapters instead.
 void UI_Canvas::CompleteChapter(int chapter) {
     Global::LEVEL_CURRENT(1);
-    if (chapter >= Global::kChapters) {
-        chaptersEnded = true;
-        if (resultNote) resultNote->text = kChaptersEndedNote;
-        return;
-    }
+    if (chapter >= Global::kChapters) return;
     Global::CHAPTER_CURRENT(chapter + 1);
     Global::AvailChapters(OneMore(Global::AvailChapters()));
 }

@@ -81,8 +81,14 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
 
     void InterstitialCheck();
     void ShowResultDetails();
+    struct WinOutcome {
+        int nextLevel = 0;
+        bool lastChapterEnded = false;
+    };
     void RecordWin();
-    void CompleteChapter(int chapter);
+    // The win's reads and writes of the store alone, so that the store may run them again.
+    static WinOutcome StoreWin();
+    static void CompleteChapter(int chapter);
 
     bool chaptersEnded = false;  // the result shown completed the last chapter: Next goes to the list
     static void LogEvent(const std::string& name, const std::string& param = "",

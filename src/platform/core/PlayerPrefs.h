@@ -37,7 +37,28 @@ public:
     // for the on-screen notice that it is not being saved.
     static bool saving() { return store().saving(); }
 
+    // A read-modify-write through these calls, as Preferences::update runs one: a copy the store
+    // runs again later works on that store, installed here for the length of the run.
+    template <class Operation>
+    static auto update(Operation operation) {
+        return store().update([operation](Preferences& on) {
+            const Installed use(on);
+            return operation();
+        });
+    }
+
 private:
+    class Installed {
+    public:
+        explicit Installed(Preferences& store) : before_(store_) { store_ = &store; }
+        ~Installed() { store_ = before_; }
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+
+    private:
+        Preferences* before_;
+    };
+
     static inline Preferences* store_ = nullptr;
 };
 

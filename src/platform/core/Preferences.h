@@ -6,6 +6,7 @@
 // Writes between beginTransaction and commitTransaction reach the store together or not at all.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,6 +51,17 @@ public:
     // player's notice that progress is not being saved.
     virtual bool saving() const { return true; }
 
+    // A read-modify-write (a win, a counter) in one transaction: `operation(store)` reads and
+    // writes only the store it is given, and its result is given back. A store that cannot take
+    // its writes now keeps a copy and runs it again, on the values stored by then, once it can:
+    // another process's change to the same keys is built on, not lost. The copy outlives this
+    // call, so the operation captures nothing by reference.
+    template <class Operation>
+    auto update(Operation operation) {
+        const Update scope(*this, [operation](Preferences& store) mutable { (void)operation(store); });
+        return operation(*this);
+    }
+
     // A transaction for the length of a scope; leaving it commits, also when unwinding.
     class Transaction {
     public:
@@ -61,6 +73,26 @@ public:
     private:
         Preferences& store_;
     };
+
+private:
+    class Update {
+    public:
+        Update(Preferences& store, std::function<void(Preferences&)> again) : store_(store) {
+            store_.beginUpdate(std::move(again));
+        }
+        ~Update() { store_.endUpdate(); }
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+
+    private:
+        Preferences& store_;
+    };
+    // `again` is the operation to run once more if its writes cannot reach the store now.
+    virtual void beginUpdate(std::function<void(Preferences&)> again) {
+        (void)again;
+        beginTransaction();
+    }
+    virtual void endUpdate() { commitTransaction(); }
 };
 
 }  // namespace platform

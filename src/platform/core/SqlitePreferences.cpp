@@ -1,16 +1,20 @@
 #include "platform/core/SqlitePreferences.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DirectorySync.h"
@@ -50,6 +54,10 @@ constexpr std::chrono::milliseconds kLongRefusal{1000};
 // Tries made once a frame after a refusal: the first after 50 ms, then twice as long each time.
 constexpr std::chrono::milliseconds kFirstBackOff{50};
 constexpr std::chrono::milliseconds kLongestBackOff{2000};
+// The journal (WAL) is folded into the file every this many pages, and keeps room on disk for
+// twice as many, so that its writes do not need more of a nearly full disk.
+constexpr int kCheckpointPages = 32;
+constexpr off_t kJournalRoom = 2 * kCheckpointPages * (4096 + 24) + 32;
 // After a line about writes stopping and one about them resuming, further changes wait this long
 // and are then said in one line with their count.
 constexpr std::chrono::milliseconds kQuietSpell{2000};
@@ -150,6 +158,22 @@ std::string fileUri(const std::string& path) {
     return uri;
 }
 
+// The journal and shared-memory files stay when the store closes, with the room they took: given
+// back, a nearly full disk would be full by the next run, and the store could not even be read
+// (reading a WAL store needs its shared-memory file). The journal's room is taken at once while
+// there is some; a disk too full for it runs on with what there is.
+void keepJournalRoom(sqlite3* db, const std::string& path) {
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    std::string ignored;
+    firstValue(db, "SELECT count(*) FROM prefs", ignored);  // opens the journal
+    const int fd = ::open((path + "-wal").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size < kJournalRoom) (void)::posix_fallocate(fd, 0, kJournalRoom);
+    ::close(fd);
+}
+
 enum class Access { ReadWrite, Immutable };
 
 // Immutable: for a store in a folder nothing may be written to, where SQLite cannot even make the
@@ -221,7 +245,9 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     if (const int code = firstValue(db.get(), "PRAGMA synchronous = FULL", ignored)) {
         return failed(db.get(), code);
     }
+    firstValue(db.get(), ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages)).c_str(), ignored);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    keepJournalRoom(db.get(), path);
     store.db = std::move(db);
     Attempt attempt;
     attempt.store = std::move(store);
@@ -266,11 +292,37 @@ const char* kindName(int kind) {
 
 }  // namespace
 
+// The header of the journal's index in shared memory, as it was when data_version was last
+// looked at. Every commit, by any process, writes a new one.
+using JournalHeader = std::array<unsigned char, 48>;
+
 struct SqlitePreferences::Connection {
     Store store;
     // Rows read or written, by key; empty for a key the file does not have.
     std::map<std::string, std::optional<Row>, std::less<>> rows;
+    std::optional<JournalHeader> header;
 };
+
+namespace {
+
+// The journal index's header as it is now; empty when the index is not mapped (no read yet, or a
+// store read as immutable).
+std::optional<JournalHeader> journalHeader(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+        return std::nullopt;
+    }
+    void volatile* region = nullptr;
+    constexpr int kIndexPage = 32768;  // SQLite's size of a journal index region
+    if (file->pMethods->xShmMap(file, 0, kIndexPage, 0, &region) != SQLITE_OK || !region) return std::nullopt;
+    JournalHeader header{};
+    const auto* bytes = static_cast<const volatile unsigned char*>(region);
+    for (std::size_t i = 0; i < header.size(); ++i) header[i] = bytes[i];
+    return header;
+}
+
+}  // namespace
 
 std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
                                                                             bool& leftAsIs, std::string& why) {
@@ -316,7 +368,7 @@ std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const 
         why = attempt.why;
         return nullptr;
     }
-    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
@@ -345,6 +397,8 @@ SqlitePreferences::~SqlitePreferences() {
     if (locked_) stepOnce(db_->store.rollback.get());
     locked_ = false;
     depth_ = 0;
+    updateDepth_ = 0;
+    again_ = nullptr;
     if (!held_.empty() && !db_) reopen();
     if (!held_.empty() && !writeHeld()) {
         std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
@@ -390,8 +444,9 @@ void SqlitePreferences::noteHolding(const std::string& why) {
 
 void SqlitePreferences::noteWritten(std::size_t count) {
     failedTries_ = 0;
-    writtenUnsaid_ += count;
+    // Only values that waited count: those written while the store took writes were never held.
     if (!holding_) return;
+    writtenUnsaid_ += count;
     holding_ = false;
     ++unsaidChanges_;
     sayStateIfDue(false);
@@ -423,11 +478,16 @@ void SqlitePreferences::sayStateIfDue(bool catchingUp) {
     anyLine_ = true;
 }
 
-// One step of about 3 us (a read transaction's locks), so a game run driving writeHeldWhenDue
-// looks once a frame; without frames every access looks.
+// A game run driving writeHeldWhenDue looks once a frame; without frames every access looks,
+// for about 0.1 us while nothing was committed (data_version's step costs about 3 us).
 void SqlitePreferences::refresh(bool always) const {
     if (!db_ || (framed_ && lookedThisFrame_ && !always)) return;
     lookedThisFrame_ = true;
+    // Reading the index header costs a few nanoseconds, data_version a read transaction: while the
+    // header is as at the last look, no process has committed since.
+    const auto header = journalHeader(db_->store.db.get());
+    if (!always && header && header == db_->header) return;
+    db_->header = header;
     sqlite3_stmt* statement = db_->store.dataVersion.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_ROW) return;
@@ -452,6 +512,7 @@ T SqlitePreferences::heldOr(const Held& value, T fallback) const {
 }
 
 bool SqlitePreferences::hold(std::string_view key, Held value) {
+    noteStep(key, value);
     const auto found = held_.find(key);
     if (found == held_.end()) {
         // What the value was based on, as this process last saw it, so that it is only written
@@ -510,10 +571,7 @@ bool SqlitePreferences::dropChangedElsewhere() {
         const auto& [key, write] = *entry;
         const auto now = fileRow(key);
         if (!now) return false;
-        const std::optional<Row> ours = rowOf(write.value);
-        const bool changedElsewhere =
-            write.base ? *now != *write.base && *now != ours : now->has_value() && *now != ours;
-        if (!changedElsewhere) {
+        if (!overtaken(*now, write.base, rowOf(write.value))) {
             ++entry;
             continue;
         }
@@ -521,12 +579,117 @@ bool SqlitePreferences::dropChangedElsewhere() {
         db_->rows.insert_or_assign(key, *now);
         entry = held_.erase(entry);
     }
-    if (kept.empty()) return true;
-    std::string keys;
-    for (const std::string& key : kept) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
-    report("PREFS: another program changed " + keys + " in " + path_ +
-           " while this run held its own value; kept the stored value");
+    reportOvertaken(kept);
     return true;
+}
+
+bool SqlitePreferences::overtaken(const std::optional<Row>& now, const std::optional<std::optional<Row>>& base,
+                                  const std::optional<Row>& ours) {
+    return base ? now != *base && now != ours : now.has_value() && now != ours;
+}
+
+void SqlitePreferences::reportOvertaken(const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    std::string list;
+    for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+    report("PREFS: another program changed " + list + " in " + path_ +
+           " while this run held its own value; kept the stored value");
+}
+
+// Each held read-modify-write runs again on what the file has now, so it builds on what another
+// process wrote meanwhile; a plain write lands as a held value does, only on what it was based on.
+bool SqlitePreferences::replay(std::vector<std::string>& overtakenKeys) {
+    refresh(true);
+    const auto before = std::exchange(held_, {});
+    const auto steps = std::exchange(steps_, {});
+    replaying_ = true;
+    ++depth_;
+    bool readable = true;
+    for (const Step& step : steps) {
+        if (step.operation) {
+            step.operation(*this);
+            continue;
+        }
+        if (held_.find(step.key) == held_.end()) {
+            const auto now = fileRow(step.key);
+            if (!now) {
+                readable = false;
+                break;
+            }
+            const auto found = before.find(step.key);
+            const auto base = found == before.end() ? std::nullopt : found->second.base;
+            if (overtaken(*now, base, rowOf(step.value))) {
+                overtakenKeys.push_back(step.key);
+                db_->rows.insert_or_assign(step.key, *now);
+                continue;
+            }
+        }
+        hold(step.key, step.value);
+    }
+    --depth_;
+    replaying_ = false;
+    return readable;
+}
+
+bool SqlitePreferences::commitHeldLocked() {
+    if (steps_.empty()) return commitHeld(writeHeldLocked());
+    const auto held = held_;
+    const auto steps = steps_;
+    std::vector<std::string> overtakenKeys;
+    bool written = replay(overtakenKeys);
+    for (const auto& [key, write] : held_)
+        if (written) written = writeOne(key, write.value);
+    if (commitHeld(written)) {
+        reportOvertaken(overtakenKeys);
+        return true;
+    }
+    held_ = held;
+    steps_ = steps;
+    return false;
+}
+
+bool SqlitePreferences::writeHeldWaiting(int waitMs) {
+    sqlite3_busy_timeout(db_->store.db.get(), waitMs);
+    if (stepOnce(db_->store.begin.get()) != SQLITE_DONE) return commitHeld(false);
+    return commitHeldLocked();
+}
+
+// A plain write made while a read-modify-write is held comes after it when that runs again.
+void SqlitePreferences::noteStep(std::string_view key, const Held& value) {
+    if (steps_.empty() || updateDepth_ > 0 || replaying_) return;
+    if (!steps_.back().operation && steps_.back().key == key) {
+        steps_.back().value = value;
+        return;
+    }
+    steps_.push_back(Step{nullptr, std::string(key), value});
+}
+
+// The outermost read-modify-write is kept to run again when its writes cannot reach the file now.
+void SqlitePreferences::beginUpdate(std::function<void(Preferences&)> again) {
+    const bool outermost = updateDepth_++ == 0 && depth_ == 0 && !replaying_;
+    beginTransaction();
+    // A store never opened has not been read: what this runs on is not the player's progress, and
+    // its values are held as plain ones, never laid over progress this run did not see.
+    if (!outermost || readOnly_ || !db_) return;
+    if (locked_) {
+        again_ = std::move(again);
+        return;
+    }
+    // It runs now on what this run holds and has read, and again once the file can be written;
+    // what was held before it comes first then.
+    if (steps_.empty())
+        for (const auto& [key, write] : held_) steps_.push_back(Step{nullptr, key, write.value});
+    steps_.push_back(Step{std::move(again), {}, {}});
+}
+
+void SqlitePreferences::endUpdate() {
+    if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ > 0 || !again_) {
+        commitTransaction();
+        return;
+    }
+    auto again = std::exchange(again_, nullptr);
+    if (!commitTransaction() && !held_.empty()) steps_.push_back(Step{std::move(again), {}, {}});
 }
 
 bool SqlitePreferences::writeHeldLocked() {
@@ -537,12 +700,10 @@ bool SqlitePreferences::writeHeldLocked() {
 }
 
 bool SqlitePreferences::writeHeld() {
-    if (held_.empty()) return true;
+    if (held_.empty() && steps_.empty()) return true;
     if (depth_ > 0 || readOnly_) return false;
     if (!db_ && (now_() < nextTry_ || !reopen())) return false;
-    sqlite3* db = db_->store.db.get();
-    sqlite3_busy_timeout(db, holding_ ? 0 : kShortWaitMs);
-    return commitHeld(stepOnce(db_->store.begin.get()) == SQLITE_DONE && writeHeldLocked());
+    return writeHeldWaiting(holding_ ? 0 : kShortWaitMs);
 }
 
 // Ends the open transaction: commits what it wrote, or on any failure rolls it back and keeps
@@ -566,7 +727,7 @@ void SqlitePreferences::writeHeldWhenDue() {
     lookedThisFrame_ = false;
     sayStateIfDue(true);
     // A store not yet open is opened also when nothing waits, so that reads get the file's values.
-    if ((held_.empty() && db_) || depth_ > 0 || readOnly_) return;
+    if ((held_.empty() && steps_.empty() && db_) || depth_ > 0 || readOnly_) return;
     const Time now = now_();
     if (now < nextTry_) return;
     if (!db_ && held_.empty() ? reopen() : writeHeld()) return;
@@ -607,6 +768,7 @@ void SqlitePreferences::keepWritten() {
     }
     const std::size_t count = held_.size();
     held_.clear();
+    steps_.clear();
     noteWritten(count);
 }
 
@@ -616,16 +778,17 @@ bool SqlitePreferences::beginTransaction() {
     if (depth_++ > 0 || readOnly_ || !db_) return true;
     sqlite3* db = db_->store.db.get();
     const bool longRefused = holding_ && now_() - holdingSince_ >= kLongRefusal;
-    sqlite3_busy_timeout(db, longRefused ? 0 : kTransactionWaitMs);
+    const int waitMs = longRefused ? 0 : kTransactionWaitMs;
+    // What this scope reads is the file's: what was held from before reaches the file first (or
+    // gives way to another process's newer value), not after being built on.
+    if ((!held_.empty() || !steps_.empty()) && !writeHeldWaiting(waitMs)) return true;
+    sqlite3_busy_timeout(db, waitMs);
     if (stepOnce(db_->store.begin.get()) != SQLITE_DONE) {
         noteHolding(sqlite3_errmsg(db));
         return true;
     }
     locked_ = true;
     refresh(true);
-    // What this scope reads is the file's: a value held from before that another process has
-    // since replaced gives way now, not after being built on.
-    dropChangedElsewhere();
     return true;
 }
 
@@ -757,6 +920,7 @@ bool SqlitePreferences::deleteKey(std::string_view key) { return hold(key, std::
 
 bool SqlitePreferences::deleteAll() {
     held_.clear();
+    steps_.clear();
     if (!db_) return false;
     // Whether or not it worked, the file has the last word on every key again.
     db_->rows.clear();
@@ -839,7 +1003,7 @@ std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const
         why = path + " is not a readable preferences store (" + attempt.why + ")";
         return std::nullopt;
     }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}});
+    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
 }

@@ -4,7 +4,8 @@
 // true for. SQL text is fixed; keys and values are always bound parameters.
 // Another process may share the file (a second game, a --pref run, a tool): a read gives what
 // the file has now (a change made elsewhere is seen through SQLite's data_version, looked at on
-// every access, or once a frame in a run that calls writeHeldWhenDue() each frame), and a
+// every access, or once a frame in a run that calls writeHeldWhenDue() each frame, whenever the
+// journal index's header in shared memory shows a commit since the last look), and a
 // transaction holds the file's write lock from its begin and reads afresh, so a win's
 // read-modify-write cannot interleave with another writer's.
 // A store that cannot take a write (locked by another process, read-only, full) costs at most one
@@ -12,9 +13,12 @@
 // refused for a second): the values are then held in memory, read back from there, and written
 // with the next write or writeHeld() that the store takes. A store that cannot be opened at all holds every
 // write the same way and is opened again later. Tries made once a frame back off (50 ms doubling
-// to 2 s). A held value reaches the file only if the file still has what the value was based on:
-// a key that another process changed meanwhile keeps that process's value (said in one line), so
-// a stale copy never overwrites newer progress. The console says once when writes stop and once
+// to 2 s). A held read-modify-write (update()) runs again on what the file has once it can be
+// written, the plain writes held around it in their order. A held plain value reaches the file
+// only if the file still has what the value was based on: a key that another process changed
+// meanwhile keeps that process's value (said in one line), so a stale copy never overwrites
+// newer progress. The journal and shared-memory files stay between runs with the room they took,
+// so a disk that filled up meanwhile still reads the store and takes small writes. The console says once when writes stop and once
 // when they resume; a quick run of changes (two processes fighting over the lock) is said once
 // more after a quiet spell, with the count.
 // A file that is not a database, or fails its integrity check, is moved aside to
@@ -34,6 +38,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Preferences.h"
 
@@ -105,6 +110,16 @@ private:
         std::optional<std::optional<Row>> base;
     };
 
+    // Once a read-modify-write is held, what is held in its order: the operations to run again,
+    // and the plain writes between them.
+    struct Step {
+        std::function<void(Preferences&)> operation;  // null for a plain write of `key`
+        std::string key;
+        Held value;
+    };
+
+    void beginUpdate(std::function<void(Preferences&)> again) override;
+    void endUpdate() override;
     SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log);
     static std::unique_ptr<Connection> connect(const std::string& path, const Log& log, bool& leftAsIs,
                                                std::string& why);
@@ -118,6 +133,16 @@ private:
     // overtaken, then writes the rest; false when the file cannot be read or written.
     bool dropChangedElsewhere();
     bool writeHeldLocked();
+    // Under the write lock: runs the held steps again on what the file has now, into held_.
+    bool replay(std::vector<std::string>& overtaken);
+    // Under the write lock: writes what is held and commits; on failure all stays held as it was.
+    bool commitHeldLocked();
+    bool writeHeldWaiting(int waitMs);
+    void noteStep(std::string_view key, const Held& value);
+    // Whether another process changed a key since a value held for it was based on it.
+    static bool overtaken(const std::optional<Row>& now, const std::optional<std::optional<Row>>& base,
+                          const std::optional<Row>& ours);
+    void reportOvertaken(const std::vector<std::string>& keys);
     bool commitHeld(bool written);
     bool reopen();
     void noteHolding(const std::string& why);
@@ -145,6 +170,10 @@ private:
     Log log_;
     mutable std::set<std::string, std::less<>> mismatchReported_;
     std::map<std::string, HeldWrite, std::less<>> held_;
+    std::vector<Step> steps_;  // empty until a read-modify-write is held
+    std::function<void(Preferences&)> again_;  // of the outermost open update
+    int updateDepth_ = 0;
+    bool replaying_ = false;
     int depth_ = 0;         // open transaction scopes
     bool locked_ = false;   // the outermost scope holds the file's write lock
     bool holding_ = false;  // the last attempt was refused: further attempts do not wait

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Global.h"
 #include "SCRIPTING/Advertising/AdsFixture.h"
+#include "platform/core/SqlitePreferences.h"
 
 namespace servicestest {
 namespace {
@@ -353,6 +356,47 @@ TEST_F(AdsManagerTest, RewardedCallbacksRunOncePerBindingAndUnbindLastFirst) {
                                         "RequestRewarded"));
     manager.UnSubscribeRewarded(first);
     manager.UnSubscribeRewarded(second);
+}
+
+// Another game on the same store holds its write lock while this one counts a show: the count is
+// held and, once the lock is free, counted again on what the other game stored meanwhile, so
+// neither game's shows are lost.
+TEST_F(AdsManagerTest, AShowCountedWhileAnotherGameWritesTheStoreLosesNoShow) {
+    AdsManager& manager = adsRun<FakeAds>();
+    platform::Action<> rewarded([] {});
+    struct Case {
+        const char* why;
+        const char* key;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"interstitial", "USER_ADS_INTERSTITIAL_SHOW", [&] { manager.ShowInterstitial("UI_Canvas"); }},
+        {"rewarded", "USER_ADS_REWARDED_SHOW", [&] {
+             manager.ShowRewarded(rewarded);
+             manager.UnSubscribeRewarded(rewarded);
+         }},
+    };
+    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-ads-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string file = (dir / (std::string(c.why) + ".db")).string();
+        auto store = platform::SqlitePreferences::open(file, nullptr);
+        auto otherGame = platform::SqlitePreferences::open(file, nullptr);
+        ASSERT_TRUE(store && otherGame);
+        platform::PlayerPrefs::install(store.get());
+        ASSERT_TRUE(store->setInt(c.key, 4));
+        c.show();
+        otherGame->beginTransaction();
+        otherGame->setInt(c.key, otherGame->getInt(c.key) + 1);
+        c.show();  // held: the other game has the lock
+        EXPECT_FALSE(store->saving());
+        otherGame->commitTransaction();
+        EXPECT_TRUE(store->writeHeld());
+        EXPECT_EQ(otherGame->getInt(c.key), 7);
+        platform::PlayerPrefs::install(&prefs);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AdsManagerTest, AClosedInterstitialIsPassedOn) {

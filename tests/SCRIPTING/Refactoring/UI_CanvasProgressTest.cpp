@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "SCRIPTING/WatchedPrefs.h"
+#include "platform/core/SqlitePreferences.h"
 #include "scenes/FrontEndFixture.h"
 
 using ::testing::ElementsAre;
@@ -255,6 +258,39 @@ TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
     std::vector<std::string> written(watched.journal.begin() + 1, watched.journal.end() - 1);
     EXPECT_THAT(written, ElementsAre("AvailLevel", "LEVEL_CURRENT", "LEVEL_CURRENT", "CHAPTER_CURRENT",
                                      "AvailChapters"));
+}
+
+// Two games on one store: this one wins while the other holds the write lock for its own win in
+// the same chapter. The held win is recorded again on the other's progress once the lock is free.
+TEST_F(FrontEndTest, AWinHeldWhileAnotherGameWinsIsRecordedOnTopOfIt) {
+    boot();
+    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-win-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const std::string file = (dir / "prefs.db").string();
+    {
+        auto store = platform::SqlitePreferences::open(file, [this](const std::string& line) {
+            engine->console().log(line);
+        });
+        auto otherGame = platform::SqlitePreferences::open(file, nullptr);
+        ASSERT_TRUE(store && otherGame);
+        platform::PlayerPrefs::install(store.get());
+        Global::CHAPTER_CURRENT(1);
+        Global::LEVEL_CURRENT(5);
+        Global::AvailLevel({1, 4, 0, 0, 0});
+        otherGame->beginTransaction();
+        otherGame->setString("AvailLevel", R"({"levels":[1,5,0,0,0]})");
+        engine->console().clearHistory();
+        win();
+        EXPECT_EQ(linesWith(*engine, "Show result increase level 6"), 1u);
+        EXPECT_FALSE(store->saving());
+        otherGame->commitTransaction();
+        EXPECT_TRUE(store->writeHeld());
+        EXPECT_EQ(otherGame->getString("AvailLevel"), R"({"levels":[1,6,0,0,0]})");
+        EXPECT_EQ(otherGame->getInt("LEVEL_CURRENT"), 6);
+        EXPECT_EQ(linesWith(*engine, "another program changed"), 0u);
+        platform::PlayerPrefs::install(&prefs);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FrontEndTest, AChapterLeftAtTwentyWithTheNextLockedIsOpenedAtStart) {

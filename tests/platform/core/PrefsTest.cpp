@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TestDiskVfs.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/SqlitePreferences.h"
 
@@ -232,12 +233,16 @@ TEST_F(SqlitePrefs, ParentDirectoriesAreCreated) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-// Fills a store with enough rows to span several pages, then breaks one page of the table.
+// Fills a store with enough rows to span several pages, then breaks one page of the table. The
+// journal the store keeps would still hold the page as it was: it goes, as after a copy of the
+// file alone.
 std::string scribbledDatabase(const fs::path& file) {
     {
         auto store = SqlitePreferences::open(file.string(), nullptr);
         for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
     }
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
     std::string bytes = readFile(file);
     const std::size_t pageSize = 4096;
     for (std::size_t at = pageSize; at < pageSize + 64 && at < bytes.size(); ++at) bytes[at] = '\xff';
@@ -760,6 +765,26 @@ TEST_F(SqlitePrefs, AChangeAnotherProcessMadeIsReadAtTheNextAccess) {
     }
 }
 
+// The same from a process of its own, which shares no memory with this one but the store's
+// shared-memory file: its commit is seen at the next read of a kept row.
+TEST_F(SqlitePrefs, ACommitOfAnotherProcessIsSeenAtTheNextRead) {
+    auto store = open();
+    ASSERT_TRUE(store->setInt("LEVEL_CURRENT", 3));
+    EXPECT_EQ(store->getInt("LEVEL_CURRENT"), 3);
+    for (const int value : {42, 43}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto other = SqlitePreferences::open(file.string(), nullptr);
+            _exit(other && other->setInt("LEVEL_CURRENT", value) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(store->getInt("LEVEL_CURRENT"), value);
+    }
+}
+
 // Two processes each win 150 times on one store at once; every win is counted.
 // In memory where there is such a folder: the test is about the lock, not the disk's speed.
 TEST_F(SqlitePrefs, ReadModifyWriteInATransactionLosesNoWriteOfAnotherProcess) {
@@ -809,6 +834,67 @@ TEST_F(SqlitePrefs, AHeldValueNeverOverwritesAnotherProcessesNewerValue) {
     EXPECT_EQ(other->getString("AvailLevel"), "{\"levels\":[1,20,20,20,20,18]}");
     EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 6);
     EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
+}
+
+// A win: one more level in the current chapter's count.
+int winIn(Preferences& store) {
+    const std::string key = "count" + std::to_string(store.getInt("CHAPTER_CURRENT"));
+    const int count = store.getInt(key) + 1;
+    store.setInt(key, count);
+    return count;
+}
+
+// A read-modify-write held while another process has the lock runs again, once the lock is free,
+// on what that process stored meanwhile: neither's win is lost. The plain writes held around it
+// come in their order: the chapter chosen before the win is the one it counts in, the level
+// chosen after it is the one kept.
+TEST_F(SqlitePrefs, AHeldReadModifyWriteRunsAgainOnWhatAnotherProcessStored) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->update(winIn), 1);  // chapter 0
+    auto other = SqlitePreferences::open(file.string(), nullptr);
+    {
+        WriteLock lock(file);
+        ASSERT_TRUE(lock.held());
+        EXPECT_FALSE(store->setInt("CHAPTER_CURRENT", 2));
+        EXPECT_EQ(store->update(winIn), 1);  // what this run sees: chapter 2 had no win
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 7));
+        EXPECT_FALSE(store->saving());
+    }
+    other->setInt("CHAPTER_CURRENT", 2);
+    ASSERT_EQ(other->update(winIn), 1);
+    ASSERT_EQ(other->update(winIn), 2);
+    other->setInt("LEVEL_CURRENT", 3);
+
+    EXPECT_TRUE(store->writeHeld());
+    EXPECT_EQ(store->heldCount(), 0u);
+    EXPECT_EQ(storedInt(file, "count0"), 1);
+    EXPECT_EQ(storedInt(file, "count2"), 3);
+    EXPECT_EQ(storedInt(file, "CHAPTER_CURRENT"), 2);
+    // The level is a plain value, and the other process changed it: its value stays, as before.
+    EXPECT_EQ(storedInt(file, "LEVEL_CURRENT"), 3);
+    EXPECT_EQ(linesWith(log, "another program changed \"LEVEL_CURRENT\""), 1u);
+    EXPECT_EQ(linesWith(log, "another program changed"), 1u);
+    EXPECT_EQ(store->getInt("count2"), 3);
+}
+
+// A held read-modify-write is run again only once its writes can reach the file: a failed
+// try (still locked) leaves it held as it was, and the next win builds on it.
+TEST_F(SqlitePrefs, AHeldReadModifyWriteWaitsThroughFailedTriesAndTheNextOneBuildsOnIt) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    WriteLock lock(file);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(store->update(winIn), 1);
+    EXPECT_FALSE(store->writeHeld());
+    EXPECT_EQ(store->getInt("count0"), 1);
+    EXPECT_EQ(store->update(winIn), 2);
+    lock.release();
+    auto other = SqlitePreferences::open(file.string(), nullptr);
+    ASSERT_EQ(other->update(winIn), 1);
+    EXPECT_EQ(store->update(winIn), 4);  // the held two, run again on the other's, and this one
+    EXPECT_EQ(storedInt(file, "count0"), 4);
+    EXPECT_EQ(store->heldCount(), 0u);
 }
 
 // A store that cannot be opened at first holds what is written, says so once, and is opened
@@ -880,6 +966,8 @@ TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
     EXPECT_FALSE(store->saving());
     EXPECT_EQ(store->getString("AvailLevel"), "");  // cannot be read: reads as absent
     EXPECT_FALSE(store->setString("AvailLevel", "{\"levels\":[2,0,0,0,0]}"));
+    // Nor is a read-modify-write made on what this run could not read run again on the file.
+    store->update([](Preferences& on) { return on.setString("AvailLevel", on.getString("AvailLevel") + " "); });
     EXPECT_FALSE(store->setInt("FIRSTSTART", 1));
     sqlite3_close(holder);
 
@@ -889,6 +977,52 @@ TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
     EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,20,20,0,0]}");
     EXPECT_EQ(storedInt(file, "FIRSTSTART"), 1);
     EXPECT_EQ(linesWith(log, "another program changed \"AvailLevel\""), 1u);
+}
+
+// A store written while there was room, opened again by a later run when the disk has only a
+// few bytes left: it reads its progress and takes small writes in the room it kept. A write that
+// needs more room is held and said, the file keeps its last good state, and the write reaches it
+// once there is room again.
+TEST_F(SqlitePrefs, OnANearlyFullDiskTheStoreKeepsItsStateAndHoldsWhatDoesNotFit) {
+    {
+        auto first = open();
+        ASSERT_TRUE(first->setString("AvailLevel", "{\"levels\":[1,7,0,0,0]}"));
+        ASSERT_TRUE(first->setInt("LEVEL_CURRENT", 8));
+    }
+    const std::string big(300 * 1024, 'x');
+    {
+        pearlsea_test::TestDiskVfs disk(2048);
+        HandClock clock;
+        auto store = open();
+        ASSERT_TRUE(store);
+        store->setClock(clock.source());
+        EXPECT_TRUE(store->saving());
+        EXPECT_EQ(store->getString("AvailLevel"), "{\"levels\":[1,7,0,0,0]}");
+        for (int level = 9; level <= 60; ++level) EXPECT_TRUE(store->setInt("LEVEL_CURRENT", level));
+        EXPECT_FALSE(store->setString("big", big));
+        EXPECT_FALSE(store->saving());
+        EXPECT_EQ(linesWith(log, "cannot take writes now"), 1u);
+        EXPECT_EQ(store->getString("big"), big);
+        EXPECT_FALSE(store->setInt("LEVEL_CURRENT", 61));
+        EXPECT_GT(disk.refusals(), 0);
+        {
+            auto reader = SqlitePreferences::open(file.string(), nullptr);
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(reader->getInt("LEVEL_CURRENT"), 60);
+            EXPECT_FALSE(reader->hasKey("big"));
+        }
+        disk.setBytesLeft(std::int64_t{1} << 30);
+        clock.pass(std::chrono::milliseconds(3000));
+        store->writeHeldWhenDue();
+        EXPECT_TRUE(store->saving());
+        EXPECT_EQ(linesWith(log, "takes writes again; wrote the 2 value(s)"), 1u);
+    }
+    auto reader = open();
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(reader->getString("big"), big);
+    EXPECT_EQ(reader->getInt("LEVEL_CURRENT"), 61);
+    EXPECT_EQ(reader->getString("AvailLevel"), "{\"levels\":[1,7,0,0,0]}");
 }
 
 // Two processes fighting over the lock: one line when writes stop, one when they resume, and the
