@@ -1,6 +1,7 @@
 #include "app/Autoplayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -35,7 +36,25 @@ constexpr float kClockFrom = 0.5f;     // share of the time used from which the 
 constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
 constexpr int kClockSearchTime = 20;   // in levels of at least this many seconds
 
-float lobe(float off, float width) { return std::exp(-0.5f * (off / width) * (off / width)); }
+
+// The bell of a heading band is exp(-(off / width)^2 / 2). bestAim leaves out terms that cannot
+// change its floats. Below -104 glibc's expf gives exactly 0
+// (it does for every argument under -103.97). Below -20 the bell is under 2.1e-9, so a term is
+// under its weight times kFarLobe; a term under 2^-26 of the sum's size is lost in rounding, for
+// any normal sum, also one just above a power of two.
+constexpr float kNoLobe = -104.0f;
+constexpr int kHeadings = 72;  // every 5 degrees, from -180
+
+constexpr std::array<float, kHeadings> kHeadingTable = [] {
+    std::array<float, kHeadings> table{};
+    for (int i = 0; i < kHeadings; ++i) table[static_cast<std::size_t>(i)] = static_cast<float>(i - kHeadings / 2) * 5.0f;
+    return table;
+}();
+
+float headingOf(int index) { return kHeadingTable[static_cast<std::size_t>(index)]; }
+constexpr float kFar = -20.0f;
+constexpr float kFarLobe = 2.2e-9f;
+constexpr float kUnseenShare = 1.0f / 67108864.0f;  // 2^-26
 
 // A point the fish cannot reach without braking: inside the circle it turns on towards that side.
 bool insideTurn(const Sighting& seen) {
@@ -45,7 +64,6 @@ bool insideTurn(const Sighting& seen) {
     return fromCentre < kTurnRadius * 0.9f;
 }
 
-bool shown(platform::Engine& engine, const std::string& name) { return engine.findByName(name) != nullptr; }
 
 // The digits of a label's text read as one number ("00:25" after its colon gives 25).
 int digitsOf(std::string_view text) {
@@ -55,11 +73,6 @@ int digitsOf(std::string_view text) {
     return value;
 }
 
-std::string labelText(platform::Engine& engine, const std::string& name) {
-    const platform::GameObject* object = engine.findByName(name);
-    const auto* label = object ? object->getComponent<platform::ui::Text>() : nullptr;
-    return label ? label->text : std::string();
-}
 
 }  // namespace
 
@@ -69,6 +82,16 @@ Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint
       chapterButton_(std::clamp(chapter - 1, 0, 4)),
       levelButton_(std::clamp(level, 0, 19)),
       random_(seed) {}
+
+bool Autoplayer::shown(platform::Engine& engine, const std::string& name) const {
+    return names_.find(engine, name) != nullptr;
+}
+
+std::string Autoplayer::labelText(platform::Engine& engine, const std::string& name) const {
+    const platform::GameObject* object = names_.find(engine, name);
+    const auto* label = object ? object->getComponent<platform::ui::Text>() : nullptr;
+    return label ? label->text : std::string();
+}
 
 Autoplayer::Screen Autoplayer::screenOf(platform::Engine& engine) const {
     if (shown(engine, "result")) return Screen::Result;
@@ -242,33 +265,93 @@ float Autoplayer::worth(const Sighting& seen) const {
 }
 
 // Every heading from the fish's is weighed: what is worth having near it, less the schools near
-// it, less a little for the turn it takes, plus a little for keeping the last aim.
-Autoplayer::Aim Autoplayer::bestAim(float yaw) const {
-    Aim best;
-    for (int step = -36; step < 36; ++step) {
-        const float heading = static_cast<float>(step) * 5.0f;
-        Aim aim;
-        aim.heading = heading;
-        aim.score = -0.002f * std::fabs(heading);
-        if (aiming_ && std::fabs(wrap(aimYaw_ - yaw - heading)) < 10.0f) aim.score += 0.03f;
-        float targetPull = 0.0f;
-        for (const Sighting& seen : view_.sightings()) {
-            const float off = wrap(heading - seen.bearing);
-            if (seen.kind == Sighting::Kind::Enemy) {
-                if (seen.distance < 60.0f)
-                    aim.score -= kSchoolFear * std::exp(-seen.distance / 15.0f) * lobe(off, 35.0f);
-                continue;
-            }
-            float pull = worth(seen) * std::exp(-seen.distance / kNearness) *
-                         lobe(off, std::clamp(std::atan2(kAimWidth, seen.distance) * kDegrees, 6.0f, kMaxWidth));
-            if (pull > 0.0f && insideTurn(seen)) pull *= kInsideTurn;
-            aim.score += pull;
-            if (pull > targetPull) {
-                targetPull = pull;
-                aim.target = &seen;
-            }
+// it, less a little for the turn it takes, plus a little for keeping the last aim. What does not
+// depend on the heading is worked out once per sighting; the sums keep their order and terms, so
+// the choice is the one the plain double loop makes.
+float Autoplayer::bellExponent(float heading, const Weighed& w) {
+    const float q = wrap(heading - w.bearing) / w.width;
+    return -0.5f * q * q;
+}
+
+float Autoplayer::termOf(float exponent, const Weighed& w) {
+    const float bell = exponent < kNoLobe ? 0.0f : std::exp(exponent);
+    float term = w.factor * bell;
+    if (!w.enemy && term > 0.0f && w.inside) term *= kInsideTurn;
+    return term;
+}
+
+Autoplayer::Aim Autoplayer::bestAim(float yaw) {
+    const auto& seen = view_.sightings();
+    weighed_.clear();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const Sighting& s = seen[i];
+        Weighed w;
+        w.seen = &s;
+        w.bearing = s.bearing;
+        if (s.kind == Sighting::Kind::Enemy) {
+            if (s.distance >= 60.0f) continue;  // too far to matter at any heading
+            w.enemy = true;
+            w.factor = kSchoolFear * std::exp(-s.distance / 15.0f);
+            w.width = 35.0f;
+        } else {
+            w.factor = worth(s) * std::exp(-s.distance / kNearness);
+            w.width = std::clamp(std::atan2(kAimWidth, s.distance) * kDegrees, 6.0f, kMaxWidth);
+            w.inside = insideTurn(s);
         }
-        if (aim.score > best.score) best = aim;
+        w.negligible = std::fabs(w.factor) * kFarLobe;
+        weighed_.push_back(w);
+    }
+    // Sighting by sighting rather than heading by heading: each heading's sum still takes its
+    // terms in the sightings' order, and a sighting only visits the headings its bell reaches.
+    std::array<float, kHeadings> score;
+    for (int i = 0; i < kHeadings; ++i) score[static_cast<std::size_t>(i)] = -0.002f * std::fabs(headingOf(i));
+    if (aiming_) {
+        // Only the headings within 10 degrees of the last aim keep it; those more than 15 off
+        // cannot, so the test is made on the few around it.
+        const int near = static_cast<int>(std::lround(wrap(aimYaw_ - yaw) / 5.0f)) + kHeadings / 2;
+        for (int k = near - 3; k <= near + 3; ++k) {
+            const int i = (k % kHeadings + kHeadings) % kHeadings;
+            if (std::fabs(wrap(aimYaw_ - yaw - headingOf(i))) < 10.0f) score[static_cast<std::size_t>(i)] += 0.03f;
+        }
+    }
+    for (const Weighed& w : weighed_) {
+        // Beyond 14.5 widths off the bell the exponent is under -105, and exp gives exactly 0.
+        const float reach = w.width * 14.5f + 1.0f;
+        const int first = static_cast<int>(std::floor((w.bearing - reach) / 5.0f)) + kHeadings / 2;
+        const int last = static_cast<int>(std::ceil((w.bearing + reach) / 5.0f)) + kHeadings / 2;
+        const int count = std::min(last - first + 1, kHeadings);
+        int i = ((first % kHeadings) + kHeadings) % kHeadings;
+        for (int n = 0; n < count; ++n, i = i + 1 == kHeadings ? 0 : i + 1) {
+            float& sum = score[static_cast<std::size_t>(i)];
+            const float x = bellExponent(headingOf(i), w);
+            // Far out on the bell the term is too small to change the sum: leaving it out gives
+            // the same float.
+            if (x < kFar && w.negligible < std::fabs(sum) * kUnseenShare) continue;
+            const float term = termOf(x, w);
+            if (w.enemy)
+                sum -= term;
+            else
+                sum += term;
+        }
+    }
+    Aim best;
+    bool found = false;
+    for (int i = 0; i < kHeadings; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (score[at] > best.score) {
+            best = Aim{headingOf(i), score[at], nullptr};
+            found = true;
+        }
+    }
+    // What pulls most at the chosen heading, the first of equals, from the same terms.
+    float targetPull = 0.0f;
+    for (const Weighed& w : weighed_) {
+        if (w.enemy || !found) continue;
+        const float pull = termOf(bellExponent(best.heading, w), w);
+        if (pull > targetPull) {
+            targetPull = pull;
+            best.target = w.seen;
+        }
     }
     // Wide bands of two near pickups can add up to a heading between them that reaches neither:
     // the fish makes for the one that pulls most.

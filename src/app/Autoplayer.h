@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/NameCache.h"
 #include "app/PlayerView.h"
 
 namespace platform {
@@ -46,6 +47,17 @@ private:
         bool brake = false;
     };
 
+    // What bestAim needs of a sighting whatever the heading.
+    struct Weighed {
+        float bearing = 0;
+        float factor = 0;  // its pull (or a school's push) before the heading's bell
+        float width = 0;   // the bell's width, degrees
+        float negligible = 0;  // the most its term can be far out on the bell
+        bool enemy = false;
+        bool inside = false;  // a pickup inside the turning circle
+        const Sighting* seen = nullptr;
+    };
+
     struct Aim {
         float heading = 0;                // degrees off the fish's heading
         float score = 0;
@@ -53,13 +65,17 @@ private:
     };
 
     Screen screenOf(platform::Engine& engine) const;
+    bool shown(platform::Engine& engine, const std::string& name) const;
+    std::string labelText(platform::Engine& engine, const std::string& name) const;
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
     void click(platform::Engine& engine, int frame, const std::string& name, int index,
                std::vector<Command>& out);
     int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
-    Aim bestAim(float yaw) const;
+    Aim bestAim(float yaw);
+    static float bellExponent(float heading, const Weighed& w);
+    static float termOf(float exponent, const Weighed& w);  // a pickup's pull, a school's push
     bool lookingForClock() const;
     float timeUsed() const;  // share of the level's time gone, as the timer shows
     float worth(const Sighting& seen) const;
@@ -78,7 +94,9 @@ private:
     int results_ = 0;
     bool held_[3] = {false, false, false};  // A, D, S
 
+    mutable NameCache names_;  // what is on screen, looked up again only when it may have changed
     PlayerView view_;
+    std::vector<Weighed> weighed_;  // bestAim's, kept to spare an allocation a frame
     float aimYaw_ = 0;         // the world heading chosen last, degrees
     bool aiming_ = false;
     int nothingSeen_ = 0;      // frames with nothing worth swimming to
