@@ -76,12 +76,13 @@ int digitsOf(std::string_view text) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed)
+Autoplayer::Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed, SkillProfile skill)
     : levels_(levels),
       sweep_(sweep),
       chapterButton_(std::clamp(chapter - 1, 0, 4)),
       levelButton_(std::clamp(level, 0, 19)),
-      random_(seed) {}
+      random_(seed),
+      skill_(std::move(skill)) {}
 
 bool Autoplayer::shown(platform::Engine& engine, const std::string& name) const {
     return names_.find(engine, name) != nullptr;
@@ -105,10 +106,11 @@ Autoplayer::Screen Autoplayer::screenOf(platform::Engine& engine) const {
 
 std::vector<Autoplayer::Command> Autoplayer::decide(platform::Engine& engine, int frame) {
     std::vector<Command> out;
+    clock_ = engine.clock().time();
     const Screen screen = screenOf(engine);
     if (screen != screen_) onScreen(screen, frame, out);
     if (screen == Screen::Level) {
-        const Steer wanted = steer(engine);
+        const Steer wanted = skill_.reactionSeconds > 0 ? reacted(steer(engine)) : steer(engine);
         hold(platform::Key::A, wanted.left, frame, out);
         hold(platform::Key::D, wanted.right, frame, out);
         hold(platform::Key::S, wanted.brake, frame, out);
@@ -120,9 +122,9 @@ std::vector<Autoplayer::Command> Autoplayer::decide(platform::Engine& engine, in
 
 void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
     if (screen_ == Screen::Level) {
-        hold(platform::Key::A, false, frame, out);
-        hold(platform::Key::D, false, frame, out);
-        hold(platform::Key::S, false, frame, out);
+        hold(platform::Key::A, false, frame, out, true);
+        hold(platform::Key::D, false, frame, out, true);
+        hold(platform::Key::S, false, frame, out, true);
     }
     if (screen == Screen::Result) {
         ++results_;
@@ -132,6 +134,8 @@ void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
         }
     }
     if (screen == Screen::Level) {
+        reactions_.clear();
+        acting_ = Steer{};
         aiming_ = false;
         nothingSeen_ = 0;
         fullTime_ = 0;
@@ -144,7 +148,7 @@ void Autoplayer::onScreen(Screen screen, int frame, std::vector<Command>& out) {
 
 void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out) {
     if (frame - screenSince_ < kThinkFrames || frame - lastClick_ < kRetryFrames) return;
-    const bool done = levels_ > 0 && results_ >= levels_;
+    const bool done = finishing_ || (levels_ > 0 && results_ >= levels_);
     switch (screen) {
         case Screen::Menu: click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out); break;
         case Screen::Chapters:
@@ -203,9 +207,15 @@ void Autoplayer::click(platform::Engine& engine, int frame, const std::string& n
     lastClick_ = frame;
 }
 
-void Autoplayer::hold(platform::Key key, bool down, int frame, std::vector<Command>& out) {
+// now: at once, whatever the skill (the keys let go as a level ends).
+void Autoplayer::hold(platform::Key key, bool down, int frame, std::vector<Command>& out, bool now) {
     const int slot = key == platform::Key::A ? 0 : key == platform::Key::D ? 1 : 2;
     if (held_[slot] == down) return;
+    if (skill_.keySeconds > 0 && !now) {
+        // Coarse hands: a press or a release lasts a while before the next change.
+        if (clock_ - keyChanged_[slot] < skill_.keySeconds) return;
+        keyChanged_[slot] = clock_;
+    }
     held_[slot] = down;
     Command command;
     command.kind = Command::Kind::Key;
@@ -213,6 +223,16 @@ void Autoplayer::hold(platform::Key key, bool down, int frame, std::vector<Comma
     command.key = key;
     command.down = down;
     out.push_back(command);
+}
+
+// The decision made reactionSeconds ago; until there is one, the one before goes on.
+Autoplayer::Steer Autoplayer::reacted(const Steer& wanted) {
+    reactions_.push_back({clock_, wanted});
+    while (!reactions_.empty() && clock_ - reactions_.front().at >= skill_.reactionSeconds) {
+        acting_ = reactions_.front().steer;
+        reactions_.pop_front();
+    }
+    return acting_;
 }
 
 // The HUD as the player reads it: the health icons shown and the timer's text.
@@ -246,7 +266,7 @@ bool Autoplayer::lookingForClock() const {
         std::any_of(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Clock; });
     const auto pearlsInSight =
         std::count_if(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Pearl; });
-    return !clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed() > kClockSearch && !clockInSight &&
+    return skill_.knowsClockPlace && !clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed() > kClockSearch && !clockInSight &&
            pearlsNeeded_ > pearlsInSight;
 }
 
@@ -362,6 +382,7 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) {
 Autoplayer::Steer Autoplayer::steer(platform::Engine& engine) {
     Steer steer;
     if (!view_.look(engine)) return steer;
+    if (skill_.sightRange > 0) view_.keepWithin(skill_.sightRange);
     readHud(engine);
     if (lookingForClock()) {
         steer.right = true;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "app/InputScript.h"
 #include "app/NameCache.h"
 #include "app/PlayerView.h"
+#include "app/SkillProfile.h"
 
 namespace platform {
 class Engine;
@@ -32,12 +34,15 @@ public:
     // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
     // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
     // the next level button, won or lost, instead of Next or Repeat.
-    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed);
+    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed,
+               SkillProfile skill = SkillProfile{});
 
     // The player's input for this frame, to be applied as a script's commands are.
     std::vector<Command> decide(platform::Engine& engine, int frame);
 
     int resultsSeen() const { return results_; }
+    // From the next result on it leaves through the menu's Quit, as after its last level.
+    void finish() { finishing_ = true; }
 
 private:
     enum class Screen { None, Menu, Chapters, Levels, Preloader, Level, Result };
@@ -80,13 +85,24 @@ private:
     float timeUsed() const;  // share of the level's time gone, as the timer shows
     float worth(const Sighting& seen) const;
     void readHud(platform::Engine& engine);
-    void hold(platform::Key key, bool down, int frame, std::vector<Command>& out);
+    void hold(platform::Key key, bool down, int frame, std::vector<Command>& out, bool now = false);
+    Steer reacted(const Steer& wanted);  // what the hands do, given the skill's reaction time
 
     int levels_;
     bool sweep_;
     int chapterButton_;
     int levelButton_;
     std::mt19937 random_;  // its own: the game's shared generator stays untouched
+    SkillProfile skill_;
+    bool finishing_ = false;
+    float clock_ = 0;  // game time of the frame being decided
+    struct Seen {
+        float at;
+        Steer steer;
+    };
+    std::deque<Seen> reactions_;  // decisions not yet acted on, oldest first
+    Steer acting_;                // the decision being acted on
+    float keyChanged_[3] = {-1e9f, -1e9f, -1e9f};  // when each key last went down or up
 
     Screen screen_ = Screen::None;
     int screenSince_ = 0;

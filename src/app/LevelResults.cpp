@@ -55,7 +55,7 @@ void LevelResults::onCue(const GameCue& cue) {
 }
 
 void LevelResults::afterFrame(platform::Engine& engine) {
-    if (!out_.isOpen()) return;
+    if (!out_.isOpen() && !watching_) return;
     if (!engine_) {
         engine_ = &engine;
         GameCue::OnCue.add(handler_);
@@ -90,8 +90,10 @@ void LevelResults::afterFrame(platform::Engine& engine) {
         line["chapterWins"] = wins < 0 ? nlohmann::json(nullptr) : nlohmann::json(wins);
         line["firstPearl"] = firstPearl_ < 0 ? nlohmann::json(nullptr) : nlohmann::json(firstPearl_);
         if (!whatIf_.empty()) line["whatIf"] = whatIf_;
-        out_.line(line.dump());
-        out_.flush();
+        if (out_.isOpen()) {
+            out_.line(line.dump());
+            out_.flush();
+        }
         ++written_;
     }
     inLevel_ = inLevel;

@@ -27,6 +27,8 @@ public:
 
     // False when the file cannot be written.
     bool open(const std::string& path);
+    // Follows the levels without a file, for chapterDone().
+    void watch() { watching_ = true; }
     // After every frame.
     void afterFrame(platform::Engine& engine);
     // False with why() when a write or the close failed.
@@ -62,6 +64,7 @@ private:
     int written_ = 0;
     bool chapterDone_ = false;
     std::string whatIf_;
+    bool watching_ = false;
 };
 
 }  // namespace app

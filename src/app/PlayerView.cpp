@@ -92,6 +92,10 @@ bool PlayerView::look(platform::Engine& engine) {
     return true;
 }
 
+void PlayerView::keepWithin(float distance) {
+    std::erase_if(sightings_, [distance](const Sighting& seen) { return seen.distance > distance; });
+}
+
 void PlayerView::see(const Eye& eye, const platform::GameObject& object, Sighting::Kind kind) {
     // The frustum first: most objects are off screen, and it is cheaper than finding a renderer.
     const platform::Vector3 at = object.position();

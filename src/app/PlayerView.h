@@ -32,6 +32,8 @@ public:
     bool look(platform::Engine& engine);
 
     const std::vector<Sighting>& sightings() const { return sightings_; }
+    // Forgets what lies farther than distance from the fish: a player who notices less.
+    void keepWithin(float distance);
     platform::Vector3 fishPosition() const { return fishPosition_; }
     platform::Vector3 fishForward() const { return fishForward_; }
 
