@@ -36,7 +36,7 @@ ROOT = Path(__file__).resolve().parent.parent
 BUTTONS = range(20)  # the level buttons of a chapter
 POWER_UPS = ["heart", "clock", "mask", "star"]
 FIELDS = ["chapter", "level", "seed", "target", "time", "health", "won", "seconds_left", "health_left", "pearls",
-          "skill", "attempt", "hits", "health_lost", "power_ups", "first_pearl", "pearls_short", "cause",
+          "skill", "attempt", "hits", "health_lost", "health_gained", "power_ups", "first_pearl", "pearls_short", "cause",
           "chapter_done", "what_if"]
 LEVEL_FIELDS = ["skill", "chapter", "level", "attempts", "wins", "win_rate", "win_low", "win_high", "time", "health",
                 "target_min", "target_max", "main_loss", "losses_by_health", "losses_by_time", "mean_hits",
@@ -191,7 +191,7 @@ def row_of(result, seed, skill, attempt):
            "time": result["time"], "health": result["health"], "won": int(result["won"]),
            "seconds_left": result["secondsLeft"], "health_left": result["healthLeft"], "pearls": result["pearls"],
            "skill": skill, "attempt": attempt, "hits": result.get("hits", 0),
-           "health_lost": result.get("healthLost", 0),
+           "health_lost": result.get("healthLost", 0), "health_gained": result.get("healthGained", 0),
            "power_ups": ";".join(f"{p['kind']}@{p['at']:.1f}" for p in taken),
            "taken": {p["kind"] for p in taken},
            "first_pearl": None if result.get("firstPearl") is None else round(result["firstPearl"], 2),

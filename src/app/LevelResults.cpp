@@ -45,7 +45,17 @@ void LevelResults::onCue(const GameCue& cue) {
     if (!inLevel_ || !engine_) return;
     const float at = static_cast<float>(engine_->clock().preciseTime() - startedAt_);
     switch (cue.kind) {
-        case GameCue::Kind::Hit: ++hits_; break;
+        case GameCue::Kind::Hit:
+            ++hits_;
+            ++healthLost_;  // a hit costs one
+            break;
+        case GameCue::Kind::Heal:
+            // The heart sets health to 5: up from below, and down from above.
+            if (cue.change > 0)
+                healthGained_ += cue.change;
+            else
+                healthLost_ -= cue.change;
+            break;
         case GameCue::Kind::Pearls:
             if (cue.value > 0 && firstPearl_ < 0) firstPearl_ = at;
             break;
@@ -71,6 +81,8 @@ void LevelResults::afterFrame(platform::Engine& engine) {
         health_ = Global::HEALTH;
         startedAt_ = engine.clock().preciseTime();
         hits_ = 0;
+        healthLost_ = 0;
+        healthGained_ = 0;
         firstPearl_ = -1;
         taken_.clear();
     }
@@ -84,7 +96,8 @@ void LevelResults::afterFrame(platform::Engine& engine) {
                                {"health", health_},    {"won", Global::isWin},
                                {"secondsLeft", Interface::SECONDS}, {"healthLeft", Global::HEALTH},
                                {"pearls", Global::PERLS}, {"frame", engine.clock().frameCount()},
-                               {"hits", hits_},        {"healthLost", std::max(0, health_ - Global::HEALTH)},
+                               {"hits", hits_},        {"healthLost", healthLost_},
+                               {"healthGained", healthGained_},
                                {"powerUps", powerUps}, {"pearlsShort", std::max(0, target_ - Global::PERLS)},
                                {"chapterDone", chapterDone_}};
         line["chapterWins"] = wins < 0 ? nlohmann::json(nullptr) : nlohmann::json(wins);

@@ -1,7 +1,7 @@
 // --results FILE: one JSON line per level played, for balance reports. At a level's start it
 // notes the level's parameters as the game's own level table and formula gave them (target, time,
 // health); at its result the outcome (won, seconds, health and pearls left) and what happened on
-// the way, as the level's cues told it: hits taken, health lost, the power-ups taken and when,
+// the way, as the level's cues told it: hits taken, health lost and gained, the power-ups taken and when,
 // the time to the first pearl and the pearls still short. It only reads and listens.
 #pragma once
 
@@ -59,6 +59,8 @@ private:
     int health_ = 0;
     double startedAt_ = 0;
     int hits_ = 0;
+    int healthLost_ = 0;    // to hits, and to a heart taken above 5
+    int healthGained_ = 0;  // from a heart taken below 5
     float firstPearl_ = -1;  // -1: none taken
     std::vector<Taken> taken_;
     int written_ = 0;
