@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -50,6 +52,23 @@ constexpr std::array<float, kHeadings> kHeadingTable = [] {
     for (int i = 0; i < kHeadings; ++i) table[static_cast<std::size_t>(i)] = static_cast<float>(i - kHeadings / 2) * 5.0f;
     return table;
 }();
+
+// exp(x) for x <= 0 within 8.7e-5 of glibc's expf over every float from -87 to 0 (and 0 below,
+// where expf is under 1.2e-38): 2^(x log2 e), its fraction by a polynomial, its whole part by
+// the float's exponent bits.
+float roughExp(float x) {
+    const float y = x * 1.44269504f;
+    int n = static_cast<int>(y);
+    if (static_cast<float>(n) > y) --n;
+    if (n < -126) return 0.0f;
+    const float f = y - static_cast<float>(n);
+    const float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
+    return p * std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
+}
+
+// How far a rough score can lie from the exact one, given the sum of its terms' sizes: the
+// rough terms' error (under 1e-4 of each) and both sums' rounding, with room to spare.
+float roughError(float size) { return 2e-3f * size + 1e-30f; }
 
 float headingOf(int index) { return kHeadingTable[static_cast<std::size_t>(index)]; }
 constexpr float kFar = -20.0f;
@@ -300,6 +319,22 @@ float Autoplayer::termOf(float exponent, const Weighed& w) {
     return term;
 }
 
+// A heading's score as the plain loop makes it: its base, then every sighting's term in order.
+// The terms left out are those that add nothing to the float: exactly 0, or lost in rounding.
+float Autoplayer::exactScore(float heading, float base) const {
+    float sum = base;
+    for (const Weighed& w : weighed_) {
+        const float x = bellExponent(heading, w);
+        if (x < kNoLobe || (x < kFar && w.negligible < std::fabs(sum) * kUnseenShare)) continue;
+        const float term = termOf(x, w);
+        if (w.enemy)
+            sum -= term;
+        else
+            sum += term;
+    }
+    return sum;
+}
+
 Autoplayer::Aim Autoplayer::bestAim(float yaw) {
     const auto& seen = view_.sightings();
     weighed_.clear();
@@ -321,45 +356,53 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) {
         w.negligible = std::fabs(w.factor) * kFarLobe;
         weighed_.push_back(w);
     }
-    // Sighting by sighting rather than heading by heading: each heading's sum still takes its
-    // terms in the sightings' order, and a sighting only visits the headings its bell reaches.
-    std::array<float, kHeadings> score;
-    for (int i = 0; i < kHeadings; ++i) score[static_cast<std::size_t>(i)] = -0.002f * std::fabs(headingOf(i));
+    std::array<float, kHeadings> base;
+    for (int i = 0; i < kHeadings; ++i) base[static_cast<std::size_t>(i)] = -0.002f * std::fabs(headingOf(i));
     if (aiming_) {
         // Only the headings within 10 degrees of the last aim keep it; those more than 15 off
         // cannot, so the test is made on the few around it.
         const int near = static_cast<int>(std::lround(wrap(aimYaw_ - yaw) / 5.0f)) + kHeadings / 2;
         for (int k = near - 3; k <= near + 3; ++k) {
             const int i = (k % kHeadings + kHeadings) % kHeadings;
-            if (std::fabs(wrap(aimYaw_ - yaw - headingOf(i))) < 10.0f) score[static_cast<std::size_t>(i)] += 0.03f;
+            if (std::fabs(wrap(aimYaw_ - yaw - headingOf(i))) < 10.0f) base[static_cast<std::size_t>(i)] += 0.03f;
         }
     }
+    // First every heading's score roughly, with a bound on how far the exact one can lie from it
+    // (sighting by sighting, each only over the headings where its bell is above e^-20: beyond,
+    // a term is under its `negligible`, which the bound takes in for every heading).
+    std::array<float, kHeadings> rough = base;
+    std::array<float, kHeadings> size;
+    for (int i = 0; i < kHeadings; ++i) size[static_cast<std::size_t>(i)] = std::fabs(base[static_cast<std::size_t>(i)]);
+    float farTerms = 0.0f;
     for (const Weighed& w : weighed_) {
-        // Beyond 14.5 widths off the bell the exponent is under -105, and exp gives exactly 0.
-        const float reach = w.width * 14.5f + 1.0f;
+        farTerms += w.negligible;
+        const float reach = w.width * 6.4f + 1.0f;  // sqrt(40) widths: the bell's e^-20
         const int first = static_cast<int>(std::floor((w.bearing - reach) / 5.0f)) + kHeadings / 2;
         const int last = static_cast<int>(std::ceil((w.bearing + reach) / 5.0f)) + kHeadings / 2;
         const int count = std::min(last - first + 1, kHeadings);
         int i = ((first % kHeadings) + kHeadings) % kHeadings;
         for (int n = 0; n < count; ++n, i = i + 1 == kHeadings ? 0 : i + 1) {
-            float& sum = score[static_cast<std::size_t>(i)];
             const float x = bellExponent(headingOf(i), w);
-            // Far out on the bell the term is too small to change the sum: leaving it out gives
-            // the same float.
-            if (x < kFar && w.negligible < std::fabs(sum) * kUnseenShare) continue;
-            const float term = termOf(x, w);
-            if (w.enemy)
-                sum -= term;
-            else
-                sum += term;
+            if (x < kFar) continue;  // within farTerms
+            float term = w.factor * roughExp(x);
+            if (!w.enemy && term > 0.0f && w.inside) term *= kInsideTurn;
+            rough[static_cast<std::size_t>(i)] += w.enemy ? -term : term;
+            size[static_cast<std::size_t>(i)] += std::fabs(term);
         }
     }
+    for (float& s : size) s += farTerms * 1000.0f;  // roughError's 2e-3 of it is twice farTerms
+    float leastOfBest = -1e30f;
+    for (std::size_t i = 0; i < kHeadings; ++i) leastOfBest = std::max(leastOfBest, rough[i] - roughError(size[i]));
+    // ... then exactly, as the plain loop over headings and sightings adds it up, only for the
+    // headings that may be the best: the others lie below one heading's least possible score.
     Aim best;
     bool found = false;
     for (int i = 0; i < kHeadings; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (score[at] > best.score) {
-            best = Aim{headingOf(i), score[at], nullptr};
+        if (rough[at] + roughError(size[at]) < leastOfBest) continue;
+        const float score = exactScore(headingOf(i), base[at]);
+        if (score > best.score) {
+            best = Aim{headingOf(i), score, nullptr};
             found = true;
         }
     }

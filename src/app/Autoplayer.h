@@ -79,6 +79,7 @@ private:
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
     Aim bestAim(float yaw);
+    float exactScore(float heading, float base) const;
     static float bellExponent(float heading, const Weighed& w);
     static float termOf(float exponent, const Weighed& w);  // a pickup's pull, a school's push
     bool lookingForClock() const;
