@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -45,7 +46,7 @@ constexpr int kClockSearchTime = 20;   // in levels of at least this many second
 // under its weight times kFarLobe; a term under 2^-26 of the sum's size is lost in rounding, for
 // any normal sum, also one just above a power of two.
 constexpr float kNoLobe = -104.0f;
-constexpr int kHeadings = 72;  // every 5 degrees, from -180
+constexpr int kHeadings = Autoplayer::kHeadings;
 
 constexpr std::array<float, kHeadings> kHeadingTable = [] {
     std::array<float, kHeadings> table{};
@@ -53,22 +54,9 @@ constexpr std::array<float, kHeadings> kHeadingTable = [] {
     return table;
 }();
 
-// exp(x) for x <= 0 within 8.7e-5 of glibc's expf over every float from -87 to 0 (and 0 below,
-// where expf is under 1.2e-38): 2^(x log2 e), its fraction by a polynomial, its whole part by
-// the float's exponent bits.
-float roughExp(float x) {
-    const float y = x * 1.44269504f;
-    int n = static_cast<int>(y);
-    if (static_cast<float>(n) > y) --n;
-    if (n < -126) return 0.0f;
-    const float f = y - static_cast<float>(n);
-    const float p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
-    return p * std::bit_cast<float>(static_cast<std::uint32_t>(n + 127) << 23);
-}
-
 // How far a rough score can lie from the exact one, given the sum of its terms' sizes: the
 // rough terms' error (under 1e-4 of each) and both sums' rounding, with room to spare.
-float roughError(float size) { return 2e-3f * size + 1e-30f; }
+[[gnu::always_inline]] inline float roughError(float size) { return 2e-3f * size + 1e-30f; }
 
 float headingOf(int index) { return kHeadingTable[static_cast<std::size_t>(index)]; }
 constexpr float kFar = -20.0f;
@@ -319,6 +307,76 @@ float Autoplayer::termOf(float exponent, const Weighed& w) {
     return term;
 }
 
+// Four headings at a time (the compiler's vector types, SSE or NEON or wasm SIMD as the target
+// has): the rough scores only bound the exact ones, so they may be computed any way that keeps
+// within roughError.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+static_assert(kHeadings % kLanes == 0);
+
+[[gnu::always_inline]] inline Floats splat(float value) { return Floats{value, value, value, value}; }
+
+// exp(x) four at a time, for x from -20 to 0: 2^(x log2 e), its fraction by a polynomial, its
+// whole part by the float's exponent bits. Within 8.7e-5 of glibc's expf: checked for every float
+// from -87 to 0.
+[[gnu::always_inline]] inline Floats roughExps(Floats x) {
+    const Floats y = x * 1.44269504f;
+    Ints n = __builtin_convertvector(y, Ints);                  // toward zero: one too high below 0
+    n += reinterpret_cast<Ints>(__builtin_convertvector(n, Floats) > y);  // -1 where it is
+    const Floats f = y - __builtin_convertvector(n, Floats);
+    const Floats p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
+    return p * reinterpret_cast<Floats>((n + 127) << 23);
+}
+
+// Every heading's rough score from its base, and the sum of its terms' sizes for roughError. A
+// term whose bell is under e^-20 is left out and counted in every heading's size as its
+// `negligible`, which bounds it.
+void Autoplayer::roughScores(const std::array<float, kHeadings>& base, std::array<float, kHeadings>& rough,
+                             std::array<float, kHeadings>& size) const {
+    constexpr int kGroups = kHeadings / kLanes;
+    Floats sum[kGroups];
+    Floats sizes[kGroups];
+    float farTerms = 0.0f;
+    for (const Weighed& w : weighed_) farTerms += w.negligible;
+    for (int g = 0; g < kGroups; ++g) {
+        std::memcpy(&sum[g], &base[static_cast<std::size_t>(g * kLanes)], sizeof(Floats));
+        for (int lane = 0; lane < kLanes; ++lane)
+            sizes[g][lane] = std::fabs(base[static_cast<std::size_t>(g * kLanes + lane)]) + farTerms * 1000.0f;
+    }
+    for (const Weighed& w : weighed_) {
+        const float scale = !w.enemy && w.inside && w.factor > 0.0f ? kInsideTurn : 1.0f;
+        const float signedWeight = (w.enemy ? -w.factor : w.factor) * scale;
+        const float weight = std::fabs(w.factor) * scale;
+        const float inverseWidth = 1.0f / w.width;
+        // Only the groups of headings within sqrt(40) widths of the bell's middle (all of them
+        // for a wide one): beyond, every lane is left out anyway.
+        const float reach = w.width * 6.4f + 1.0f;
+        const int from = static_cast<int>(std::floor((w.bearing - reach) / 5.0f)) + kHeadings / 2;
+        const int to = static_cast<int>(std::ceil((w.bearing + reach) / 5.0f)) + kHeadings / 2;
+        const int groups = to - from + 1 >= kHeadings ? kGroups : (to - from) / kLanes + 2;
+        int g = to - from + 1 >= kHeadings ? 0 : ((from % kHeadings + kHeadings) % kHeadings) / kLanes;
+        for (int n = 0; n < std::min(groups, kGroups); ++n, g = g + 1 == kGroups ? 0 : g + 1) {
+            const float first = headingOf(g * kLanes);
+            Floats off = Floats{first, first + 5.0f, first + 10.0f, first + 15.0f} - w.bearing;
+            off -= reinterpret_cast<Floats>(reinterpret_cast<Ints>(splat(360.0f)) & (off > 180.0f));
+            off += reinterpret_cast<Floats>(reinterpret_cast<Ints>(splat(360.0f)) & (off < -180.0f));
+            const Floats q = off * inverseWidth;
+            const Floats x = -0.5f * q * q;
+            const Ints near = x >= kFar;
+            const Floats clamped = reinterpret_cast<Floats>((reinterpret_cast<Ints>(x) & near) |
+                                                            (reinterpret_cast<Ints>(splat(kFar)) & ~near));
+            const Floats bell = reinterpret_cast<Floats>(reinterpret_cast<Ints>(roughExps(clamped)) & near);
+            sum[g] += signedWeight * bell;
+            sizes[g] += weight * bell;
+        }
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        std::memcpy(&rough[static_cast<std::size_t>(g * kLanes)], &sum[g], sizeof(Floats));
+        std::memcpy(&size[static_cast<std::size_t>(g * kLanes)], &sizes[g], sizeof(Floats));
+    }
+}
+
 // A heading's score as the plain loop makes it: its base, then every sighting's term in order.
 // The terms left out are those that add nothing to the float: exactly 0, or lost in rounding.
 float Autoplayer::exactScore(float heading, float base) const {
@@ -367,30 +425,10 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) {
             if (std::fabs(wrap(aimYaw_ - yaw - headingOf(i))) < 10.0f) base[static_cast<std::size_t>(i)] += 0.03f;
         }
     }
-    // First every heading's score roughly, with a bound on how far the exact one can lie from it
-    // (sighting by sighting, each only over the headings where its bell is above e^-20: beyond,
-    // a term is under its `negligible`, which the bound takes in for every heading).
-    std::array<float, kHeadings> rough = base;
+    // First every heading's score roughly, with a bound on how far the exact one can lie from it...
+    std::array<float, kHeadings> rough;
     std::array<float, kHeadings> size;
-    for (int i = 0; i < kHeadings; ++i) size[static_cast<std::size_t>(i)] = std::fabs(base[static_cast<std::size_t>(i)]);
-    float farTerms = 0.0f;
-    for (const Weighed& w : weighed_) {
-        farTerms += w.negligible;
-        const float reach = w.width * 6.4f + 1.0f;  // sqrt(40) widths: the bell's e^-20
-        const int first = static_cast<int>(std::floor((w.bearing - reach) / 5.0f)) + kHeadings / 2;
-        const int last = static_cast<int>(std::ceil((w.bearing + reach) / 5.0f)) + kHeadings / 2;
-        const int count = std::min(last - first + 1, kHeadings);
-        int i = ((first % kHeadings) + kHeadings) % kHeadings;
-        for (int n = 0; n < count; ++n, i = i + 1 == kHeadings ? 0 : i + 1) {
-            const float x = bellExponent(headingOf(i), w);
-            if (x < kFar) continue;  // within farTerms
-            float term = w.factor * roughExp(x);
-            if (!w.enemy && term > 0.0f && w.inside) term *= kInsideTurn;
-            rough[static_cast<std::size_t>(i)] += w.enemy ? -term : term;
-            size[static_cast<std::size_t>(i)] += std::fabs(term);
-        }
-    }
-    for (float& s : size) s += farTerms * 1000.0f;  // roughError's 2e-3 of it is twice farTerms
+    roughScores(base, rough, size);
     float leastOfBest = -1e30f;
     for (std::size_t i = 0; i < kHeadings; ++i) leastOfBest = std::max(leastOfBest, rough[i] - roughError(size[i]));
     // ... then exactly, as the plain loop over headings and sightings adds it up, only for the

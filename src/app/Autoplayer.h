@@ -10,6 +10,7 @@
 // its own small generator is seeded with the run's seed, so the same seed gives the same play.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -30,6 +31,7 @@ namespace app {
 class Autoplayer {
 public:
     using Command = InputScript::Command;
+    static constexpr int kHeadings = 72;  // the headings it weighs, every 5 degrees from -180
 
     // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
     // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
@@ -79,6 +81,8 @@ private:
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
     Aim bestAim(float yaw);
+    void roughScores(const std::array<float, kHeadings>& base, std::array<float, kHeadings>& rough,
+                     std::array<float, kHeadings>& size) const;
     float exactScore(float heading, float base) const;
     static float bellExponent(float heading, const Weighed& w);
     static float termOf(float exponent, const Weighed& w);  // a pickup's pull, a school's push
