@@ -116,6 +116,17 @@ TEST(BalanceScriptTest, ACasualProfileAndAWhatIfArePlayedAndTheReportSaysSo) {
     const std::string page = readText(out + "/index.html");
     EXPECT_NE(page.find("What-if"), std::string::npos);
     EXPECT_NE(page.find("casual"), std::string::npos);
+
+    // Beside the game's own formula: the comparison has every level of both, and says how each was made.
+    const std::string ours = dir.file("ours");
+    ASSERT_EQ(balance("--seeds 1 --chapters 1 --jobs 2 --sweep --skill casual --out " + ours).exitCode, 0);
+    const std::string cmp = dir.file("cmp");
+    auto compared = balance("--compare " + ours + " " + out + " --out " + cmp);
+    ASSERT_EQ(compared.exitCode, 0) << compared.output;
+    EXPECT_EQ(readCsv(cmp + "/compare.csv").size(), 21u) << "the chapter and its 20 levels";
+    const std::string comparison = readText(cmp + "/compare.html");
+    EXPECT_NE(comparison.find("--what-if time-floor=20"), std::string::npos);
+    EXPECT_NE(comparison.find("casual: 1-11"), std::string::npos);
 }
 
 TEST(BalanceScriptTest, AnUnknownProfileOrConstantStopsTheReportBeforeAnyGame) {
