@@ -25,8 +25,8 @@
 
 #include "Global.h"
 #include "LevelEnvironment.h"
-#include "app/Game.h"
-#include "app/InputScript.h"
+#include "app/running/Game.h"
+#include "app/sessions/InputScript.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"

@@ -41,7 +41,7 @@ CameraFollow::Pose CameraFollow::follow(const Pose& from, const Rig& rig, float 
 
 void CameraFollow::lateUpdate() {
     platform::GameObject& camera = gameObject();
-    const float dt = engine().clock().deltaTime();
+    const float dt = platform::engine().clock().deltaTime();
     sight_ = follow(sight_, {sightDistance, sightHeight, 0.0f}, rotationDamping * dt, heightDamping * dt);
     // The level's first frame already shows the fish from behind, at the height it keeps.
     const float rotationShare = settled_ ? rotationDamping * dt : 1.0f;

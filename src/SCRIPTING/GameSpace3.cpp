@@ -75,7 +75,7 @@ void GameSpace3::Set(int num) {
 
 void GameSpace3::GetPlane() {
     const Vector3 at = gameObject().position();
-    const auto hit = engine().physics().raycast({at.x, 0.8f, at.z}, {0, -1, 0});
+    const auto hit = platform::engine().physics().raycast({at.x, 0.8f, at.z}, {0, -1, 0});
     if (!hit || hit->objectTag != "plane1" || hit->objectName == curr_plane) return;
 
     // Swap names through a temporary one, so that the tile under the fish is "Plane".
@@ -126,7 +126,7 @@ void GameSpace3::update() {
 }
 
 void GameSpace3::GetHeight(float x, float z) {
-    const auto hit = engine().physics().raycast({x, 1000, z}, {0, -1, 0});
+    const auto hit = platform::engine().physics().raycast({x, 1000, z}, {0, -1, 0});
     if (!hit) return;
     TerrY = hit->objectName == "ground2" ? hit->point.y : 10000;
 }
@@ -176,7 +176,7 @@ void GameSpace3::ShiftWorld() {
     // Only the last pass's list stays in Monster, so the passes before it keep plain lists.
     for (std::size_t t = 0; t + 1 < kShiftedTags.size(); ++t) MoveBack(kShiftedTags[t], dx, dz);
     Normalize(kShiftedTags.back(), dx, dz);
-    engine().physics().worldMoved();
+    platform::engine().physics().worldMoved();
 
     dx = 0;
     dz = 0;
@@ -192,10 +192,10 @@ void GameSpace3::DestroyBehind(bool alongX) {
     const float upper = alongX ? x2 : z2;
     for (const DestroyPass& pass : kDestroyPasses) {
         // A pass neither makes, renames nor destroys templates: their names are read once.
-        engine().findAllWithTag(pass.templateTag, found_);
+        platform::engine().findAllWithTag(pass.templateTag, found_);
         templateNames_.clear();
         for (const GameObject* found : found_) templateNames_.push_back(&found->name());
-        engine().findAllWithTag(pass.tag, passObjects_);
+        platform::engine().findAllWithTag(pass.tag, passObjects_);
         for (GameObject* object : passObjects_) {
             if (isAnyOf(object->name(), templateNames_)) continue;
             const Vector3 at = object->position();
@@ -213,7 +213,7 @@ void GameSpace3::Normalize(const std::string& obj_name, float dx, float dz) {
 }
 
 void GameSpace3::MoveBack(std::string_view tag, float dx, float dz) {
-    engine().findAllWithTag(tag, passObjects_);
+    platform::engine().findAllWithTag(tag, passObjects_);
     for (GameObject* object : passObjects_) {
         const Vector3 at = object->position();
         object->setPosition({at.x - dx, at.y, at.z - dz});
@@ -229,7 +229,7 @@ void GameSpace3::InitiateObj(int num) {
             Scatter(walk, numline, *found, minscale, maxscale, dxx);
     };
     // Three schools or more are enough: no new ones this batch.
-    if (engine().countWithTag("Enemy") <= 2) {
+    if (platform::engine().countWithTag("Enemy") <= 2) {
         inty = 2.7f;
         scatterAll("enemy_par", 1, 0.8f, 1.5f, 100);
     }

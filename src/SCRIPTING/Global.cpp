@@ -21,8 +21,8 @@ constexpr std::string_view kAvailLevelUnreadable = "AvailLevel_unreadable";
 std::vector<int> defaultLevels() { return {1, 0, 0, 0, 0}; }
 
 void report(const std::string& line) {
-    if (platform::Engine::exists()) {
-        platform::Engine::current().console().log(line);
+    if (platform::SceneHost::exists()) {
+        platform::engine().console().log(line);
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }

@@ -32,7 +32,7 @@ void Interface::onStart() {
 
 void Interface::update() {
     if (Global::isPaused) return;
-    const int now = static_cast<int>(std::trunc(engine().clock().time()));
+    const int now = static_cast<int>(std::trunc(platform::engine().clock().time()));
     if (lasttime < now) {
         --SECONDS;
         lasttime = now;
@@ -40,7 +40,7 @@ void Interface::update() {
     }
     Timer->text = TimerText(SECONDS);
     if (!isLevelOver()) return;
-    engine().console().log("Show result " + std::to_string(SECONDS) + " " + std::to_string(Global::HEALTH) +
+    platform::engine().console().log("Show result " + std::to_string(SECONDS) + " " + std::to_string(Global::HEALTH) +
                            " " + std::to_string(Global::TARGET));
     Global::isPaused = true;
     UI_Canvas::Instance->ShowResult();

@@ -29,7 +29,7 @@ int LevelEnvironment::SetIndex(int level) { return level >= 1 ? (level - 1) % kS
 void LevelEnvironment::Init() {
     const auto index = static_cast<std::size_t>(SetIndex(Global::LEVEL_CURRENT()));
 
-    platform::RenderSettings& render = engine().renderSettings();
+    platform::RenderSettings& render = platform::engine().renderSettings();
     if (const auto fog = platform::parseHtmlColor(entry(fogColors, index, "fogColors"))) render.fogColor = fog->rgb();
     render.skybox = entry(skyboxes, index, "skyboxes");
     if (prepareSet) prepareSet(static_cast<int>(index));
@@ -38,5 +38,5 @@ void LevelEnvironment::Init() {
     platform::instantiate(*entry(Enemies, index, "Enemies"));
     platform::instantiate(*entry(Perls, index, "Perls"));
 
-    levelGameSpace(engine()).Set(1);
+    levelGameSpace(platform::engine()).Set(1);
 }

@@ -23,7 +23,7 @@ void Movement::awake() {
 }
 
 Movement::Controls Movement::readControls() const {
-    const platform::Input& input = engine().input();
+    const platform::Input& input = platform::engine().input();
     Controls controls;
     if (input.key(Key::A))
         controls.turn -= kTurn;

@@ -1,3 +1,3 @@
-#include "app/Main.h"
+#include "app/running/GameMain.h"
 
 int main(int argc, char** argv) { return app::runMain(argc, argv); }

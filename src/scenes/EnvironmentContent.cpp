@@ -142,7 +142,7 @@ platform::Ref<GameObject> prefabOnce(platform::Scene& prefabs, const std::string
 
 LevelEnvironment& buildLevelEnvironment(platform::Scene& scene, platform::GameObject& canvas) {
     auto& environment = scene.createObject("LevelEnvironment", &canvas).addComponent<LevelEnvironment>();
-    platform::Scene& prefabs = scene.engine().prefabs();
+    platform::Scene& prefabs = platform::engine().prefabs();
     for (int index = 0; index < 5; ++index) {
         const std::string n = std::to_string(index);
         const content::EnvironmentLook& look = content::environmentPalette(index);

@@ -7,6 +7,7 @@
 
 #include "Refactoring/UI_Canvas.h"
 #include "Refactoring/UI_Chapters.h"
+#include "content/SceneNames.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -23,7 +24,7 @@ namespace {
 
 using platform::GameObject;
 using platform::Vector2;
-using platform::ui::Color4;
+using platform::Color4;
 
 // The look, in reference pixels of a 1280 x 720 screen.
 const Color4 kSea{0.03f, 0.16f, 0.30f, 1.0f};
@@ -222,7 +223,7 @@ UI_Chapters& levelTemplate(platform::Engine& engine) {
 // ---- panels ------------------------------------------------------------------------------------
 
 void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& menu = panel(scene, "menu", canvas);
+    GameObject& menu = panel(scene, content::names::kMenuPanel, canvas);
     // The name as a logo: big outlined letters between two pearls, a line of promise under it.
     title(scene, menu, "Pearl Sea", 124).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -130};
     picture(scene, menu, "LogoPearlLeft", "pearl", {0.5f, 1.0f}, {-400, -130}, {64, 64});
@@ -258,7 +259,7 @@ GameObject& listArea(platform::Scene& scene, GameObject& panel, const std::strin
 }
 
 void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& chapters = panel(scene, "chapters", canvas);
+    GameObject& chapters = panel(scene, content::names::kChaptersPanel, canvas);
     title(scene, chapters, "Chapters");
     note(scene, chapters, "ChaptersHint", {0, -178}, "Win a chapter's levels to open the next", 28, kHint, {0.5f, 1.0f});
     GameObject& rect = listArea(scene, chapters, "ChaptersRect", {200, 260}, {32, 32}, 1.45f);
@@ -266,11 +267,11 @@ void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& contro
               controller, &UI_Canvas::ShowMenu);
     controller.chapters = chapters.ref();
     controller.chaptersRect = rect.ref();
-    controller.chaptersPref = chapterTemplate(scene.engine()).self<UI_Chapters>();
+    controller.chaptersPref = chapterTemplate(platform::engine()).self<UI_Chapters>();
 }
 
 void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& levels = panel(scene, "levels", canvas);
+    GameObject& levels = panel(scene, content::names::kLevelsPanel, canvas);
     title(scene, levels, "Levels");
     note(scene, levels, "LevelsHint", {0, -178}, "Win a level to open the next", 28, kHint, {0.5f, 1.0f});
     GameObject& rect = listArea(scene, levels, "LevelsRect", {100, 100}, {20, 20}, 2.2f);
@@ -278,7 +279,7 @@ void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
               controller, &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
-    controller.levelsPref = levelTemplate(scene.engine()).self<UI_Chapters>();
+    controller.levelsPref = levelTemplate(platform::engine()).self<UI_Chapters>();
 }
 
 platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
@@ -293,7 +294,7 @@ platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
 }
 
 void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& result = panel(scene, "result", canvas);
+    GameObject& result = panel(scene, content::names::kResultPanel, canvas);
     controller.victory = resultPicture(scene, result, "VictoryPicture", "victory", kVictory)
                              .self<platform::ui::Image>();
     controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
@@ -322,7 +323,7 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
 }
 
 void buildPreloader(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& preloader = panel(scene, "preloader", canvas);
+    GameObject& preloader = panel(scene, content::names::kPreloaderPanel, canvas);
     title(scene, preloader, "Pearl Sea", 110).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -150};
     picture(scene, preloader, "LoadingPearl", "pearl", {0.5f, 0.5f}, {0, 110}, {70, 70});
     GameObject& text = scene.createObject("ProgressText", &preloader);
@@ -370,7 +371,7 @@ void buildFrontEndScene(platform::Scene& scene) {
     click.clip = content::SoundLibrary::shared().clip(content::Sound::Click);
     controller.click = click.self<platform::AudioSource>();
 
-    GameObject& background = panel(scene, "background", canvas);
+    GameObject& background = panel(scene, content::names::kBackgroundPanel, canvas);
     auto& sea = background.addComponent<platform::ui::Image>();
     sea.sprite = "background";
     sea.color = kSea;
@@ -380,7 +381,7 @@ void buildFrontEndScene(platform::Scene& scene) {
     buildChapters(scene, canvas, controller);
     buildLevels(scene, canvas, controller);
     buildResult(scene, canvas, controller);
-    GameObject& hudPanel = panel(scene, "gameInterface", canvas);
+    GameObject& hudPanel = panel(scene, content::names::kHudPanel, canvas);
     controller.gameInterface = hudPanel.ref();
     controller.Interface = buildHud(scene, hudPanel).self<Interface>();
     buildPreloader(scene, canvas, controller);

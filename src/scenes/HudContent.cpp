@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SceneNames.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
 
@@ -14,12 +15,12 @@ using platform::Vector2;
 namespace {
 
 constexpr int kHealthIcons = 5;
-const ui::Color4 kLabelColor{1.0f, 0.97f, 0.85f, 1.0f};
-const ui::Color4 kButtonColor{0.10f, 0.55f, 0.72f, 1.0f};
-const ui::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
+const platform::Color4 kLabelColor{1.0f, 0.97f, 0.85f, 1.0f};
+const platform::Color4 kButtonColor{0.10f, 0.55f, 0.72f, 1.0f};
+const platform::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
 // The HUD sits on small clear plates tucked into the top corners: the middle of the top, where
 // the far water and its pearls are drawn, stays open.
-const ui::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
+const platform::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
 constexpr float kEdge = 18;        // from the screen's edges to a plate
 constexpr float kPlateHeight = 56;
 constexpr float kHeart = 28;
@@ -146,7 +147,7 @@ Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     Interface& hud = gameInterfacePanel.addComponent<Interface>();
 
     plate(scene, gameInterfacePanel, "TimerPlate", {0, 1}, {kEdge, -kEdge}, {128, kPlateHeight});
-    GameObject& timer = widget(scene, gameInterfacePanel, "Timer", {0, 1}, {kEdge + 15, -kEdge}, {110, kPlateHeight});
+    GameObject& timer = widget(scene, gameInterfacePanel, content::names::kTimer, {0, 1}, {kEdge + 15, -kEdge}, {110, kPlateHeight});
     ui::Text& countdown = label(timer, "00:00", 36, ui::TextAlign::Left);
     countdown.look = "outlined";
     countdown.raycastTarget = false;
@@ -155,12 +156,12 @@ Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     // The pearls in the top right: the icon, the count and the bar of the target under it.
     const float plateWidth = 236;
     plate(scene, gameInterfacePanel, "PerlsPlate", {1, 1}, {-kEdge, -kEdge}, {plateWidth, 66});
-    GameObject& icon = widget(scene, gameInterfacePanel, "PerlsIcon", {1, 1}, {-kEdge - plateWidth + 52, -kEdge - 13},
+    GameObject& icon = widget(scene, gameInterfacePanel, content::names::kPerlsIcon, {1, 1}, {-kEdge - plateWidth + 52, -kEdge - 13},
                               {40, 40});
     auto& pearl = icon.addComponent<ui::Image>();
     pearl.sprite = "pearl";
     pearl.raycastTarget = false;
-    GameObject& perls = widget(scene, gameInterfacePanel, "Perls", {1, 1}, {-kEdge - 14, -kEdge - 4}, {166, 42});
+    GameObject& perls = widget(scene, gameInterfacePanel, content::names::kPerls, {1, 1}, {-kEdge - 14, -kEdge - 4}, {166, 42});
     ui::Text& count = label(perls, "0/0", 32, ui::TextAlign::Center);
     count.look = "outlined";
     count.raycastTarget = false;

@@ -10,6 +10,7 @@
 #include "Movement.h"
 #include "content/MeshLibrary.h"
 #include "content/PowerUpWarning.h"
+#include "content/SceneNames.h"
 #include "content/SoundLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -41,7 +42,7 @@ using BonusTimers = std::shared_ptr<platform::Ref<Bonus>>;
 float warningOf(const BonusTimers& timers, int Bonus::*counter) {
     const Bonus* bonus = timers->get();
     if (!bonus) return 1.0f;
-    const float frame = bonus->engine().clock().deltaTime();
+    const float frame = platform::engine().clock().deltaTime();
     return content::PowerUpWarning::strength(content::PowerUpWarning::secondsLeft(bonus->*counter, frame));
 }
 
@@ -74,7 +75,7 @@ void addSound(platform::Scene& scene, const std::string& name, content::Sound so
 }
 
 GameObject& buildFish(platform::Scene& scene, const BonusTimers& timers) {
-    GameObject& player = scene.createObject("Player");
+    GameObject& player = scene.createObject(content::names::kPlayer);
     player.setTag("Player");
     player.setPosition({0, kSwimHeight, 0});
     GameObject& model = scene.createObject("FishModel", &player);  // the first child blinks
@@ -120,7 +121,7 @@ void buildSounds(platform::Scene& scene) {
 // high enough, and aims far enough ahead, that the water 10 to 60 units in front of the fish lies
 // in the middle of the screen, clear of the HUD along the top, with the fish in the lower third.
 void buildCamera(platform::Scene& scene, GameObject& fish) {
-    GameObject& camera = scene.createObject("Main Camera");
+    GameObject& camera = scene.createObject(content::names::kMainCamera);
     auto& follow = camera.addComponent<CameraFollow>();
     follow.target = fish.ref();
     follow.distance = 5.0f;
@@ -142,7 +143,7 @@ void buildLevelPlay(platform::Scene& scene) {
     GameObject& fish = buildFish(scene, timers);
     buildPowerUps(scene);
     buildSounds(scene);
-    GameObject& bonus = scene.createObject("Bonus");
+    GameObject& bonus = scene.createObject(content::names::kBonus);
     bonus.addComponent<Bonus>();
     *timers = bonus.componentRef<Bonus>();
     scene.createObject("Enemies").addComponent<Enemy>();

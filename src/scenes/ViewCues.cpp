@@ -5,6 +5,7 @@
 #include "LevelEnvironment.h"
 #include "content/EnvironmentLook.h"
 #include "content/PowerUpWarning.h"
+#include "content/SceneNames.h"
 
 namespace scenes {
 namespace {
@@ -104,7 +105,7 @@ void ViewCues::onScreen(const Vector3& at, float& x, float& y) const {
 
 const Bonus* ViewCues::bonus() {
     if (!bonus_.get()) {
-        platform::GameObject* holder = engine_.findByName("Bonus");
+        platform::GameObject* holder = engine_.findByName(content::names::kBonus);
         if (!holder) return nullptr;
         bonus_ = holder->componentRef<Bonus>();
     }

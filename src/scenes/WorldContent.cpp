@@ -10,6 +10,7 @@
 #include "content/EnvironmentLook.h"
 #include "content/FloorMeshes.h"
 #include "content/MeshLibrary.h"
+#include "content/SceneNames.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/engine/Engine.h"
@@ -125,9 +126,9 @@ void buildWorld(platform::Scene& scene) {
     buildLightShafts(scene);
 
     // The scatterer rides on the fish: its position is the fish's.
-    GameObject* fish = scene.findObject("Player");
+    GameObject* fish = scene.findObject(content::names::kPlayer);
     if (!fish) {
-        scene.engine().console().log("SCENE: no object named 'Player' in '" + scene.name() +
+        platform::engine().console().log("SCENE: no object named 'Player' in '" + scene.name() +
                                      "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
         fish = &scene.createObject("GameSpace3");
     }

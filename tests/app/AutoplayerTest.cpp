@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/PlayerView.h"
+#include "app/view/PlayerView.h"
 #include "app/SessionTool.h"
 
 namespace pearlsea_test {

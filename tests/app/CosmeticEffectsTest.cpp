@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Game.h"
-#include "app/GameTrace.h"
-#include "app/InputScript.h"
+#include "app/running/Game.h"
+#include "app/sessions/GameTrace.h"
+#include "app/sessions/InputScript.h"
 #include "app/RunTool.h"
 #include "platform/render/SceneCollector.h"
 

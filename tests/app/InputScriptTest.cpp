@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/sessions/InputScript.h"
 #include "app/RunTool.h"
-#include "app/SessionFile.h"
+#include "app/sessions/SessionFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
 

@@ -8,10 +8,10 @@
 #include <variant>
 
 #include "Global.h"
-#include "app/Game.h"
-#include "app/InputScript.h"
+#include "app/running/Game.h"
+#include "app/sessions/InputScript.h"
 #include "app/RunTool.h"
-#include "app/UiCollector.h"
+#include "app/view/UiCollector.h"
 #include "content/ui/LevelStaging.h"
 
 namespace pearlsea_test {

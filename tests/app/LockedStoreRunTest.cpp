@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Global.h"
-#include "app/Game.h"
+#include "app/running/Game.h"
 #include "app/RunTool.h"
 #include "platform/core/SqlitePreferences.h"
 

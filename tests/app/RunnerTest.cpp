@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
+#include "app/running/CommandLine.h"
 #include "app/RunTool.h"
 
 namespace pearlsea_test {

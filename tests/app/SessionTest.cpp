@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <cctype>
 
-#include "app/CommandLine.h"
-#include "app/SessionFile.h"
-#include "app/SessionRecorder.h"
+#include "app/running/CommandLine.h"
+#include "app/sessions/SessionFile.h"
+#include "app/sessions/SessionRecorder.h"
 #include "app/SessionTool.h"
 #include "platform/engine/Engine.h"
 

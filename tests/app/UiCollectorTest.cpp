@@ -9,10 +9,10 @@
 
 #include "Bonus.h"
 #include "GameCue.h"
-#include "app/Game.h"
-#include "app/InputScript.h"
+#include "app/running/Game.h"
+#include "app/sessions/InputScript.h"
 #include "app/RunTool.h"
-#include "app/UiCollector.h"
+#include "app/view/UiCollector.h"
 #include "content/PowerUpWarning.h"
 #include "platform/render/SceneCollector.h"
 #include "scenes/ViewCues.h"

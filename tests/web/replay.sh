@@ -20,6 +20,7 @@ trap 'rm -rf "$work"' EXIT
 elapsed() { local t0=$1; echo $((($(date +%s%N) - t0) / 1000000)); }
 
 passed=0 failed=0
+node_all=0 node_frames=0 native_all=0 native_frames=0
 for name in "${names[@]}"; do
   script=tests/replay/$name.txt
   arguments=$(sed -n 's/^# replay://p' "$script" | head -1)
@@ -38,6 +39,8 @@ for name in "${names[@]}"; do
     "$native" --headless $arguments --prefs "$dir/np.db" --analytics "$dir/na.db" --input "$script" \
       --trace "$dir/native.jsonl" >/dev/null 2>&1 || true
     native_ms=$(elapsed "$t0")
+    node_all=$((node_all + node_ms)) node_frames=$((node_frames + $(wc -l <"$dir/node.jsonl")))
+    native_all=$((native_all + native_ms)) native_frames=$((native_frames + $(wc -l <"$dir/native.jsonl")))
     # Per frame: a node run that stopped early played fewer.
     native_note=", native ${native_ms} ms for $(wc -l <"$dir/native.jsonl") (node/native a frame: $(
       awk -v a="$node_ms" -v fa="$(wc -l <"$dir/node.jsonl")" -v b="$native_ms" -v fb="$(wc -l <"$dir/native.jsonl")" \
@@ -58,5 +61,10 @@ for name in "${names[@]}"; do
     failed=$((failed + 1))
   fi
 done
+if [ $native_frames -gt 0 ] && [ $node_frames -gt 0 ]; then
+  awk -v a=$node_all -v fa=$node_frames -v b=$native_all -v fb=$native_frames 'BEGIN {
+    printf "replay: all sessions: node %.2f ms a frame, native headless %.2f ms, node/native %.1f\n",
+      a / fa, b / fb, (a / fa) / (b / fb) }'
+fi
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

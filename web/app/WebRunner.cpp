@@ -21,6 +21,8 @@
 #include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
+#include "platform/core/SqlitePreferences.h"
+#include "platform/sdk/analytics/EventJson.h"
 #include "platform/render/SceneCollector.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
@@ -31,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the page mounts its IndexedDB store (see web/shell/pearlsea.js).
+// Where the page mounts its IndexedDB store (see web/page/pearlsea-page.js).
 constexpr const char* kStoreFolder = "/prefs";
 
 // Tells the page, which shows it instead of the canvas.
@@ -67,6 +69,20 @@ struct WebGame {
     Clock::time_point wallStart = last;
 };
 
+// The page copies /prefs to IndexedDB when told, so that a reload or a closed tab keeps it.
+void storeChanged() {
+    MAIN_THREAD_EM_ASM({ if (Module.pearlseaStored) Module.pearlseaStored(); });
+}
+
+// The analytics events of the frame, on the page's console (as a debug console shows them); each
+// one was also appended to the event store in /prefs.
+void reportEvents(Game& game) {
+    const auto events = game.analytics().takeReceived();
+    for (const auto& event : events)
+        std::cout << "pearlsea: event " << platform::analytics::eventJsonLine(event) << "\n";
+    if (!events.empty()) storeChanged();
+}
+
 void stop(WebGame& web) {
     emscripten_cancel_main_loop();
     web.window.reset();
@@ -85,6 +101,9 @@ bool finishBoot(WebGame& web) {
     engine.setAudioBackend(std::make_unique<platform::SdlAudioBackend>(
         [&engine](const std::string& line) { engine.console().log(line); }));
     platform::MasterVolume::restore(engine);
+    if (auto* store = dynamic_cast<platform::SqlitePreferences*>(&web.game->store()))
+        store->setOnCommitted(storeChanged);
+    storeChanged();  // what the boot wrote
     if (std::string error; !web.session.start(*web.game, error)) {
         showFailure(error);
         return false;
@@ -137,6 +156,7 @@ void playFrame(WebGame& web) {
         toggleMuteOnKey(engine);
         game.frame(web.session.frameTime(game, static_cast<float>(step)));
         web.session.afterFrame(game);
+        reportEvents(game);
         if (engine.application().quitRequested() || web.session.finished(game)) {
             stop(web);
             return;

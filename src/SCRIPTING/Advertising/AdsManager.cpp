@@ -64,12 +64,12 @@ void AdsManager::DetachEvents() {
 }
 
 void AdsManager::DebugLog(const std::string& line) {
-    if (debugMode) engine().console().log(line);
+    if (debugMode) platform::engine().console().log(line);
 }
 
 void AdsManager::onStart() {
     if (!provider) return;
-    engine().console().log("Initializing " + dynamic_cast<platform::Component&>(*provider).typeName() +
+    platform::engine().console().log("Initializing " + dynamic_cast<platform::Component&>(*provider).typeName() +
                            "...");
     provider->Init();
 }
@@ -109,11 +109,11 @@ LocalDateTime AdsManager::ReadNoAdsDate() {
     if (!stored.empty()) {
         if (!platform::PlayerPrefs::setString(kNoAdsUnreadableKey, stored)) {
             // Nothing is replaced that could not be kept aside; ads still count from now.
-            engine().console().log("NoAdsDateTime: the stored text \"" + stored +
+            platform::engine().console().log("NoAdsDateTime: the stored text \"" + stored +
                                    "\" is not a date-time and cannot be kept aside; it is left as it is");
             return LocalDateTime::now().addSeconds(-1);
         }
-        engine().console().log("NoAdsDateTime: the stored text \"" + stored +
+        platform::engine().console().log("NoAdsDateTime: the stored text \"" + stored +
                                "\" is not a date-time; it is kept under \"" + kNoAdsUnreadableKey +
                                "\" and replaced by the moment before ads start");
     }

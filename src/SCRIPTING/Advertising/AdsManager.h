@@ -9,7 +9,7 @@
 #include "platform/core/LocalDateTime.h"
 #include "platform/hook/Action.h"
 #include "platform/hook/Hook.h"
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 
 class AdsManager : public platform::ComponentOf<AdsManager> {

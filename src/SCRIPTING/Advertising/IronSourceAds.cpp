@@ -25,7 +25,7 @@ platform::Action<Args...> handler(T* target, void (T::*method)(Args...)) {
 }  // namespace
 
 void IronSourceAds::awake() {
-    engine().application().pauseChanged.add(handler(this, &IronSourceAds::OnApplicationPause));
+    platform::engine().application().pauseChanged.add(handler(this, &IronSourceAds::OnApplicationPause));
 }
 
 void IronSourceAds::onEnable() {
@@ -58,13 +58,13 @@ void IronSourceAds::onDisable() {
 }
 
 void IronSourceAds::onDestroy() {
-    engine().application().pauseChanged.remove(handler(this, &IronSourceAds::OnApplicationPause));
+    platform::engine().application().pauseChanged.remove(handler(this, &IronSourceAds::OnApplicationPause));
 }
 
 void IronSourceAds::Init() {
     ads::AdNetwork* network = Services::ads();
     if (!network) {
-        engine().console().log("IronSourceAds: no ad network is installed; no ads this run");
+        platform::engine().console().log("IronSourceAds: no ad network is installed; no ads this run");
         return;
     }
     network->init(kAppKey, {ads::AdUnit::rewardedVideo, ads::AdUnit::interstitial});
@@ -99,7 +99,7 @@ void IronSourceAds::OnApplicationPause(bool isPaused) {
 }
 
 void IronSourceAds::SdkInitializationCompletedEvent() {
-    engine().console().log("Successfull IronSource initializing");
+    platform::engine().console().log("Successfull IronSource initializing");
     if (ads::AdNetwork* network = Services::ads()) network->validateIntegration();
     IAds::InitializationFinished.raise();
 }

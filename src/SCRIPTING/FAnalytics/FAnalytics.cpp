@@ -51,7 +51,7 @@ void FAnalytics::LogEvent(const std::string& val_name, const std::string& param_
 }
 
 void FAnalytics::Flush() {
-    engine().console().log("Analytic initialized successfull stack => " +
+    platform::engine().console().log("Analytic initialized successfull stack => " +
                            std::to_string(events_stack.size()));
     // Set first, so the replay forwards instead of queueing onto the list it walks.
     isAnalyticInitialized = true;

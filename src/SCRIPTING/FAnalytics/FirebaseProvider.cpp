@@ -27,7 +27,7 @@ void FirebaseProvider::Init() {
     if (firebaseInitialized || platform::PlayerPrefs::hasKey(kDependenciesFailKey)) return;
     analytics::AnalyticsService* service = Services::analytics();
     if (!service) {
-        engine().console().log("FirebaseProvider: no analytics service is installed; events stay queued");
+        platform::engine().console().log("FirebaseProvider: no analytics service is installed; events stay queued");
         return;
     }
     // The check answers on the main thread, possibly after this provider is gone.
@@ -48,7 +48,7 @@ void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& 
         IAnalytics::OnInitialized.raise();
         return;
     }
-    engine().console().logError("Could not resolve all Firebase dependencies: " +
+    platform::engine().console().logError("Could not resolve all Firebase dependencies: " +
                                 std::string(analytics::dependencyStatusName(dependencyStatus)));
     platform::PlayerPrefs::setInt(kDependenciesFailKey, 1);
 }

@@ -51,13 +51,13 @@ void UI_Canvas::awake() {
 }
 
 void UI_Canvas::onEnable() {
-    engine().scenes().sceneLoaded.add(
+    platform::engine().scenes().sceneLoaded.add(
         platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
             this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
 
 void UI_Canvas::onDisable() {
-    engine().scenes().sceneLoaded.remove(
+    platform::engine().scenes().sceneLoaded.remove(
         platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
             this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
@@ -73,9 +73,9 @@ void UI_Canvas::start() {
 }
 
 void UI_Canvas::update() {
-    const platform::Input& input = engine().input();
+    const platform::Input& input = platform::engine().input();
     if (input.key(platform::Key::N)) {
-        const float now = engine().clock().time();
+        const float now = platform::engine().clock().time();
         if (timer < now) {
             timer = now + kWinKeyPause;
             Global::isWin = true;
@@ -207,7 +207,7 @@ void UI_Canvas::SceneManagerOnsceneLoaded(platform::Scene& scene, platform::Load
 }
 
 void UI_Canvas::Quit() {
-    engine().application().quit();
+    platform::engine().application().quit();
 }
 
 void UI_Canvas::Next() {
@@ -334,7 +334,7 @@ void UI_Canvas::LevelBtnPressed(int num) {
 
 platform::Routine UI_Canvas::LoadLevel() {
     std::shared_ptr<platform::AsyncOperation> operation =
-        engine().scenes().loadSceneAsync(kLevelScene);
+        platform::engine().scenes().loadSceneAsync(kLevelScene);
     if (!operation) co_return;  // not in the build; the scene manager has said so
     while (!operation->isDone()) {
         const float percent = operation->progress() * 100.0f;
@@ -366,5 +366,5 @@ void UI_Canvas::PlaySound(const char* objectName) {
 }
 
 void UI_Canvas::Log(const std::string& line) {
-    engine().console().log(line);
+    platform::engine().console().log(line);
 }

@@ -10,7 +10,7 @@
 #include "LevelEnvironment.h"
 #include "Refactoring/UI_Chapters.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiWidgets.h"

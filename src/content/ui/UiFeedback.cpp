@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/SceneNames.h"
 #include "content/ui/UiLooks.h"
 #include "content/ui/UiTextures.h"
 
@@ -13,7 +14,7 @@ namespace {
 using platform::ui::CanvasItem;
 using platform::ui::PixelRect;
 
-constexpr const char* kHudPanel = "gameInterface";
+using names::kHudPanel;
 constexpr float kShake = 0.35f;
 constexpr float kBump = 0.3f;
 
@@ -47,8 +48,8 @@ void UiFeedback::locateHud(const std::vector<CanvasItem>& items, float time, int
     for (const CanvasItem& item : items) {
         if (item.panel != kHudPanel) continue;
         hud_.shown = true;
-        if (item.objectName == "Perls" && item.kind == CanvasItem::Kind::Text) hud_.counter = item.rect;
-        if (item.objectName == "Timer" && item.kind == CanvasItem::Kind::Text) hud_.timer = item.rect;
+        if (item.objectName == names::kPerls && item.kind == CanvasItem::Kind::Text) hud_.counter = item.rect;
+        if (item.objectName == names::kTimer && item.kind == CanvasItem::Kind::Text) hud_.timer = item.rect;
         if (item.sprite == "heart" && !heartSeen) {
             hud_.hearts = item.rect;  // the first shown heart
             heartSeen = true;
@@ -127,12 +128,12 @@ void UiFeedback::shapeHud(std::vector<CanvasItem>& items, float time, int height
     for (CanvasItem& item : items) {
         if (item.panel != kHudPanel) continue;
         item.rect.x += shake;
-        if (item.objectName == "Perls" || item.objectName == "PerlsIcon") {
+        if (item.objectName == names::kPerls || item.objectName == names::kPerlsIcon) {
             scaleInPlace(item, bump);
             if (bump > 1 && item.kind == CanvasItem::Kind::Text) item.color = {1.0f, 0.85f, 0.35f, item.color.a};
         } else if (item.sprite == "heart") {
             scaleInPlace(item, heal);
-        } else if (item.objectName == "Timer") {
+        } else if (item.objectName == names::kTimer) {
             // Scaled about its left edge's middle, where it is anchored.
             scaleAbout(item, item.rect.x, item.rect.centerY(), pulse * timerBump);
             if (warn) item.color = {1.0f, 0.32f, 0.28f, item.color.a};

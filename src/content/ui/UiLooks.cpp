@@ -107,20 +107,6 @@ void heart(const CanvasItem& item, Items& out) {
     glyph("\u2665", item.rect.centerX(), item.rect.centerY(), size, item.color, out, std::max(1.5f, size * 0.05f));
 }
 
-// The result pictures carry their words: the scene puts no text on them.
-void resultPicture(const CanvasItem& item, Items& out, bool won) {
-    const PixelRect& r = item.rect;
-    const Color4 fill = (won ? Color4{0.95f, 0.75f, 0.2f, 1} : Color4{0.75f, 0.45f, 0.5f, 1}) * item.color;
-    raised(r, fill, r.height * 0.2f, out, 0.18f);
-    const float size = r.height * 0.42f;
-    UiLooks::text(won ? "You win!" : "You lose", r.centerX(), r.centerY() - size * 0.55f, size, {1, 1, 1, item.color.a},
-                  platform::UiTextAlign::Center, std::max(2.0f, size * 0.045f), out);
-    if (!won) return;
-    for (float side : {-1.0f, 1.0f})
-        glyph("\u2605", r.centerX() + side * r.width * 0.38f, r.centerY(), r.height * 0.42f,
-              {1.0f, 0.97f, 0.8f, item.color.a}, out, 2);
-}
-
 // The chapter and level buttons say what they are: done (a star), the one to play now (warm and
 // breathing), locked (dim slate; the lock is its own item).
 void listButton(const CanvasItem& item, float time, Items& out) {
@@ -272,7 +258,6 @@ void image(const CanvasItem& item, float time, Items& out) {
     if (look == "lock") return lock(item, out);
     if (look == "heart") return heart(item, out);
     if (look == "speaker_on" || look == "speaker_off") return speaker(item, out, look == "speaker_on");
-    if (look == "victory" || look == "defeat") return resultPicture(item, out, look == "victory");
     if (look == "card") return card(item, out);
     if (look == "pearl") {
         // Pearls on the screens float; the HUD's counter icon holds still.

@@ -58,16 +58,20 @@ void LocalDateTime::setNowSource(std::function<LocalDateTime()> source) {
     nowSource() = std::move(source);
 }
 
-LocalDateTime LocalDateTime::systemNow() {
-    timespec clock{};
-    clock_gettime(CLOCK_REALTIME, &clock);
+LocalDateTime LocalDateTime::systemNow() { return fromSystemTime(std::chrono::system_clock::now()); }
+
+LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_point moment) {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(moment.time_since_epoch());
+    const auto wholeSeconds = floor<seconds>(sinceEpoch);
+    const std::time_t secs = static_cast<std::time_t>(wholeSeconds.count());
     std::tm local{};
-    if (!localtime_r(&clock.tv_sec, &local)) return minValue();
+    if (!localtime_r(&secs, &local)) return minValue();
     // A leap second (tm_sec 60) is shown as the last second of its minute.
-    const auto moment = fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                  local.tm_min, std::min(local.tm_sec, 59),
-                                  static_cast<int>(clock.tv_nsec / 1000));
-    return moment.value_or(minValue());
+    const auto civil = fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                 local.tm_min, std::min(local.tm_sec, 59),
+                                 static_cast<int>((sinceEpoch - wholeSeconds).count()));
+    return civil.value_or(minValue());
 }
 
 LocalDateTime LocalDateTime::minValue() { return LocalDateTime(0); }
@@ -125,6 +129,12 @@ std::string LocalDateTime::toText() const {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", date.year, date.month,
                   date.day, hour(), minute(), second(), microsecond());
+    return text;
+}
+
+std::string LocalDateTime::toMillisecondText() const {
+    std::string text = toText();
+    text.resize(text.size() - 3);
     return text;
 }
 

@@ -2,9 +2,11 @@
 // local calendar. There is no time zone arithmetic: "now" is what the system clock shows in the
 // device's zone, and a runner may replace it (e.g. start moment + game time for replays).
 // Text form: ISO 8601 with six fraction digits, "2026-12-23T14:05:09.123456", the same in every
-// locale, so a stored date still reads back after the device's language changes.
+// locale, so a stored date still reads back after the device's language changes. The analytics
+// store keeps three: "2026-12-23T14:05:09.123".
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,8 @@ public:
     // A null source restores the system clock.
     static void setNowSource(std::function<LocalDateTime()> source);
     static LocalDateTime systemNow();
+    // The moment on the device's local calendar (minValue() when the system cannot say).
+    static LocalDateTime fromSystemTime(std::chrono::system_clock::time_point moment);
 
     static LocalDateTime minValue();  // 0001-01-01T00:00:00.000000
     static LocalDateTime maxValue();  // 9999-12-31T23:59:59.999999
@@ -42,6 +46,8 @@ public:
     double secondsSince(const LocalDateTime& other) const;
 
     std::string toText() const;
+    // To the millisecond, cut (not rounded) so a moment never shows in the next second.
+    std::string toMillisecondText() const;
 
     int year() const;
     int month() const;  // 1-12

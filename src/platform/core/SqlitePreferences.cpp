@@ -557,6 +557,7 @@ bool SqlitePreferences::commitHeld(bool written) {
         return false;
     }
     keepWritten();
+    if (onCommitted_) onCommitted_();
     return true;
 }
 
@@ -766,6 +767,7 @@ bool SqlitePreferences::deleteAll() {
         return false;
     }
     mismatchReported_.clear();
+    if (onCommitted_) onCommitted_();
     return true;
 }
 

@@ -78,6 +78,9 @@ public:
     std::size_t heldCount() const { return held_.size(); }
     // For tests: the time that back-off and the quiet spell between lines are measured in.
     void setClock(Clock clock) { now_ = std::move(clock); }
+    // Called after each write that reached the file, so that a copy of it (the browser's
+    // IndexedDB) can follow at once.
+    void setOnCommitted(std::function<void()> listener) { onCommitted_ = std::move(listener); }
 
 private:
     struct Connection;
@@ -162,6 +165,7 @@ private:
     Time lastLine_{};
     bool anyLine_ = false;
     std::size_t writtenUnsaid_ = 0;  // values written since the console said writes stopped
+    std::function<void()> onCommitted_;
 };
 
 // $XDG_DATA_HOME/pearlsea/prefs.db, else ~/.local/share/pearlsea/prefs.db.

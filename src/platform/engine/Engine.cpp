@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -9,8 +8,6 @@
 
 namespace platform {
 namespace {
-
-Engine* currentEngine = nullptr;
 
 constexpr int kMaxFixedStepsPerFrame = 50;
 
@@ -27,10 +24,7 @@ Engine::Engine()
       audio_(std::make_unique<NullAudioBackend>()),
       scenes_(*this),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1, Scene::Kind::Persistent)),
-      prefabs_(std::make_unique<Scene>(*this, "Prefabs", -1, Scene::Kind::Prefabs)) {
-    assert(!currentEngine && "Only one Engine may exist at a time: destroy the old one first");
-    currentEngine = this;
-}
+      prefabs_(std::make_unique<Scene>(*this, "Prefabs", -1, Scene::Kind::Prefabs)) {}
 
 Engine::~Engine() {
     routines_.clear();
@@ -43,15 +37,7 @@ Engine::~Engine() {
     persistent_.reset();
     prefabs_.reset();
     console_.flushRepeats();
-    currentEngine = nullptr;
 }
-
-Engine& Engine::current() {
-    assert(currentEngine && "No Engine exists: create one before using scene objects");
-    return *currentEngine;
-}
-
-bool Engine::exists() { return currentEngine != nullptr; }
 
 void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
     audio_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();

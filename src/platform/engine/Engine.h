@@ -4,8 +4,8 @@
 //   (fixedUpdate, collision, trigger callbacks) -> frame ticks -> routines -> late ticks ->
 //   deferred destroys -> scene activation -> the bodies added in the frame enter the collision world.
 // What moved in the last physics tick is drawn between its two last states (DrawInterpolation).
-// Exactly one engine exists at a time; game code reaches it through Engine::current(). Scene
-// objects and the services beside them see it only as their SceneHost.
+// Exactly one engine exists at a time; the code above the scene layer reaches it through engine().
+// Scene objects and the services beside them see it only as their SceneHost.
 #pragma once
 
 #include <array>
@@ -24,7 +24,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/hook/Hook.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 #include "platform/scene/SceneManager.h"
@@ -39,9 +39,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    static Engine& current();  // asserts when no engine exists
-    static bool exists();
 
     DebugConsole& console() { return console_; }
     GameClock& clock() { return clock_; }
@@ -186,6 +183,10 @@ public:
     bool inFrame() const { return inFrame_; }
 };
 
+
+// The engine of the process, for the game, content, scenes and runners: the scene objects' one
+// SceneHost, seen whole. Asserts when none exists (SceneHost::exists() tells).
+Engine& engine();
 
 template <class Visit>
 void Engine::forEachWithTag(std::string_view tag, Visit&& visit) {

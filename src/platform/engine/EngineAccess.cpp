@@ -1,13 +1,9 @@
-// The engine behind a scene, an object or a component, for the code above the scene layer (game,
-// content, runners). The scene layer itself knows only its SceneHost, which the engine is.
+// The engine behind the scene objects, for the code above the scene layer. The scene layer keeps
+// the one pointer (SceneHost::current()); the engine is the only SceneHost there is.
 #include "platform/engine/Engine.h"
 
 namespace platform {
 
-Engine& Scene::engine() const { return static_cast<Engine&>(host()); }
-
-Engine& GameObject::engine() const { return static_cast<Engine&>(host()); }
-
-Engine& Component::engine() const { return static_cast<Engine&>(host()); }
+Engine& engine() { return static_cast<Engine&>(SceneHost::current()); }
 
 }  // namespace platform

@@ -464,7 +464,7 @@ struct PhysicsWorld::World {
     }
 };
 
-PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()), engine_(engine) {}
+PhysicsWorld::PhysicsWorld(SceneHost& host) : world_(std::make_unique<World>()), host_(host) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies)
@@ -517,7 +517,7 @@ std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 namespace {
 
 // components: a buffer for the object's components as they were when the contact was found.
-void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool enter,
+void dispatchTrigger(SceneHost& host, Collider& self, Collider& other, bool enter,
                      std::vector<std::shared_ptr<Component>>& components) {
     std::shared_ptr<GameObject> keep = self.gameObject().shared_from_this();
     components.assign(keep->components().begin(), keep->components().end());
@@ -528,7 +528,7 @@ void dispatchTrigger(SceneHost& engine, Collider& self, Collider& other, bool en
     for (const auto& component : components) {
         if (!(component->callbackBits() & kHasTriggers) || !component->isActiveAndEnabled()) continue;
         if (!other.body()) return;  // the other side went away during a callback
-        engine.guard(*component, enter ? "onTriggerEnter" : "onTriggerStay", [&] {
+        host.guard(*component, enter ? "onTriggerEnter" : "onTriggerStay", [&] {
             if (enter)
                 component->onTriggerEnter(other);
             else
@@ -573,8 +573,8 @@ void PhysicsWorld::step() {
         bool enter = !std::binary_search(previous.begin(), previous.end(), pair);
         std::shared_ptr<Component> keepA = a.shared_from_this();
         std::shared_ptr<Component> keepB = b.shared_from_this();
-        dispatchTrigger(engine_, a, b, enter, w.components);
-        if (a.body() && b.body()) dispatchTrigger(engine_, b, a, enter, w.components);
+        dispatchTrigger(host_, a, b, enter, w.components);
+        if (a.body() && b.body()) dispatchTrigger(host_, b, a, enter, w.components);
     }
 }
 

@@ -27,7 +27,7 @@ public:
     // Contact pairs the collision world has room for before it takes more from the heap.
     static constexpr int kPooledPairs = 256;
 
-    explicit PhysicsWorld(SceneHost& engine);
+    explicit PhysicsWorld(SceneHost& host);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -53,7 +53,7 @@ public:
 private:
     struct World;
     std::unique_ptr<World> world_;
-    SceneHost& engine_;
+    SceneHost& host_;
 };
 
 }  // namespace platform

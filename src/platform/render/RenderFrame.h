@@ -11,13 +11,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Color4.h"
 #include "platform/core/Vector3.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/Skybox.h"
 
 namespace platform {
-
-using Color4 = glm::vec4;  // rgba 0..1
 
 // An RGBA image, 8 bits a channel, rows from the top. UI images use it as their texture; the GL
 // backend hands screenshots back in it.

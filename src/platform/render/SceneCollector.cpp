@@ -128,7 +128,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
     draw.emission = material->emission;
     draw.additive = material->additive;
     const Vector3 position(draw.model[3]);
-    const Motion* swimmer = nullptr;
+    const SwimState* swimmer = nullptr;
     if (material->anchor && !haveAnchor_) {
         frame.anchor = position;
         haveAnchor_ = true;
@@ -148,7 +148,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
             break;
         case platform::Motion::Swim:
             if (effects_) {
-                Motion& state = motionOf(object, position, Vector3(draw.model[2]));
+                SwimState& state = swimStateOf(object, position, Vector3(draw.model[2]));
                 swimmer = &state;
                 draw.effect = DrawEffect::Swim;
                 const float vigour = std::min(state.speed / 8.0f, 1.0f);
@@ -195,8 +195,9 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
     frame.meshes.push_back(std::move(draw));
 }
 
-SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const Vector3& position, const Vector3& forward) {
-    Motion& state = motions_[&object];
+SceneCollector::SwimState& SceneCollector::swimStateOf(const GameObject& object, const Vector3& position,
+                                                      const Vector3& forward) {
+    SwimState& state = swimStates_[&object];
     // A model scaled to nothing (the blink of a hit) has no heading: it keeps the last one. A NaN
     // here would stay in the bank for good and the fish would never be drawn again.
     const bool heading = std::hypot(forward.x, forward.z) > 1e-6f;
@@ -233,8 +234,8 @@ SceneCollector::Motion& SceneCollector::motionOf(const GameObject& object, const
     return state;
 }
 
-void SceneCollector::addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
-                                  RenderFrame& frame) {
+void SceneCollector::addHighlight(const Highlight& highlight, const SwimState* state, const Vector3& position,
+                                  MeshDraw& draw, RenderFrame& frame) {
     if (highlight.opacity < 1.0f) draw.tint.a = std::min(draw.tint.a, std::max(highlight.opacity, 0.05f));
     if (highlight.ghost > 0.0f) addGhost(highlight.ghost, position, draw, frame);
     if (highlight.glow > 0.0f) {
@@ -345,8 +346,8 @@ void SceneCollector::addWaterEffects(RenderFrame& frame) {
 }
 
 void SceneCollector::forgetGone() {
-    for (auto it = motions_.begin(); it != motions_.end();)
-        it = collects_ - it->second.seen > 120 ? motions_.erase(it) : std::next(it);
+    for (auto it = swimStates_.begin(); it != swimStates_.end();)
+        it = collects_ - it->second.seen > 120 ? swimStates_.erase(it) : std::next(it);
 }
 
 }  // namespace platform

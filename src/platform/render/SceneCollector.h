@@ -36,7 +36,7 @@ public:
     void scatter(const GameObject& object, float now);
 
 private:
-    struct Motion {
+    struct SwimState {
         Vector3 lastPosition{0.0f};
         float lastYaw = 0.0f;
         float speed = 0.0f;  // smoothed, units a second
@@ -50,9 +50,9 @@ private:
     };
 
     void addDraw(const GameObject& object, const MeshHandle& mesh, const MaterialHandle& material, RenderFrame& frame);
-    Motion& motionOf(const GameObject& object, const Vector3& position, const Vector3& forward);
+    SwimState& swimStateOf(const GameObject& object, const Vector3& position, const Vector3& forward);
     void addWaterEffects(RenderFrame& frame);
-    void addHighlight(const Highlight& highlight, const Motion* state, const Vector3& position, MeshDraw& draw,
+    void addHighlight(const Highlight& highlight, const SwimState* state, const Vector3& position, MeshDraw& draw,
                       RenderFrame& frame);
     void addGhost(float amount, const Vector3& position, MeshDraw& draw, RenderFrame& frame);
     void forgetGone();
@@ -66,7 +66,7 @@ private:
     float shakeLength_ = 0.3f;  // of the last shake begun
     void shakeCamera(RenderFrame& frame, float now);
     BurstEffects bursts_;
-    std::unordered_map<const GameObject*, Motion> motions_;
+    std::unordered_map<const GameObject*, SwimState> swimStates_;
     MeshHandle snow_, bubbles_, glow_, shadow_;
     int snowCount_ = 0;
     int vents_ = 0;

@@ -1,7 +1,7 @@
 #include "platform/scene/Component.h"
 
 #include "platform/scene/GameObject.h"
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 

@@ -35,7 +35,6 @@ public:
 
     GameObject& gameObject() const;
     SceneHost& host() const;
-    Engine& engine() const;  // for the code above the scene layer
     const std::string& name() const;  // the object's name
     // Enabled components of active objects get callbacks; a disabled renderer is not drawn.
     bool enabled() const { return enabled_; }

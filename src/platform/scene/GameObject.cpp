@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/routine/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 
@@ -278,8 +278,8 @@ Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, 
 }
 
 Ref<GameObject> instantiate(const GameObject& original) {
-    SceneHost& engine = SceneHost::current();
-    Ref<GameObject> copy = GameObject::cloneInto(original, engine.activeScene(), nullptr);
+    SceneHost& host = SceneHost::current();
+    Ref<GameObject> copy = GameObject::cloneInto(original, host.activeScene(), nullptr);
     copy->setPosition(original.position());
     copy->setRotation(original.rotation());
     return copy;
@@ -291,8 +291,8 @@ Ref<GameObject> instantiate(const GameObject& original, GameObject& parent) {
 
 Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
                             const Quaternion& rotation, GameObject* parent) {
-    SceneHost& engine = SceneHost::current();
-    Scene& scene = parent ? parent->scene() : engine.activeScene();
+    SceneHost& host = SceneHost::current();
+    Scene& scene = parent ? parent->scene() : host.activeScene();
     Ref<GameObject> copy = GameObject::cloneInto(original, scene, parent);
     copy->setPosition(position);
     copy->setRotation(rotation);

@@ -101,7 +101,6 @@ public:
 
     Scene& scene() const { return *scene_; }
     SceneHost& host() const;
-    Engine& engine() const;  // for the code above the scene layer
     std::uint64_t serial() const { return serial_; }   // creation order, unique per engine
     bool isDestroyPending() const { return destroyPending_; }
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }

@@ -28,7 +28,6 @@ public:
     Kind kind() const { return kind_; }
     bool isPrefabs() const { return kind_ == Kind::Prefabs; }
     SceneHost& host() const { return host_; }
-    Engine& engine() const;  // for the code above the scene layer
 
     // A new, empty, active object in this scene (optionally under parent, keeping local values 0).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);

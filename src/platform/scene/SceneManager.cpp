@@ -24,14 +24,14 @@ const SceneManager::Definition* SceneManager::definition(int buildIndex) const {
 
 bool SceneManager::request(const Definition* definition, std::shared_ptr<AsyncOperation> operation) {
     pending_.push_back({definition, std::move(operation)});
-    if (!engine_.inFrame() && !pending_.back().operation) step(0.0f);
+    if (!host_.inFrame() && !pending_.back().operation) step(0.0f);
     return true;
 }
 
 bool SceneManager::loadScene(std::string_view name) {
     const Definition* found = definition(name);
     if (!found) {
-        engine_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
+        host_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
         return false;
     }
     return request(found, nullptr);
@@ -40,7 +40,7 @@ bool SceneManager::loadScene(std::string_view name) {
 bool SceneManager::loadScene(int buildIndex) {
     const Definition* found = definition(buildIndex);
     if (!found) {
-        engine_.console().log("SCENE: no scene with build index " + std::to_string(buildIndex));
+        host_.console().log("SCENE: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
     return request(found, nullptr);
@@ -49,7 +49,7 @@ bool SceneManager::loadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
     const Definition* found = definition(name);
     if (!found) {
-        engine_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
+        host_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
         return nullptr;
     }
     auto operation = std::make_shared<AsyncOperation>();
@@ -58,7 +58,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
 }
 
 Scene* SceneManager::activeScene() const {
-    Scene& scene = engine_.activeScene();
+    Scene& scene = host_.activeScene();
     return scene.kind() == Scene::Kind::Loaded ? &scene : nullptr;
 }
 
@@ -76,7 +76,7 @@ void SceneManager::step(float /*deltaSeconds*/) {
         }
         Pending current = next;
         pending_.pop_front();
-        engine_.activateScene(*current.definition);
+        host_.activateScene(*current.definition);
         if (current.operation) current.operation->finish();
         if (!pending_.empty()) return;  // the next load starts in the next frame
     }

@@ -28,7 +28,7 @@ public:
         std::function<void(Scene&)> build;
     };
 
-    explicit SceneManager(SceneHost& host) : engine_(host) {}
+    explicit SceneManager(SceneHost& host) : host_(host) {}
 
     // Build settings: scenes get build indices in the order they are added.
     void addScene(std::string name, std::function<void(Scene&)> build);
@@ -63,7 +63,7 @@ private:
     };
     bool request(const Definition* definition, std::shared_ptr<AsyncOperation> operation);
 
-    SceneHost& engine_;
+    SceneHost& host_;
     std::vector<Definition> definitions_;
     std::deque<Pending> pending_;
 };

@@ -5,13 +5,12 @@
 
 #include <string>
 
+#include "platform/core/Color4.h"
 #include "platform/core/Vector3.h"
 #include "platform/hook/Hook.h"
 #include "platform/scene/Component.h"
 
 namespace platform::ui {
-
-using Color4 = glm::vec4;  // rgba 0..1
 
 // Where a widget sits relative to its parent's rectangle, in reference pixels: anchors and pivot
 // 0..1 from the bottom left, position of the pivot from the anchor point, size added to the

@@ -2,6 +2,7 @@
 // replaceable "now".
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -149,6 +150,31 @@ TEST(LocalDateTime, NowGoesThroughTheInstalledSourceUntilItIsRemoved) {
     const LocalDateTime after = LocalDateTime::systemNow();
     EXPECT_LE(before, now);
     EXPECT_LE(now, after);
+}
+
+// The analytics store's form: three fraction digits, cut so that a moment never shows in the
+// next millisecond (or, at .9995, the next second).
+TEST(LocalDateTime, MillisecondTextKeepsMillisecondsZeroPaddedAndCut) {
+    using namespace std::chrono;
+    struct Case {
+        const char* why;
+        microseconds fraction;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {"zero padded", milliseconds{5}, "07.005"},
+        {"cut, not rounded", milliseconds{5} + microseconds{999}, "07.005"},
+        {"the second's last millisecond stays in it", microseconds{999'999}, "07.999"},
+    };
+    for (const Case& c : cases) {
+        const sys_time<microseconds> moment =
+            sys_days{year{2024} / May / 1} + hours{14} + minutes{3} + seconds{7} + c.fraction;
+        const std::string text = LocalDateTime::fromSystemTime(moment).toMillisecondText();
+        ASSERT_EQ(text.size(), std::string("2024-05-01T14:03:07.005").size()) << c.why << ": " << text;
+        // Seconds and their fractions are the same in every time zone.
+        EXPECT_EQ(text.substr(text.size() - 6), c.ends) << c.why << ": " << text;
+        EXPECT_EQ(text[10], 'T') << text;
+    }
 }
 
 TEST(LocalDateTime, SystemNowIsTheLocalCalendarOfTheSystemClock) {

@@ -60,7 +60,7 @@ public:
 
 private:
     void run() {
-        const int now = static_cast<int>(engine().clock().frameCount());
+        const int now = static_cast<int>(platform::engine().clock().frameCount());
         if (!act || now < frame) return;
         ranAt = now;
         std::exchange(act, {})();

@@ -25,7 +25,7 @@ struct Timed : platform::ComponentOf<Timed> {
         marks.push_back("next frame " + now());
     }
     Routine loads() {
-        operation = engine().scenes().loadSceneAsync("level");
+        operation = platform::engine().scenes().loadSceneAsync("level");
         while (!operation->isDone()) {
             marks.push_back("progress " + std::to_string(static_cast<int>(operation->progress() * 100)));
             co_await NextFrame{};
@@ -33,7 +33,7 @@ struct Timed : platform::ComponentOf<Timed> {
         marks.push_back("loaded");
     }
     Routine waitsForTheLoad() {
-        co_await WaitUntilDone{engine().scenes().loadSceneAsync("level")};
+        co_await WaitUntilDone{platform::engine().scenes().loadSceneAsync("level")};
         marks.push_back("loaded at " + now());
     }
     Routine throws() {
@@ -41,7 +41,7 @@ struct Timed : platform::ComponentOf<Timed> {
         GameObject::find("absent")->setActive(false);
         marks.push_back("unreachable");
     }
-    std::string now() const { return std::to_string(engine().clock().frameCount()); }
+    std::string now() const { return std::to_string(platform::engine().clock().frameCount()); }
 };
 
 TEST_F(EngineTest, RoutinesResumeAtTheRightGameTime) {

@@ -6,11 +6,14 @@
 #include <stdexcept>
 
 #include "platform/core/DirectorySync.h"
-#include "platform/sdk/analytics/LocalDateTime.h"
+#include "platform/core/LocalDateTime.h"
 
 namespace platform::analytics {
 
 namespace {
+
+// An event's time is the device's clock, never a replay's stand-in for "now".
+std::string eventTimeNow() { return LocalDateTime::systemNow().toMillisecondText(); }
 
 DependencyStatus statusFor(StoreError::Kind kind) {
     switch (kind) {
@@ -73,7 +76,7 @@ DependencyResult AnalyticsService::runCheck() {
 }
 
 bool AnalyticsService::storeTakesWritesLocked(StoreError& error) {
-    if (openStoreLocked(error) && store_->probeWrite(localDateTimeNow(), error)) return true;
+    if (openStoreLocked(error) && store_->probeWrite(eventTimeNow(), error)) return true;
     store_.reset();
     return false;
 }
@@ -126,7 +129,7 @@ void AnalyticsService::logEvent(std::string_view name, std::vector<Parameter> pa
     std::lock_guard lock(mutex_);
     if (!collecting_ && everCollected_) return;
     // The time is taken under the lock, so stored order and times agree.
-    Event event{localDateTimeNow(), std::string(name), std::move(params)};
+    Event event{eventTimeNow(), std::string(name), std::move(params)};
     if (!collecting_) {
         waiting_.push_back(std::move(event));
         if (waiting_.size() > kWaitingLimit) waiting_.pop_front();

@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/sdk/TestSupport.h"
 #include "platform/sdk/analytics/EventJson.h"
-#include "platform/sdk/analytics/LocalDateTime.h"
 
 namespace platform::analytics {
 namespace {
@@ -60,17 +58,6 @@ TEST(EventJson, TextThatIsNotUtf8IsPrintedNotThrown) {
     std::string line;
     ASSERT_NO_THROW(line = eventJsonLine(event));
     EXPECT_NE(line.find("\"name\":\"bad\""), std::string::npos) << line;
-}
-
-TEST(LocalDateTime, KeepsMillisecondsAndZeroPads) {
-    using namespace std::chrono;
-    const sys_time<milliseconds> moment = sys_days{year{2024} / May / 1} + hours{14} + minutes{3} +
-                                          seconds{7} + milliseconds{5};
-    const std::string text = localDateTimeText(moment);
-    ASSERT_EQ(text.size(), std::string("2024-05-01T14:03:07.005").size()) << text;
-    // Seconds and milliseconds are the same in every time zone.
-    EXPECT_EQ(text.substr(text.size() - 6), "07.005") << text;
-    EXPECT_EQ(text[10], 'T');
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "app/running/CommandLine.h"
+
+#include "app/sessions/InputScript.h"
+#include "app/autoplay/SkillProfile.h"
+#include "app/running/WhatIf.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+template <class T>
+std::optional<T> number(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+struct Parser {
+    const std::vector<std::string>& args;
+    std::size_t index = 0;
+    Options options;
+    std::optional<ParseError> error;
+
+    bool fail(std::string message) {
+        if (!error) error = ParseError{std::move(message)};
+        return false;
+    }
+    // The value after the option at index.
+    std::optional<std::string> value(const std::string& option) {
+        if (index + 1 >= args.size()) {
+            fail(option + " needs a value");
+            return std::nullopt;
+        }
+        return args[++index];
+    }
+    bool readInt(const std::string& option, int& out, int min, int max) {
+        auto text = value(option);
+        if (!text) return false;
+        auto parsed = number<int>(*text);
+        if (!parsed || *parsed < min || *parsed > max)
+            return fail(option + " wants a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not '" + *text + "'");
+        out = *parsed;
+        return true;
+    }
+    bool readDouble(const std::string& option, double& out, double min, double max, bool minOpen = false) {
+        auto text = value(option);
+        if (!text) return false;
+        auto parsed = number<double>(*text);
+        if (!parsed || *parsed > max || *parsed < min || (minOpen && *parsed == min))
+            return fail(option + " wants a number " + (minOpen ? "above " : "from ") + std::to_string(min) +
+                        " to " + std::to_string(max) + ", not '" + *text + "'");
+        out = *parsed;
+        return true;
+    }
+    bool readText(const std::string& option, std::string& out) {
+        auto text = value(option);
+        if (!text) return false;
+        if (text->empty()) return fail(option + " needs a non-empty value");
+        out = *text;
+        return true;
+    }
+    bool readSize(const std::string& option) {
+        auto text = value(option);
+        if (!text) return false;
+        auto x = text->find('x');
+        auto w = x == std::string::npos ? std::nullopt : number<int>(text->substr(0, x));
+        auto h = x == std::string::npos ? std::nullopt : number<int>(text->substr(x + 1));
+        if (!w || !h || *w < 160 || *h < 120 || *w > 7680 || *h > 4320)
+            return fail(option + " wants WIDTHxHEIGHT between 160x120 and 7680x4320, not '" + *text + "'");
+        options.width = *w;
+        options.height = *h;
+        return true;
+    }
+    bool readFrameList(const std::string& option, std::vector<int>& out) {
+        auto text = value(option);
+        if (!text) return false;
+        std::size_t at = 0;
+        while (at <= text->size()) {
+            const std::size_t comma = std::min(text->find(',', at), text->size());
+            auto frame = number<int>(text->substr(at, comma - at));
+            if (!frame || *frame < 1 || *frame > 100000000)
+                return fail(option + " wants frame numbers from 1 to 100000000 parted by commas, not '" + *text + "'");
+            out.push_back(*frame);
+            at = comma + 1;
+        }
+        return true;
+    }
+    bool readPref(const std::string& option) {
+        auto text = value(option);
+        if (!text) return false;
+        auto equals = text->find('=');
+        if (equals == std::string::npos || equals == 0)
+            return fail(option + " wants KEY=VALUE, not '" + *text + "'");
+        options.prefs.emplace_back(text->substr(0, equals), text->substr(equals + 1));
+        return true;
+    }
+
+    bool readSkill(const std::string& option) {
+        if (!readText(option, options.skill)) return false;
+        if (!SkillProfile::named(options.skill))
+            return fail(option + " wants one of " + SkillProfile::names() + ", not '" + options.skill + "'");
+        return true;
+    }
+    bool readWhatIf(const std::string& option) {
+        auto text = value(option);
+        if (!text) return false;
+        Levels::Constants constants;
+        std::string why;
+        if (!WhatIf::apply(*text, constants, why)) return fail(option + ": " + why);
+        options.whatIf.push_back(*text);
+        return true;
+    }
+
+    bool one() {
+        const std::string& a = args[index];
+        const std::map<std::string, bool*> flags = {
+            {"--headless", &options.headless},     {"--print-prefs", &options.printPrefs},
+            {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
+            {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
+            {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
+            {"--autoplay-sweep", &options.autoplaySweep}, {"--autoplay-chapter", &options.autoplayChapter},
+        };
+        if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
+        if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, InputScript::kLastFrame);
+        if (a == "--dt") return readDouble(a, options.dt, 0.0, 1.0, true);
+        if (a == "--prefs") return readText(a, options.prefsPath);
+        if (a == "--seed") {
+            int seed = 0;
+            if (!readInt(a, seed, 0, 2147483647)) return false;
+            options.seed = static_cast<unsigned>(seed);
+            return true;
+        }
+        if (a == "--trace") return readText(a, options.tracePath);
+        if (a == "--pref") return readPref(a);
+        if (a == "--input") return readText(a, options.inputPath);
+        if (a == "--analytics") return readText(a, options.analyticsPath);
+        if (a == "--ads-fill") return readDouble(a, options.adsFill, 0.0, 1.0);
+        if (a == "--ads-delay") return readDouble(a, options.adsDelay, 0.0, 3600.0);
+        if (a == "--ads-show") return readDouble(a, options.adsShow, 0.0, 3600.0);
+        if (a == "--screenshot") return readText(a, options.screenshotPath);
+        if (a == "--shots") return readFrameList(a, options.shotFrames);
+        if (a == "--size") return readSize(a);
+        if (a == "--autoplay-levels") return readInt(a, options.autoplayLevels, 0, 1000000);
+        if (a == "--results") return readText(a, options.resultsPath);
+        if (a == "--skill") return readSkill(a);
+        if (a == "--what-if") return readWhatIf(a);
+        if (a == "--record") return readText(a, options.recordPath);
+        if (a == "--replay") return readText(a, options.replayPath);
+        return fail("unknown argument '" + a + "'");
+    }
+};
+
+}  // namespace
+
+std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string>& args) {
+    Parser parser{args, 0, Options{}, std::nullopt};
+    for (; parser.index < args.size(); ++parser.index)
+        if (!parser.one()) return *parser.error;
+    const Options& o = parser.options;
+    if (o.headless && !o.screenshotPath.empty())
+        return ParseError{"--screenshot renders in a window and cannot be combined with --headless"};
+    if (!o.replayPath.empty() && (o.autoplay || !o.inputPath.empty() || !o.recordPath.empty() || o.seed ||
+                                  !o.prefs.empty()))
+        return ParseError{"--replay brings its own seed, preferences and input: it cannot be combined with "
+                          "--autoplay, --input, --record, --seed or --pref"};
+    if (!o.shotFrames.empty() && o.screenshotPath.empty())
+        return ParseError{"--shots saves frames of a --screenshot run: give --screenshot FILE too"};
+    if (!o.whatIf.empty() && (!o.recordPath.empty() || !o.replayPath.empty()))
+        return ParseError{"--what-if changes the level formula for a balance run: a session made or replayed "
+                          "with it would not be the game's, so it cannot be combined with --record or --replay"};
+    if ((o.skill != "ace" || o.autoplayChapter) && !o.autoplay)
+        return ParseError{"--skill and --autoplay-chapter are for the autoplayer: give --autoplay too"};
+    if (o.autoplay && !o.inputPath.empty())
+        return ParseError{"--autoplay and --input both want the controls: give one of them"};
+    return parser.options;
+}
+
+std::string usage() {
+    return "usage: pearlsea [options]\n"
+           "  (no options)            open the game window\n"
+           "  --headless              run without window or sound\n"
+           "  --frames N              frames to run headless or for a screenshot (default 600)\n"
+           "  --dt SECONDS            frame time of a headless run (default 1/60)\n"
+           "  --prefs PATH            preferences store (default: the user's data directory)\n"
+           "  --seed N                seed the shared random generator (replays)\n"
+           "  --trace FILE            write one JSON object per frame (JSON Lines)\n"
+           "  --pref KEY=VALUE        write a preference before start-up (repeatable)\n"
+           "  --print-prefs           print every stored preference as JSON and exit\n"
+           "  --input FILE            scripted input, one command a line\n"
+           "  --analytics PATH        analytics event store (default: beside the preferences)\n"
+           "  --print-analytics       print every stored analytics event as JSON Lines and exit\n"
+           "  --analytics-fail        the analytics dependency check reports unavailable\n"
+           "  --ads-fill RATE         chance 0..1 that an ad load succeeds (default 1)\n"
+           "  --ads-delay SECONDS     ad network initialisation and load delay (default 1)\n"
+           "  --ads-show SECONDS      a shown ad closes itself after this long headless (default 2)\n"
+           "  --ads-off               the ad network never answers\n"
+           "  --screenshot FILE       render N frames in a window, save the last as PNG, exit\n"
+           "  --shots N,N,...         with --screenshot, also save these frames (FILE-N.png)\n"
+           "  --size WxH              window size (default 1280x720)\n"
+           "  --gles                  use an OpenGL ES 3.0 context\n"
+           "  --fps                   print frame-time figures at exit\n"
+           "  --autoplay              a built-in player plays the chapter and level of the store\n"
+           "                          (--pref CHAPTER_CURRENT=C --pref LEVEL_CURRENT=L)\n"
+           "  --autoplay-levels N     the autoplayer quits after N level results\n"
+           "  --autoplay-sweep        after each result it plays the next level button, won or lost\n"
+           "  --autoplay-chapter      the autoplayer quits once it has completed its chapter\n"
+           "  --skill NAME            the autoplayer's skill: ace (default), casual or regular\n"
+           "  --results FILE          one JSON line per level played: parameters and outcome\n"
+           "  --what-if KEY=VALUE     design tool: a level formula constant changed for this run only\n"
+           "                          (time-floor, draw-low, draw-top, health-per-second, health-extra)\n"
+           "  --record FILE           write the session (seed, store, frame times, input) to FILE\n"
+           "  --replay FILE           play a recorded session again, frame for frame\n";
+}
+
+}  // namespace app
