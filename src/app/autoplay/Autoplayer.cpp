@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -40,29 +39,28 @@ constexpr float kClockFrom = 0.5f;     // share of the time used from which the 
 constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
 constexpr int kClockSearchTime = 20;   // in levels of at least this many seconds
 
-
-// The bell of a heading band is exp(-(off / width)^2 / 2). bestAim leaves out terms that cannot
-// change its floats. Below -104 glibc's expf gives exactly 0
-// (it does for every argument under -103.97). Below -20 the bell is under 2.1e-9, so a term is
-// under its weight times kFarLobe; a term under 2^-26 of the sum's size is lost in rounding, for
-// any normal sum, also one just above a power of two.
+// The bell of a heading band is exp(-(off / width)^2 / 2); bestAim leaves out the terms that
+// cannot change its floats. Below -104 glibc's expf gives exactly 0 (it does for every argument
+// under -103.97). Below -20 the bell is under 2.1e-9, so a term is under its weight times
+// kFarLobe, and a term under 2^-26 of the sum's size is lost in rounding, for any normal sum, also
+// one just above a power of two.
 constexpr float kNoLobe = -104.0f;
-constexpr int kHeadings = Autoplayer::kHeadings;
+constexpr float kFar = -20.0f;
+constexpr float kFarLobe = 2.2e-9f;
+constexpr float kUnseenShare = 1.0f / 67108864.0f;  // 2^-26
 
+constexpr int kHeadings = Autoplayer::kHeadings;
 constexpr std::array<float, kHeadings> kHeadingTable = [] {
     std::array<float, kHeadings> table{};
     for (int i = 0; i < kHeadings; ++i) table[static_cast<std::size_t>(i)] = static_cast<float>(i - kHeadings / 2) * 5.0f;
     return table;
 }();
 
+float headingOf(int index) { return kHeadingTable[static_cast<std::size_t>(index)]; }
+
 // How far a rough score can lie from the exact one, given the sum of its terms' sizes: the
 // rough terms' error (under 1e-4 of each) and both sums' rounding, with room to spare.
 [[gnu::always_inline]] inline float roughError(float size) { return 2e-3f * size + 1e-30f; }
-
-float headingOf(int index) { return kHeadingTable[static_cast<std::size_t>(index)]; }
-constexpr float kFar = -20.0f;
-constexpr float kFarLobe = 2.2e-9f;
-constexpr float kUnseenShare = 1.0f / 67108864.0f;  // 2^-26
 
 // A point the fish cannot reach without braking: inside the circle it turns on towards that side.
 bool insideTurn(const Sighting& seen) {
@@ -80,7 +78,6 @@ int digitsOf(std::string_view text) {
         if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
     return value;
 }
-
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 // It sees what a player sees (PlayerView and the HUD's labels), never moves an object or writes
 // game state, never holds the win key N, and draws no number from the game's shared generator:
 // its own small generator is seeded with the run's seed, so the same seed gives the same play.
+// A skill profile (SkillProfile) makes it react later, notice less and press keys more coarsely;
+// the default one, "ace", plays as it always has.
 #pragma once
 
 #include <array>
