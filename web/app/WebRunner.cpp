@@ -14,10 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/RunSession.h"
-#include "app/RunnerKeys.h"
-#include "app/UiCollector.h"
+#include "app/running/FrameStep.h"
+#include "app/running/Game.h"
+#include "app/sessions/RunSession.h"
+#include "app/running/RunnerKeys.h"
+#include "app/view/UiCollector.h"
 #include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
@@ -147,17 +148,15 @@ void playFrame(WebGame& web) {
         toggleMuteOnKey(engine);
         input.beginFrame();
     } else {
-        std::string error;
-        if (web.session.beforeFrame(game, error) != 0) {
-            showFailure(error);
+        FrameStep frameStep(game, web.session);
+        const FrameStep::Result result = frameStep.play(static_cast<float>(step));
+        if (result == FrameStep::Result::Failed) {
+            showFailure(frameStep.error());
             stop(web);
             return;
         }
-        toggleMuteOnKey(engine);
-        game.frame(web.session.frameTime(game, static_cast<float>(step)));
-        web.session.afterFrame(game);
         reportEvents(game);
-        if (engine.application().quitRequested() || web.session.finished(game)) {
+        if (result == FrameStep::Result::Stopped) {
             stop(web);
             return;
         }

@@ -3,7 +3,7 @@
 // may block the page's thread: the boot worker is polled, never joined while it runs.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "app/running/CommandLine.h"
 
 namespace app {
 
