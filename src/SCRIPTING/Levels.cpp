@@ -19,6 +19,8 @@ int truncated(float value) {
 
 }  // namespace
 
+Levels::Constants Levels::constants_;
+
 const std::vector<Levels::LevelRow>& Levels::levelRange() {
     static const std::vector<LevelRow> table = {
         {0, 0, 5, 300, 30},   {0, 1, 5, 350, 40},   {0, 2, 5, 400, 50},   {0, 3, 5, 500, 70},
@@ -56,14 +58,15 @@ void Levels::reloadFromTable(int chapter, int level) {
 void Levels::reloadFromFormula(int chapter, int level) {
     const auto levelNumber = static_cast<float>(level);
     const auto chapterNumber = static_cast<float>(chapter);
+    const Constants& c = constants_;
     float a = std::sin(levelNumber) * levelNumber * 3.0f + 30.0f;
-    a = std::max(a, 10.0f);
+    a = std::max(a, c.timeFloor);
     TIME = truncated(a);
     // From chapter 6 on, 8 - chapter falls below 2.5 (and to 0 or below from chapter 8), which
     // would allow a zero or negative divisor: the draw then stays at 2.5, the largest target.
-    const float upper = std::max(8.0f - chapterNumber, 2.5f);
-    const float r = platform::Random::shared().range(2.5f, upper);
+    const float upper = std::max(c.drawTop - chapterNumber, c.drawLow);
+    const float r = platform::Random::shared().range(c.drawLow, upper);
     TARGET = truncated(a / r);
-    HEALTH = truncated(a * 0.125f + chapterNumber);
+    HEALTH = truncated(a * c.healthPerSecond + chapterNumber + c.healthExtra);
     if (HEALTH == 0) HEALTH = 1;
 }

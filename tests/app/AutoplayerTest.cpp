@@ -3,7 +3,9 @@
 // from the same seed. Its inputs are read back from the session it records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -94,6 +96,84 @@ TEST(AutoplayerTest, OnAFreshStoreItPicksTheOpenLevelNearestTheOneItWasAskedFor)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0]["chapter"], 1) << "only chapter 1 is open";
     EXPECT_EQ(results[0]["level"], 0) << "only its first level is open";
+}
+
+TEST(AutoplayerTest, TheCasualProfilePlaysItsOwnGameWithCoarserPressesAndTheSameGameFromTheSameSeed) {
+    TempDir dir;
+    const Attempt ace = playFirstLevel(dir, 6);
+    TempDir again;
+    const Attempt casual = playFirstLevel(dir, 7, "--skill casual");
+    const Attempt casualAgain = playFirstLevel(again, 7, "--skill casual");
+    for (const Attempt* a : {&ace, &casual, &casualAgain}) ASSERT_EQ(a->run.exitCode, 0) << a->run.output;
+    EXPECT_EQ(inputLines(casual.session), inputLines(casualAgain.session));
+    ASSERT_EQ(casual.results.size(), 1u);
+    // Every change of a key comes a tenth of a second (6 frames) or more after its last one.
+    std::map<std::string, int> lastChange;
+    int presses = 0;
+    for (const auto& line : inputLines(casual.session)) {
+        if (line[1] != "key") continue;
+        ++presses;
+        const int frame = std::stoi(line[0]);
+        if (lastChange.count(line[2]) && line[3] == "down") {
+            EXPECT_GE(frame - lastChange[line[2]], 6) << "key " << line[2] << " at frame " << frame;
+        }
+        lastChange[line[2]] = frame;
+    }
+    EXPECT_GT(presses, 10);
+    int aceQuick = 0;  // the shipped player taps faster than that
+    lastChange.clear();
+    for (const auto& line : inputLines(ace.session)) {
+        if (line[1] != "key") continue;
+        const int frame = std::stoi(line[0]);
+        if (lastChange.count(line[2]) && frame - lastChange[line[2]] < 6) ++aceQuick;
+        lastChange[line[2]] = frame;
+    }
+    EXPECT_GT(aceQuick, 0);
+}
+
+TEST(AutoplayerTest, PlayingAChapterItQuitsRightAfterTheWinThatCompletesIt) {
+    TempDir dir;
+    // Chapter 1 with 19 wins: its next win completes it, a loss repeats the level.
+    auto run = runGame("--headless --ads-off --frames 400000 --seed 9 --prefs " + dir.file("p.db") + " --analytics " +
+                       dir.file("a.db") + " --autoplay --autoplay-chapter --autoplay-levels 10 --results " +
+                       dir.file("r.jsonl") + " --pref CHAPTER_CURRENT=1 --pref LEVEL_CURRENT=19"
+                       " --pref 'AvailLevel={\"levels\":[1,19,0,0,0]}'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto results = readJsonLines(dir.file("r.jsonl"));
+    ASSERT_FALSE(results.empty());
+    ASSERT_LT(results.size(), 10u) << "not left to the cap";
+    for (std::size_t i = 0; i + 1 < results.size(); ++i) EXPECT_FALSE(results[i]["won"].get<bool>()) << i;
+    EXPECT_TRUE(results.back()["won"].get<bool>());
+    EXPECT_TRUE(results.back()["chapterDone"].get<bool>());
+    EXPECT_EQ(results.back()["chapterWins"], 20);
+}
+
+TEST(AutoplayerTest, BadProfilesAndWhatIfsAreRefusedBeforeTheRun) {
+    TempDir dir;
+    const struct {
+        const char* options;
+        const char* said;
+    } cases[] = {
+        {"--autoplay --skill pro", "--skill wants one of ace, casual, regular, not 'pro'"},
+        {"--skill casual", "--skill and --autoplay-chapter are for the autoplayer"},
+        {"--what-if draw-low=0", "draw-low wants a number from 0.1 to 50, not '0'"},
+        {"--what-if draw-low", "draw-low wants a number"},
+        {"--what-if health=3", "'health' is not a constant of the level formula"},
+        {"--what-if time-floor=15 --record s.txt", "cannot be combined with --record or --replay"},
+    };
+    for (const auto& c : cases) {
+        auto run = runGame(std::string("--headless --frames 5 --prefs ") + dir.file("p.db") + " " + c.options);
+        EXPECT_EQ(run.exitCode, 2) << c.options;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.db"))) << "nothing stored by a refused run";
+}
+
+// The aim leaves out the far ends of its bells because exp gives exactly 0 there; a libm that
+// did not would change the autoplayer's floats, and its play.
+TEST(AutoplayerTest, TheBellsFarEndIsExactlyZero) {
+    for (float x : {-104.0f, -104.5f, -110.0f, -500.0f, -1e30f}) EXPECT_EQ(std::exp(x), 0.0f) << x;
+    EXPECT_GT(std::exp(-103.0f), 0.0f);
 }
 
 struct ViewCase {

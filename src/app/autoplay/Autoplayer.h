@@ -8,15 +8,21 @@
 // It sees what a player sees (PlayerView and the HUD's labels), never moves an object or writes
 // game state, never holds the win key N, and draws no number from the game's shared generator:
 // its own small generator is seeded with the run's seed, so the same seed gives the same play.
+// A skill profile (SkillProfile) makes it react later, notice less and press keys more coarsely;
+// the default one, "ace", plays as it always has.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/sessions/InputScript.h"
+#include "app/view/NameCache.h"
 #include "app/view/PlayerView.h"
+#include "app/autoplay/SkillProfile.h"
 
 namespace platform {
 class Engine;
@@ -27,16 +33,20 @@ namespace app {
 class Autoplayer {
 public:
     using Command = InputScript::Command;
+    static constexpr int kHeadings = 72;  // the headings it weighs, every 5 degrees from -180
 
     // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
     // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
     // the next level button, won or lost, instead of Next or Repeat.
-    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed);
+    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed,
+               SkillProfile skill = SkillProfile{});
 
     // The player's input for this frame, to be applied as a script's commands are.
     std::vector<Command> decide(platform::Engine& engine, int frame);
 
     int resultsSeen() const { return results_; }
+    // From the next result on it leaves through the menu's Quit, as after its last level.
+    void finish() { finishing_ = true; }
 
 private:
     enum class Screen { None, Menu, Chapters, Levels, Preloader, Level, Result };
@@ -46,6 +56,17 @@ private:
         bool brake = false;
     };
 
+    // What bestAim needs of a sighting whatever the heading.
+    struct Weighed {
+        float bearing = 0;
+        float factor = 0;  // its pull (or a school's push) before the heading's bell
+        float width = 0;   // the bell's width, degrees
+        float negligible = 0;  // the most its term can be far out on the bell
+        bool enemy = false;
+        bool inside = false;  // a pickup inside the turning circle
+        const Sighting* seen = nullptr;
+    };
+
     struct Aim {
         float heading = 0;                // degrees off the fish's heading
         float score = 0;
@@ -53,24 +74,42 @@ private:
     };
 
     Screen screenOf(platform::Engine& engine) const;
+    bool shown(platform::Engine& engine, std::string_view name) const;
+    std::string labelText(platform::Engine& engine, std::string_view name) const;
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
     void click(platform::Engine& engine, int frame, const std::string& name, int index,
                std::vector<Command>& out);
     int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
-    Aim bestAim(float yaw) const;
+    Aim bestAim(float yaw);
+    void roughScores(const std::array<float, kHeadings>& base, std::array<float, kHeadings>& rough,
+                     std::array<float, kHeadings>& size) const;
+    float exactScore(float heading, float base) const;
+    static float bellExponent(float heading, const Weighed& w);
+    static float termOf(float exponent, const Weighed& w);  // a pickup's pull, a school's push
     bool lookingForClock() const;
     float timeUsed() const;  // share of the level's time gone, as the timer shows
     float worth(const Sighting& seen) const;
     void readHud(platform::Engine& engine);
-    void hold(platform::Key key, bool down, int frame, std::vector<Command>& out);
+    void hold(platform::Key key, bool down, int frame, std::vector<Command>& out, bool now = false);
+    Steer reacted(const Steer& wanted);  // what the hands do, given the skill's reaction time
 
     int levels_;
     bool sweep_;
     int chapterButton_;
     int levelButton_;
     std::mt19937 random_;  // its own: the game's shared generator stays untouched
+    SkillProfile skill_;
+    bool finishing_ = false;
+    float clock_ = 0;  // game time of the frame being decided
+    struct Seen {
+        float at;
+        Steer steer;
+    };
+    std::deque<Seen> reactions_;  // decisions not yet acted on, oldest first
+    Steer acting_;                // the decision being acted on
+    float keyChanged_[3] = {-1e9f, -1e9f, -1e9f};  // when each key last went down or up
 
     Screen screen_ = Screen::None;
     int screenSince_ = 0;
@@ -78,7 +117,9 @@ private:
     int results_ = 0;
     bool held_[3] = {false, false, false};  // A, D, S
 
+    mutable NameCache names_;  // what is on screen, looked up again only when it may have changed
     PlayerView view_;
+    std::vector<Weighed> weighed_;  // bestAim's, kept to spare an allocation a frame
     float aimYaw_ = 0;         // the world heading chosen last, degrees
     bool aiming_ = false;
     int nothingSeen_ = 0;      // frames with nothing worth swimming to

@@ -1,6 +1,8 @@
 #include "app/running/CommandLine.h"
 
 #include "app/sessions/InputScript.h"
+#include "app/autoplay/SkillProfile.h"
+#include "app/running/WhatIf.h"
 
 #include <charconv>
 #include <cmath>
@@ -102,6 +104,22 @@ struct Parser {
         return true;
     }
 
+    bool readSkill(const std::string& option) {
+        if (!readText(option, options.skill)) return false;
+        if (!SkillProfile::named(options.skill))
+            return fail(option + " wants one of " + SkillProfile::names() + ", not '" + options.skill + "'");
+        return true;
+    }
+    bool readWhatIf(const std::string& option) {
+        auto text = value(option);
+        if (!text) return false;
+        Levels::Constants constants;
+        std::string why;
+        if (!WhatIf::apply(*text, constants, why)) return fail(option + ": " + why);
+        options.whatIf.push_back(*text);
+        return true;
+    }
+
     bool one() {
         const std::string& a = args[index];
         const std::map<std::string, bool*> flags = {
@@ -109,8 +127,8 @@ struct Parser {
             {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
             {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
             {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
-            {"--autoplay-sweep", &options.autoplaySweep}, {"--help", &options.help},
-            {"-h", &options.help},
+            {"--autoplay-sweep", &options.autoplaySweep}, {"--autoplay-chapter", &options.autoplayChapter},
+            {"--help", &options.help},                   {"-h", &options.help},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
         if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, InputScript::kLastFrame);
@@ -134,6 +152,8 @@ struct Parser {
         if (a == "--size") return readSize(a);
         if (a == "--autoplay-levels") return readInt(a, options.autoplayLevels, 0, 1000000);
         if (a == "--results") return readText(a, options.resultsPath);
+        if (a == "--skill") return readSkill(a);
+        if (a == "--what-if") return readWhatIf(a);
         if (a == "--record") return readText(a, options.recordPath);
         if (a == "--replay") return readText(a, options.replayPath);
         return fail("unknown argument '" + a + "'");
@@ -156,6 +176,11 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
                           "--autoplay, --input, --record, --seed or --pref"};
     if (!o.shotFrames.empty() && o.screenshotPath.empty())
         return ParseError{"--shots saves frames of a --screenshot run: give --screenshot FILE too"};
+    if (!o.whatIf.empty() && (!o.recordPath.empty() || !o.replayPath.empty()))
+        return ParseError{"--what-if changes the level formula for a balance run: a session made or replayed "
+                          "with it would not be the game's, so it cannot be combined with --record or --replay"};
+    if ((o.skill != "ace" || o.autoplayChapter) && !o.autoplay)
+        return ParseError{"--skill and --autoplay-chapter are for the autoplayer: give --autoplay too"};
     if (o.autoplay && !o.inputPath.empty())
         return ParseError{"--autoplay and --input both want the controls: give one of them"};
     return parser.options;
@@ -201,9 +226,17 @@ Autoplay and sessions:
                           (headless or in the window); the same seed gives the same play
   --autoplay-levels N     after N level results it goes to the menu and quits (0: never)
   --autoplay-sweep        after each result it plays the next level button, won or lost
+  --autoplay-chapter      the autoplayer quits once it has completed its chapter
+  --skill NAME            the autoplayer's skill: ace (default), casual or regular
   --results FILE          one JSON line a level played: chapter, level, target, time, health (as
-                          drawn), won, secondsLeft, healthLeft, pearls, and frame (the frame the
-                          result showed on, counted from 1 as in --input and --trace)
+                          drawn), won, secondsLeft, healthLeft, pearls, frame (the frame the
+                          result showed on, counted from 1 as in --input and --trace), hits,
+                          healthLost, healthGained, powerUps (kind and level second of each),
+                          pearlsShort, chapterDone, chapterWins, firstPearl (level second or
+                          null) and whatIf (when one is given)
+  --what-if KEY=VALUE     design tool: a level formula constant changed for this run only, never
+                          stored or recorded (time-floor, draw-low, draw-top, health-per-second,
+                          health-extra)
   --record FILE           write the session (seed, store, settings, frame times, input) to FILE
   --replay FILE           play a recorded session again, frame for frame
 

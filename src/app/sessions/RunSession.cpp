@@ -17,6 +17,7 @@
 
 #include "Global.h"
 #include "app/autoplay/Autoplayer.h"
+#include "app/running/WhatIf.h"
 #include "app/sessions/GameTrace.h"
 #include "app/sessions/ScriptLoading.h"
 #include "platform/core/LocalDateTime.h"
@@ -256,6 +257,13 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.analyticsPath = tempDir_->path() + "/analytics.db";
         return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);
     }
+    // The level formula's own constants unless this balance run tries others (parsed already).
+    Levels::Constants constants;
+    for (const std::string& setting : options.whatIf)
+        if (!WhatIf::apply(setting, constants, error)) return false;
+    Levels::setConstants(constants);
+    results_.setWhatIf(WhatIf::describe(constants));
+    if (options.autoplayChapter) results_.watch();
     if (!options.recordPath.empty() && !recordedStore(options, setup_.store, error)) return false;
     if (!openOutputs(options, error)) return false;
     if (!options.recordPath.empty()) {
@@ -300,7 +308,8 @@ bool RunSession::start(Game& game, std::string& /*error*/) {
     if (options.autoplay)
         autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
                                                    Global::LEVEL_CURRENT(), options.autoplaySweep,
-                                                   options.seed.value_or(0));
+                                                   options.seed.value_or(0),
+                                                   SkillProfile::named(options.skill).value_or(SkillProfile{}));
     return true;
 }
 
@@ -362,6 +371,7 @@ void RunSession::afterFrame(Game& game) {
     platform::Engine& engine = game.engine();
     framesRun_ = static_cast<int>(engine.clock().frameCount());
     results_.afterFrame(engine);
+    if (autoplayer_ && game.options().autoplayChapter && results_.chapterDone()) autoplayer_->finish();
     std::vector<std::string> lines = engine.console().takeFrameLines();
     if (!trace_.isOpen()) return;
     nlohmann::json frame = {{"frame", engine.clock().frameCount()}, {"time", engine.clock().time()}, {"log", lines}};

@@ -35,11 +35,15 @@ bool shown(const platform::GameObject& object) {
 }  // namespace
 
 bool PlayerView::visible(const Eye& eye, const platform::Vector3& point, float radius) {
+    return visible(eye, std::tan(eye.verticalFov * 0.5f / kDegrees), point, radius);
+}
+
+bool PlayerView::visible(const Eye& eye, float halfFovTan, const platform::Vector3& point, float radius) {
     const platform::Vector3 along = point - eye.position;
-    if (glm::length(along) - radius > eye.sightRange) return false;
     const float depth = glm::dot(along, eye.forward);
-    if (depth + radius < eye.nearPlane) return false;
-    const float halfHeight = depth * std::tan(eye.verticalFov * 0.5f / kDegrees);
+    if (depth + radius < eye.nearPlane) return false;  // behind: the cheaper test first
+    if (glm::length(along) - radius > eye.sightRange) return false;
+    const float halfHeight = depth * halfFovTan;
     const float halfWidth = halfHeight * eye.aspect;
     return std::fabs(glm::dot(along, eye.up)) <= halfHeight + radius &&
            std::fabs(glm::dot(along, eye.right)) <= halfWidth + radius;
@@ -77,21 +81,26 @@ bool PlayerView::look(platform::Engine& engine) {
     const platform::RenderSettings& settings = engine.renderSettings();
     eye.sightRange = settings.fog ? std::min(settings.fogEnd, camera->farPlane) : camera->farPlane;
 
-    for (platform::GameObject* pearl : engine.findAllWithTag("Perl")) see(eye, *pearl, Sighting::Kind::Pearl);
-    for (platform::GameObject* school : engine.findAllWithTag("Enemy")) see(eye, *school, Sighting::Kind::Enemy);
+    halfFovTan_ = std::tan(eye.verticalFov * 0.5f / kDegrees);
+    engine.forEachWithTag("Perl", [&](platform::GameObject& pearl) { see(eye, pearl, Sighting::Kind::Pearl); });
+    engine.forEachWithTag("Enemy", [&](platform::GameObject& school) { see(eye, school, Sighting::Kind::Enemy); });
     const std::pair<const char*, Sighting::Kind> powerUps[] = {{"heart", Sighting::Kind::Heart},
                                                                {"clock", Sighting::Kind::Clock},
                                                                {"mask", Sighting::Kind::Mask},
                                                                {"star", Sighting::Kind::Star}};
     for (const auto& [name, kind] : powerUps)
-        if (platform::GameObject* object = engine.findByName(name)) see(eye, *object, kind);
+        if (platform::GameObject* object = names_.find(engine, name)) see(eye, *object, kind);
     return true;
 }
 
+void PlayerView::keepWithin(float distance) {
+    std::erase_if(sightings_, [distance](const Sighting& seen) { return seen.distance > distance; });
+}
+
 void PlayerView::see(const Eye& eye, const platform::GameObject& object, Sighting::Kind kind) {
-    if (!shown(object)) return;
+    // The frustum first: most objects are off screen, and it is cheaper than finding a renderer.
     const platform::Vector3 at = object.position();
-    if (!visible(eye, at, 1.0f)) return;
+    if (!visible(eye, halfFovTan_, at, 1.0f) || !shown(object)) return;
     platform::Vector3 flat = at - fishPosition_;
     flat.y = 0;
     Sighting seen;

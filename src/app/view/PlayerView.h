@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/view/NameCache.h"
 #include "platform/core/Vector3.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ public:
     bool look(platform::Engine& engine);
 
     const std::vector<Sighting>& sightings() const { return sightings_; }
+    // Forgets what lies farther than distance from the fish: a player who notices less.
+    void keepWithin(float distance);
     platform::Vector3 fishPosition() const { return fishPosition_; }
     platform::Vector3 fishForward() const { return fishForward_; }
 
@@ -47,6 +50,8 @@ public:
     };
     // Whether a thing of this radius at point shows on screen from eye.
     static bool visible(const Eye& eye, const platform::Vector3& point, float radius);
+    // The same, with the tangent of half the eye's field of view worked out once for many points.
+    static bool visible(const Eye& eye, float halfFovTan, const platform::Vector3& point, float radius);
 
 private:
     void see(const Eye& eye, const platform::GameObject& object, Sighting::Kind kind);
@@ -55,6 +60,8 @@ private:
     platform::Vector3 fishPosition_{0, 0, 0};
     platform::Vector3 fishForward_{0, 0, 1};
     platform::Vector3 fishRight_{1, 0, 0};
+    float halfFovTan_ = 0;
+    NameCache names_;
 };
 
 }  // namespace app

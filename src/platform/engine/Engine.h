@@ -78,6 +78,8 @@ public:
     // A name, an object joining or leaving a scene, or an activity changed: lookups by name may
     // find something else now.
     void lookupsChanged() override { ++lookupEpoch_; }
+    // Changes whenever a lookup by name could find something else: a caller may keep what it found.
+    std::uint64_t lookupEpoch() const { return lookupEpoch_; }
     void objectActivityChanged(GameObject& object, bool nowActive);
     void objectComponentToggled(Component& component);
     void requestDestroy(GameObject& object);
