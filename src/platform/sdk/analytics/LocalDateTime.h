@@ -9,5 +9,7 @@ namespace platform::analytics {
 
 std::string localDateTimeText(std::chrono::system_clock::time_point moment);
 std::string localDateTimeNow();
+// The same text into a string that keeps its room, so an event's time costs no allocation.
+void assignLocalDateTime(std::chrono::system_clock::time_point moment, std::string& into);
 
 }  // namespace platform::analytics
