@@ -29,6 +29,12 @@ DependencyStatus statusFor(StoreError::Kind kind) {
 constexpr std::size_t kSlotText = 32;
 constexpr std::size_t kSlotParams = 6;
 
+void reserveRoom(Event& slot) {
+    slot.time.reserve(kSlotText);
+    slot.name.reserve(kSlotText);
+    slot.params.reserve(kSlotParams);
+}
+
 // Copies into the buffers into already has: a text assigned keeps its room.
 void assign(Parameter& into, const ParameterView& from) {
     into.name.assign(from.name);
@@ -55,11 +61,7 @@ void assign(Event& into, std::string_view name, std::span<const ParameterView> p
 
 AnalyticsService::AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log)
     : storePath_(std::move(storePath)), mainThread_(mainThread), log_(std::move(log)), ring_(kRingSlots) {
-    for (Event& slot : ring_) {
-        slot.time.reserve(kSlotText);
-        slot.name.reserve(kSlotText);
-        slot.params.reserve(kSlotParams);
-    }
+    for (Event& slot : ring_) reserveRoom(slot);
     writer_ = std::thread([this] { writeQueued(); });
 }
 
@@ -202,7 +204,9 @@ Event& AnalyticsService::nextSlotLocked() {
     if (count_ == ring_.size()) {
         std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(head_), ring_.end());
         head_ = 0;
-        ring_.resize(std::max(kRingSlots, ring_.size() * 2));
+        const std::size_t had = ring_.size();
+        ring_.resize(std::max(kRingSlots, had * 2));
+        for (std::size_t i = had; i < ring_.size(); ++i) reserveRoom(ring_[i]);
     }
     return ring_[(head_ + count_) % ring_.size()];
 }
@@ -211,6 +215,7 @@ Event& AnalyticsService::nextSlotLocked() {
 // stores it outside the lock, until told to stop with nothing left.
 void AnalyticsService::writeQueued() {
     Event taken;
+    reserveRoom(taken);  // it goes into the ring in the place of the first event taken
     std::unique_lock lock(mutex_);
     for (;;) {
         queued_.wait(lock, [this] { return count_ > 0 || stopping_; });
