@@ -21,7 +21,7 @@ constexpr const char* kDependenciesFailKey = "firebase_dependencies_fail";
 // keeps, so an event in a frame (a pearl) allocates nothing.
 void logToService(std::string_view name, std::initializer_list<analytics::ParameterView> params) {
     if (analytics::AnalyticsService* service = Services::analytics())
-        service->logEventView(name, std::span(params.begin(), params.size()));
+        service->logEventView(name, std::span<const analytics::ParameterView>(params.begin(), params.size()));
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ void AnalyticsService::logEvent(std::string_view name, std::vector<Parameter> pa
     std::vector<ParameterView> views;
     views.reserve(params.size());
     for (const Parameter& param : params) views.emplace_back(param);
-    logEventView(name, views);
+    logEventView(name, std::span<const ParameterView>(views.data(), views.size()));
 }
 
 void AnalyticsService::logEventView(std::string_view name, std::span<const ParameterView> params) {
