@@ -28,9 +28,10 @@
 #include "app/UiCollector.h"
 #include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/MasterVolume.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneCollector.h"
+#include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
 #include "scenes/ViewCues.h"
 
@@ -44,7 +45,7 @@ constexpr unsigned kSeed = 7;
 constexpr int kEvents = 3;  // pearls taken; one school fewer, so the fish lives
 
 // The game booted as `pearlsea --input SCRIPT --seed N` boots it (game time rules, ads close
-// themselves), silent, with fresh stores in a folder of its own, drawn frame by frame.
+// themselves), with fresh stores in a folder of its own, drawn frame by frame.
 class DrawnGame {
 public:
     DrawnGame(platform::DesktopWindow& window, const std::string& script)
@@ -53,8 +54,9 @@ public:
         if (!game_.boot(error)) throw std::runtime_error(error);
         platform::Engine& engine = game_.engine();
         engine.console().setEcho(false);
-        engine.setAudioBackend(
-            std::make_unique<platform::NullAudioBackend>([&engine] { return engine.clock().preciseTime(); }));
+        // Sound as the window plays it, on SDL's audio device (the dummy driver here).
+        engine.setAudioBackend(std::make_unique<platform::SdlAudioBackend>());
+        platform::MasterVolume::restore(engine);
         script_ = std::get<InputScript>(InputScript::parse(script, "bench"));
         collector_ = std::make_unique<platform::SceneCollector>(true);
         cues_ = std::make_unique<scenes::ViewCues>(engine, ui_.feedback(), *collector_);
