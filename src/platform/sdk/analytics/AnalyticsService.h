@@ -10,7 +10,7 @@
 //   when it is; events logged after collection was turned off are dropped.
 // - Collecting only queues: the event is copied into a ring of slots that keep their buffers, and
 //   a writer thread of the service stores the queued events in the order logged. storeQueued()
-//   waits until everything queued is stored (a runner calls it when the app goes to the
+//   waits until everything queued is stored (the game calls it when the app goes to the
 //   background); destruction stores everything queued before it returns. A killed process loses
 //   what was still queued, never what was stored.
 // - takeReceived() hands over the events collected since the last call (the runner's trace);
