@@ -13,8 +13,13 @@ namespace {
 // earlier frame and lend their texts' room, so refilling a steady list allocates nothing.
 CanvasItem& nextItem(std::vector<CanvasItem>& items, std::size_t& used) {
     if (used == items.size()) {
+        // Room for the names of any widget, so an item that moves up a place (a heart gone)
+        // still fits in the one before.
+        constexpr std::size_t kRoom = 32;
         ++used;
-        return items.emplace_back();
+        CanvasItem& item = items.emplace_back();
+        for (std::string* text : {&item.sprite, &item.text, &item.objectName, &item.panel}) text->reserve(kRoom);
+        return item;
     }
     CanvasItem& item = items[used++];
     item.kind = CanvasItem::Kind::Rect;
