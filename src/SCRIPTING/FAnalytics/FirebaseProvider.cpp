@@ -1,7 +1,8 @@
 #include "FAnalytics/FirebaseProvider.h"
 
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
+#include <span>
 
 #include "platform/core/PlayerPrefs.h"
 #include "platform/engine/Engine.h"
@@ -16,12 +17,25 @@ namespace {
 
 constexpr const char* kDependenciesFailKey = "firebase_dependencies_fail";
 
-void logToService(std::string_view name, std::vector<analytics::Parameter> params) {
+// The parameters are views over the caller's texts: the service copies them into buffers it
+// keeps, so an event in a frame (a pearl) allocates nothing.
+void logToService(std::string_view name, std::initializer_list<analytics::ParameterView> params) {
     if (analytics::AnalyticsService* service = Services::analytics())
-        service->logEvent(name, std::move(params));
+        service->logEventView(name, std::span<const analytics::ParameterView>(params.begin(), params.size()));
 }
 
 }  // namespace
+
+void FirebaseProvider::awake() { platform::engine().application().pauseChanged.add(PauseHandler()); }
+
+void FirebaseProvider::onDestroy() { platform::engine().application().pauseChanged.remove(PauseHandler()); }
+
+// Going to the background may be the last the app hears before it is killed: what is queued is
+// stored now.
+void FirebaseProvider::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    if (analytics::AnalyticsService* service = Services::analytics()) service->storeQueued();
+}
 
 void FirebaseProvider::Init() {
     if (firebaseInitialized || platform::PlayerPrefs::hasKey(kDependenciesFailKey)) return;
@@ -66,22 +80,20 @@ void FirebaseProvider::AnalyticsEvent(const std::string& val_name, const std::st
 
 void FirebaseProvider::SpendVirtualCurrency(const std::string& virtualCurrencyName, int val) {
     logToService(analytics::events::spendVirtualCurrency,
-                 {{std::string(analytics::params::value), val},
-                  {std::string(analytics::params::virtualCurrencyName), virtualCurrencyName}});
+                 {{analytics::params::value, val}, {analytics::params::virtualCurrencyName, virtualCurrencyName}});
 }
 
 void FirebaseProvider::EarnVirtualCurrency(const std::string& virtualCurrencyName, int val) {
     logToService(analytics::events::earnVirtualCurrency,
-                 {{std::string(analytics::params::value), val},
-                  {std::string(analytics::params::virtualCurrencyName), virtualCurrencyName}});
+                 {{analytics::params::value, val}, {analytics::params::virtualCurrencyName, virtualCurrencyName}});
 }
 
 void FirebaseProvider::LevelUp(int val) {
-    logToService(analytics::events::levelUp, {{std::string(analytics::params::level), val}});
+    logToService(analytics::events::levelUp, {{analytics::params::level, val}});
 }
 
 void FirebaseProvider::PostScore(const std::string& fishType, int level, int score) {
-    logToService(analytics::events::postScore, {{std::string(analytics::params::character), fishType},
-                                                {std::string(analytics::params::level), level},
-                                                {std::string(analytics::params::score), score}});
+    logToService(analytics::events::postScore, {{analytics::params::character, fishType},
+                                                {analytics::params::level, level},
+                                                {analytics::params::score, score}});
 }

@@ -1,5 +1,6 @@
 // The analytics provider over the analytics service: runs its dependency check once, enables
-// collection when it passes, and otherwise turns analytics off on this device for good.
+// collection when it passes, and otherwise turns analytics off on this device for good. When the
+// app goes to the background it has the service store what is queued.
 #pragma once
 
 #include <string>
@@ -17,6 +18,9 @@ public:
     static inline platform::Hook<> OnInitialized;
     bool firebaseInitialized = false;
 
+    void awake() override;
+    void onDestroy() override;
+
     void Init() override;
     void SetCurrentScreen(const std::string& sceneName) override;
     void AnalyticsEvent(const std::string& val_name, const std::string& paramName, int val) override;
@@ -29,4 +33,6 @@ public:
 
 private:
     void OnDependenciesChecked(const platform::analytics::DependencyResult& result);
+    void OnApplicationPause(bool paused);
+    platform::Action<bool> PauseHandler() { return platform::Action<bool>::bind(this, &FirebaseProvider::OnApplicationPause); }
 };

@@ -115,6 +115,8 @@ void Game::startServices() {
     platform::Engine& engine = *engine_;
     auto log = [&engine](const std::string& line) { engine.console().log(line); };
     analytics_ = std::make_unique<platform::analytics::AnalyticsService>(analyticsPath(), engine.mainThread(), log);
+    // Only the trace takes the collected events; kept for nobody, each would cost a copy.
+    analytics_->keepReceived(!options_.tracePath.empty());
     if (options_.analyticsFail)
         analytics_->setCheckMode(platform::analytics::AnalyticsService::CheckMode::reportUnavailable);
     platform::ads::AdNetworkSettings settings;

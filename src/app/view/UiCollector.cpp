@@ -26,7 +26,8 @@ bool coversFrame(const CanvasItem& item, const platform::RenderFrame& frame) {
 
 void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame) {
     const float time = engine.clock().time();
-    std::vector<CanvasItem> items = platform::ui::CanvasDrawList::buildAll(engine);
+    std::vector<CanvasItem>& items = items_;
+    drawList_.buildAll(engine, items);
     staging_.stage(items, cues(engine, items), time, frame.width, frame.height);
     coversScreen_ = false;
     for (const CanvasItem& item : items)

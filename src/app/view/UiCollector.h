@@ -31,6 +31,8 @@ private:
     content::ui::StageCues cues(platform::Engine& engine, const std::vector<platform::ui::CanvasItem>& items);
     void drawFading(float time, platform::RenderFrame& frame) const;
 
+    platform::ui::CanvasDrawList drawList_;
+    std::vector<platform::ui::CanvasItem> items_;  // this frame's, in memory kept between frames
     content::ui::LevelStaging staging_;
     content::ui::PanelTransitions transitions_;
     content::ui::UiFeedback feedback_;

@@ -35,11 +35,14 @@ float smooth(float t) {
     return t * t * (3 - 2 * t);
 }
 
-std::set<std::string> panelsOf(const std::vector<CanvasItem>& items) {
-    std::set<std::string> shown;
+// Makes shown the panels of items, changing only what changed: a frame that shows the panels the
+// last one did allocates nothing.
+void keepPanelsOf(const std::vector<CanvasItem>& items, std::set<std::string>& shown) {
+    std::erase_if(shown, [&](const std::string& panel) {
+        return std::none_of(items.begin(), items.end(), [&](const CanvasItem& i) { return i.panel == panel; });
+    });
     for (const CanvasItem& item : items)
-        if (!item.panel.empty()) shown.insert(item.panel);
-    return shown;
+        if (!item.panel.empty() && !shown.contains(item.panel)) shown.insert(item.panel);
 }
 
 CanvasItem fullScreen(int width, int height, platform::Vector3 colour, float alpha) {
@@ -83,7 +86,8 @@ std::string countedUp(const std::string& text, float share) {
 bool LevelStaging::drawsItself(const CanvasItem& item) { return item.sprite == "victory" || item.sprite == "defeat"; }
 
 void LevelStaging::stage(std::vector<CanvasItem>& items, const StageCues& cues, float time, int width, int height) {
-    const std::set<std::string> shown = panelsOf(items);
+    keepPanelsOf(items, shown_);
+    const std::set<std::string>& shown = shown_;
     const auto appeared = [&](const char* panel) { return shown.count(panel) && !shownBefore_.count(panel); };
     if (appeared(kPreloader)) {
         entryAt_ = time;
@@ -104,8 +108,15 @@ void LevelStaging::stage(std::vector<CanvasItem>& items, const StageCues& cues, 
     else if (!shown.count(kPreloader)) behindLevel_ = false;
     if (!cues.levelLive) behindLevel_ = false;
     if (shown.count(kHud)) {
-        hud_.clear();
-        std::copy_if(items.begin(), items.end(), std::back_inserter(hud_), [](const CanvasItem& i) { return i.panel == kHud; });
+        // Copied over the last look, so the texts keep their room.
+        std::size_t kept = 0;
+        for (const CanvasItem& item : items) {
+            if (item.panel != kHud) continue;
+            if (kept < hud_.size()) hud_[kept] = item;
+            else hud_.push_back(item);
+            ++kept;
+        }
+        hud_.resize(kept);
     }
 
     holding_ = false;

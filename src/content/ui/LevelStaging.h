@@ -58,6 +58,7 @@ private:
     void holdHud(std::vector<platform::ui::CanvasItem>& items, const StageCues& cues) const;
     float veil(float time) const;
 
+    std::set<std::string> shown_;  // this frame's panels
     std::set<std::string> shownBefore_;
     std::vector<platform::ui::CanvasItem> hud_;  // the HUD's last look
     float entryAt_ = -1;   // the loading screen came up

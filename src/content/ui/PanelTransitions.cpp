@@ -16,9 +16,14 @@ float easeOut(float t) {
 }  // namespace
 
 void PanelTransitions::apply(std::vector<CanvasItem>& items, float time, int height) {
-    std::set<std::string> shown;
+    // The panels shown, changed only where they changed: a steady frame allocates nothing.
+    std::set<std::string>& shown = shown_;
+    const auto counts = [](const CanvasItem& item) { return !item.panel.empty() && item.panel != "background"; };
+    std::erase_if(shown, [&](const std::string& panel) {
+        return std::none_of(items.begin(), items.end(), [&](const CanvasItem& i) { return counts(i) && i.panel == panel; });
+    });
     for (const CanvasItem& item : items)
-        if (!item.panel.empty() && item.panel != "background") shown.insert(item.panel);
+        if (counts(item) && !shown.contains(item.panel)) shown.insert(item.panel);
     const bool levelStarts = shown.count(kHudPanel) && !shownSince_.count(kHudPanel);
     bool swapped = false;
     for (auto it = shownSince_.begin(); it != shownSince_.end();) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     static constexpr const char* kHudPanel = "gameInterface";
 
 private:
+    std::set<std::string> shown_;              // this frame's panels
     std::map<std::string, float> shownSince_;  // panel -> when it appeared
     std::map<std::string, float> goneSince_;   // panel -> when it went
     std::vector<platform::ui::CanvasItem> last_;

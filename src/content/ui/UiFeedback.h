@@ -17,6 +17,13 @@ namespace content::ui {
 
 class UiFeedback {
 public:
+    // Room for the most there can be, so a pearl or a power-up in a frame allocates nothing.
+    UiFeedback() {
+        flyers_.reserve(kMostFlyers);
+        inForce_.reserve(kBadges);
+        shownInForce_.reserve(kBadges);
+    }
+
     // Takes this frame's items and changes them (alpha, place, size, colour) for the running effects;
     // time is the game's clock in seconds.
     void apply(std::vector<platform::ui::CanvasItem>& items, float time, int width, int height);
@@ -40,6 +47,7 @@ public:
     static constexpr float kHitFlash = 0.45f;
     static constexpr int kWarnSeconds = 5;
     static constexpr int kMostFlyers = 8;
+    static constexpr int kBadges = 2;  // one a kind
 
 private:
     enum class Flight { Pearl, Heart, Clock };

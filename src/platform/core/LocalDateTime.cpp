@@ -133,9 +133,17 @@ std::string LocalDateTime::toText() const {
 }
 
 std::string LocalDateTime::toMillisecondText() const {
-    std::string text = toText();
-    text.resize(text.size() - 3);
+    std::string text;
+    assignMillisecondText(text);
     return text;
+}
+
+void LocalDateTime::assignMillisecondText(std::string& into) const {
+    const Civil date = civil();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year, date.month,
+                                     date.day, hour(), minute(), second(), microsecond() / 1000);
+    into.assign(text, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 LocalDateTime::Civil LocalDateTime::civil() const {

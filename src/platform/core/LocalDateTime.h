@@ -48,6 +48,8 @@ public:
     std::string toText() const;
     // To the millisecond, cut (not rounded) so a moment never shows in the next second.
     std::string toMillisecondText() const;
+    // The same text into a string that keeps its room, so an event's time costs no allocation.
+    void assignMillisecondText(std::string& into) const;
 
     int year() const;
     int month() const;  // 1-12

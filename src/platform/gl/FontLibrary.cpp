@@ -39,6 +39,15 @@ std::vector<char32_t> shownIn(std::string_view text) {
     return shown;
 }
 
+// Whether atlas has every character of text as drawn; asked of every text every frame, so it
+// walks the text in place and makes no list.
+bool hasAll(const GlyphAtlas& atlas, std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();)
+        if (const char32_t c = FontFace::nextCodepoint(text, pos); c != U'\n' && !atlas.has(FontFace::shown(c)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, bool distance,
@@ -63,13 +72,11 @@ const GlyphAtlas* FontLibrary::find(const FontFace& face, int pixelSize, bool di
     const auto found = std::find_if(atlases_.begin(), atlases_.end(), [&](const Baked& b) {
         return b.pixelSize == pixelSize && b.face == &face && b.distance == distance;
     });
-    std::vector<char32_t> wanted = shownIn(text);
     if (found != atlases_.end()) {
-        atlases_.splice(atlases_.begin(), atlases_, found);
+        if (found != atlases_.begin()) atlases_.splice(atlases_.begin(), atlases_, found);
         Baked& baked = atlases_.front();
-        if (!baked.atlas || baked.full ||
-            std::all_of(wanted.begin(), wanted.end(), [&](char32_t c) { return baked.atlas->has(c); }))
-            return baked.atlas.get();
+        if (!baked.atlas || baked.full || hasAll(*baked.atlas, text)) return baked.atlas.get();
+        std::vector<char32_t> wanted = shownIn(text);
         wanted.insert(wanted.end(), baked.atlas->codepoints().begin(), baked.atlas->codepoints().end());
         auto again = bake(face, pixelSize, distance, std::move(wanted));
         if (!again) {
@@ -79,6 +86,7 @@ const GlyphAtlas* FontLibrary::find(const FontFace& face, int pixelSize, bool di
         replaced_.push_back(std::exchange(baked.atlas, std::move(again)));
         return baked.atlas.get();
     }
+    std::vector<char32_t> wanted = shownIn(text);
     if (distance) {
         // Distance glyphs take long to make: only what is shown, and the digits counters run through.
         for (const char32_t c : U"0123456789:/%+") wanted.push_back(c);

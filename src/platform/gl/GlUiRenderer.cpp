@@ -121,6 +121,37 @@ void GlUiRenderer::addImage(const UiItem& image) {
             image.cornerRadius, gpu ? Textured : Plain);
 }
 
+template <class Glyph>
+void GlUiRenderer::layLines(const UiItem& text, const FontFace& face, float pixelSize, bool wholePixels,
+                            const Glyph& glyph) {
+    const std::string_view all = text.text;
+    float top = text.y;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        const std::string_view line = all.substr(start, end - start);
+        const float width = face.measureLine(line, pixelSize);
+        float pen = text.align == UiTextAlign::Left ? text.x
+                    : text.align == UiTextAlign::Center ? text.x - width * 0.5f
+                                                        : text.x - width;
+        float baseline = top + face.ascent(pixelSize);
+        if (wholePixels) {
+            pen = std::round(pen);
+            baseline = std::round(baseline);
+        }
+        std::size_t pos = 0;
+        char32_t c = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
+        while (c) {
+            const char32_t next = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
+            glyph(c, pen, baseline);
+            pen += face.advance(c, next, pixelSize);
+            c = next;
+        }
+        top += face.lineAdvance(pixelSize);
+        start = end + 1;
+    }
+}
+
 void GlUiRenderer::addText(const UiItem& text) {
     if (text.text.empty() || text.color.a <= 0) return;
     if (text.display || text.outline > 0) return addDistanceText(text);
@@ -158,36 +189,6 @@ void GlUiRenderer::addDistanceText(const UiItem& text) {
         vertices_.insert(vertices_.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
         batches_.back().count += 6;
     });
-}
-
-void GlUiRenderer::layLines(const UiItem& text, const FontFace& face, float pixelSize, bool wholePixels,
-                            const std::function<void(char32_t, float, float)>& glyph) {
-    const std::string_view all = text.text;
-    float top = text.y;
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        const std::size_t end = std::min(all.find('\n', start), all.size());
-        const std::string_view line = all.substr(start, end - start);
-        const float width = face.measureLine(line, pixelSize);
-        float pen = text.align == UiTextAlign::Left ? text.x
-                    : text.align == UiTextAlign::Center ? text.x - width * 0.5f
-                                                        : text.x - width;
-        float baseline = top + face.ascent(pixelSize);
-        if (wholePixels) {
-            pen = std::round(pen);
-            baseline = std::round(baseline);
-        }
-        std::size_t pos = 0;
-        char32_t c = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
-        while (c) {
-            const char32_t next = pos < line.size() ? FontFace::shown(FontFace::nextCodepoint(line, pos)) : 0;
-            glyph(c, pen, baseline);
-            pen += face.advance(c, next, pixelSize);
-            c = next;
-        }
-        top += face.lineAdvance(pixelSize);
-        start = end + 1;
-    }
 }
 
 const GpuImage* GlUiRenderer::texture(const ImageHandle& image) {

@@ -53,9 +53,11 @@ private:
     void addImage(const UiItem& image);
     void addText(const UiItem& text);
     void addDistanceText(const UiItem& text);
-    // Calls glyph for every character of text with the pen and the baseline where it goes.
+    // Calls glyph(character, pen, baseline) for every character of text, where it goes. A template
+    // (used in the .cpp only), not a std::function: a capturing lambda there would allocate.
+    template <class Glyph>
     static void layLines(const UiItem& text, const FontFace& face, float pixelSize, bool wholePixels,
-                         const std::function<void(char32_t, float, float)>& glyph);
+                         const Glyph& glyph);
     const GpuImage* texture(const ImageHandle& image);
 
     GlShaderProgram program_;

@@ -40,6 +40,35 @@ bool InstanceBatcher::before(std::size_t a, std::size_t b) const {
     return mirrored_[a] < mirrored_[b];
 }
 
+namespace {
+
+// The stable sorts and partitions of the standard library take a buffer each time they run. The
+// draws' indices are in rising order within every range sorted here, so a plain sort that breaks
+// ties by index orders them as a stable sort would, and allocates nothing.
+template <class Less>
+auto inOrder(Less less) {
+    return [less](std::size_t a, std::size_t b) { return less(a, b) || (!less(b, a) && a < b); };
+}
+
+}  // namespace
+
+// std::stable_partition, with its buffer kept between frames.
+template <class Keep>
+std::vector<std::size_t>::iterator InstanceBatcher::stablePartition(std::vector<std::size_t>::iterator begin,
+                                                                    std::vector<std::size_t>::iterator end,
+                                                                    const Keep& keep) {
+    partitioned_.clear();
+    auto kept = begin;
+    for (auto it = begin; it != end; ++it) {
+        if (keep(*it))
+            *kept++ = *it;
+        else
+            partitioned_.push_back(*it);
+    }
+    std::copy(partitioned_.begin(), partitioned_.end(), kept);
+    return kept;
+}
+
 void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& eye) {
     batches_.clear();
     instances_.clear();
@@ -53,18 +82,18 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
         mirrored_[i] = glm::determinant(glm::mat3(draws[i].model)) < 0.0f;
     }
 
-    const auto additiveBegin = std::stable_partition(order_.begin(), order_.end(),
-                                                     [&](std::size_t i) { return !draws[i].additive; });
-    std::stable_sort(additiveBegin, order_.end(), [this](std::size_t a, std::size_t b) { return before(a, b); });
-    const auto opaqueEnd = std::stable_partition(order_.begin(), additiveBegin,
-                                                 [&](std::size_t i) { return !blended(draws[i]); });
+    const auto additiveBegin = stablePartition(order_.begin(), order_.end(),
+                                               [&](std::size_t i) { return !draws[i].additive; });
+    std::sort(additiveBegin, order_.end(), inOrder([this](std::size_t a, std::size_t b) { return before(a, b); }));
+    const auto opaqueEnd = stablePartition(order_.begin(), additiveBegin,
+                                           [&](std::size_t i) { return !blended(draws[i]); });
     orderOpaque(static_cast<std::size_t>(opaqueEnd - order_.begin()), eye);
     for (auto it = opaqueEnd; it != additiveBegin; ++it) {
         const Vector3 position(draws[*it].model[3]);
         const Vector3 offset = position - eye;
         depth_[*it] = glm::dot(offset, offset);
     }
-    std::stable_sort(opaqueEnd, additiveBegin, [&](std::size_t a, std::size_t b) { return depth_[a] > depth_[b]; });
+    std::sort(opaqueEnd, additiveBegin, inOrder([&](std::size_t a, std::size_t b) { return depth_[a] > depth_[b]; }));
 
     const auto split = static_cast<std::size_t>(opaqueEnd - order_.begin());
     const auto additive = static_cast<std::size_t>(additiveBegin - order_.begin());
@@ -101,16 +130,18 @@ void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
         const Vector3 half = glm::abs(linear[0]) * box.half.x + glm::abs(linear[1]) * box.half.y + glm::abs(linear[2]) * box.half.z;
         depth_[i] = glm::length(glm::max(glm::abs(eye - centre) - half, Vector3(0.0f)));
     }
-    std::stable_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end), [this](std::size_t a, std::size_t b) {
+    std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end), inOrder([this](std::size_t a, std::size_t b) {
         if (before(a, b) || before(b, a)) return before(a, b);
         return depth_[a] < depth_[b];
-    });
+    }));
     groups_.clear();
     for (std::size_t k = 0; k < end; ++k) {
         if (k == 0 || before(order_[k - 1], order_[k])) groups_.push_back({depth_[order_[k]], k, k});
         groups_.back().end = k + 1;
     }
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+        return a.nearest < b.nearest || (!(b.nearest < a.nearest) && a.begin < b.begin);
+    });
     grouped_.clear();
     for (const Group& group : groups_) grouped_.insert(grouped_.end(), order_.begin() + group.begin, order_.begin() + group.end);
     std::copy(grouped_.begin(), grouped_.end(), order_.begin());

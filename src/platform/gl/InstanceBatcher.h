@@ -45,6 +45,9 @@ public:
 
 private:
     void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended, bool additive);
+    template <class Keep>
+    std::vector<std::size_t>::iterator stablePartition(std::vector<std::size_t>::iterator begin,
+                                                       std::vector<std::size_t>::iterator end, const Keep& keep);
 
     bool before(std::size_t a, std::size_t b) const;
     void orderOpaque(std::size_t end, const Vector3& eye);
@@ -68,6 +71,7 @@ private:
     std::vector<Group> groups_;
     std::vector<std::size_t> grouped_;
     std::vector<std::size_t> order_;
+    std::vector<std::size_t> partitioned_;  // stablePartition's room
     std::vector<float> depth_;
     std::vector<char> mirrored_;  // by draw
     std::vector<InstanceBatch> batches_;

@@ -91,7 +91,11 @@ void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
     frame.clearColor = frame.fog.color;
     frame.light.ambient = settings.ambient;
     bool haveCamera = false;
-    for (Scene* scene : engine.liveScenes()) {
+    // The live scenes as the engine lists them, the persistent one first, without the list.
+    Scene* const persistent = &engine.persistentScene();
+    Scene* const active = &engine.activeScene();
+    for (Scene* scene : {persistent, active == persistent ? nullptr : active}) {
+        if (!scene) continue;
         for (const auto& object : scene->objects()) {
             if (!object->activeInHierarchy()) continue;
             for (const auto& component : object->components()) {

@@ -9,10 +9,37 @@
 namespace platform::ui {
 namespace {
 
-void addImage(const GameObject& object, const PixelRect& rect, std::vector<CanvasItem>& out) {
+// A fresh item in the next place of items: `used` are in use, those after them are left from an
+// earlier frame and lend their texts' room, so refilling a steady list allocates nothing.
+CanvasItem& nextItem(std::vector<CanvasItem>& items, std::size_t& used) {
+    if (used == items.size()) {
+        // Room for the names of any widget, so an item that moves up a place (a heart gone)
+        // still fits in the one before.
+        constexpr std::size_t kRoom = 32;
+        ++used;
+        CanvasItem& item = items.emplace_back();
+        for (std::string* text : {&item.sprite, &item.text, &item.objectName, &item.panel}) text->reserve(kRoom);
+        return item;
+    }
+    CanvasItem& item = items[used++];
+    item.kind = CanvasItem::Kind::Rect;
+    item.rect = {};
+    item.color = {1, 1, 1, 1};
+    item.sprite.clear();
+    item.text.clear();
+    item.pixelSize = 0;
+    item.alignment = TextAlign::Center;
+    item.bold = false;
+    item.pressed = false;
+    item.objectName.clear();
+    item.panel.clear();
+    return item;
+}
+
+void addImage(const GameObject& object, const PixelRect& rect, std::vector<CanvasItem>& out, std::size_t& used) {
     const Image* image = object.getComponent<Image>();
     if (!image || !image->enabled()) return;
-    CanvasItem item;
+    CanvasItem& item = nextItem(out, used);
     item.rect = rect;
     item.color = image->color;
     const Button* button = object.getComponent<Button>();
@@ -23,30 +50,29 @@ void addImage(const GameObject& object, const PixelRect& rect, std::vector<Canva
     }
     item.sprite = image->sprite;
     item.objectName = object.name();
-    out.push_back(std::move(item));
 }
 
-void addSlider(const GameObject& object, const PixelRect& rect, std::vector<CanvasItem>& out) {
+void addSlider(const GameObject& object, const PixelRect& rect, std::vector<CanvasItem>& out, std::size_t& used) {
     const Slider* slider = object.getComponent<Slider>();
     if (!slider || !slider->enabled()) return;
-    CanvasItem track;
-    track.rect = rect;
-    track.color = slider->backgroundColor;
-    track.sprite = "slider_track";
-    track.objectName = object.name();
-    CanvasItem fill = track;
-    fill.rect.width = rect.width * slider->normalized();
-    fill.color = slider->fillColor;
-    fill.sprite = "slider_fill";
-    out.push_back(std::move(track));
-    if (fill.rect.width > 0) out.push_back(std::move(fill));
+    const auto add = [&](float width, const Color4& color, const char* sprite) {
+        CanvasItem& item = nextItem(out, used);
+        item.rect = rect;
+        item.rect.width = width;
+        item.color = color;
+        item.sprite = sprite;
+        item.objectName = object.name();
+    };
+    add(rect.width, slider->backgroundColor, "slider_track");
+    const float filled = rect.width * slider->normalized();
+    if (filled > 0) add(filled, slider->fillColor, "slider_fill");
 }
 
-void addText(const GameObject& object, const PixelRect& rect, float scale,
-             std::vector<CanvasItem>& out) {
+void addText(const GameObject& object, const PixelRect& rect, float scale, std::vector<CanvasItem>& out,
+             std::size_t& used) {
     const Text* text = object.getComponent<Text>();
     if (!text || !text->enabled() || text->text.empty()) return;
-    CanvasItem item;
+    CanvasItem& item = nextItem(out, used);
     item.kind = CanvasItem::Kind::Text;
     item.rect = rect;
     item.color = text->color;
@@ -56,7 +82,6 @@ void addText(const GameObject& object, const PixelRect& rect, float scale,
     item.bold = text->bold;
     item.sprite = text->look;
     item.objectName = object.name();
-    out.push_back(std::move(item));
 }
 
 // The child of the canvas that object lies under (the object itself for a panel).
@@ -82,20 +107,54 @@ PixelRect scaledAbout(const PixelRect& rect, float cx, float cy, float scale) {
 std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth,
                                               int screenHeight) {
     std::vector<CanvasItem> out;
+    std::size_t used = 0;
+    CanvasDrawList().append(canvas, screenWidth, screenHeight, out, used);
+    return out;
+}
+
+std::vector<CanvasItem> CanvasDrawList::buildAll(SceneHost& engine) {
+    std::vector<CanvasItem> out;
+    CanvasDrawList().buildAll(engine, out);
+    return out;
+}
+
+void CanvasDrawList::buildAll(SceneHost& engine, std::vector<CanvasItem>& items) {
+    std::size_t used = 0;
+    const Input& input = engine.input();
+    const auto addScene = [&](const Scene& scene) {
+        for (const auto& object : scene.objects()) {
+            const GameObject& root = *object;
+            if (root.parent()) continue;
+            const Canvas* canvas = root.getComponent<Canvas>();
+            if (!canvas || !canvas->enabled() || !root.activeInHierarchy()) continue;
+            append(root, input.screenWidth(), input.screenHeight(), items, used);
+        }
+    };
+    // The live scenes as the engine lists them, the persistent one first, without the list.
+    Scene& persistent = engine.persistentScene();
+    Scene& active = engine.activeScene();
+    addScene(persistent);
+    if (&active != &persistent) addScene(active);
+    items.resize(used);
+}
+
+void CanvasDrawList::append(const GameObject& canvas, int screenWidth, int screenHeight,
+                            std::vector<CanvasItem>& out, std::size_t& used) {
     const float scale = CanvasLayout::scaleFactor(canvas, screenWidth, screenHeight);
     const Canvas* settings = canvas.getComponent<Canvas>();
     const Button* held = settings ? settings->pressedButton() : nullptr;
     const GameObject* heldObject = held ? &held->gameObject() : nullptr;
     PixelRect heldRect;
-    for (const LaidOutObject& placed : CanvasLayout::layout(canvas, screenWidth, screenHeight)) {
-        const std::size_t first = out.size();
-        addImage(*placed.object, placed.rect, out);
-        addSlider(*placed.object, placed.rect, out);
-        addText(*placed.object, placed.rect, scale, out);
+    CanvasLayout::layout(canvas, screenWidth, screenHeight, laidOut_);
+    for (const LaidOutObject& placed : laidOut_) {
+        const std::size_t first = used;
+        addImage(*placed.object, placed.rect, out, used);
+        addSlider(*placed.object, placed.rect, out, used);
+        addText(*placed.object, placed.rect, scale, out, used);
         if (placed.object == heldObject) heldRect = placed.rect;
         const bool pressedIn = isUnder(*placed.object, heldObject);
         const GameObject* panel = panelOf(*placed.object, canvas);
-        for (std::size_t i = first; i < out.size(); ++i) {
+        for (std::size_t i = first; i < used; ++i) {
             if (panel) out[i].panel = panel->name();
             if (!pressedIn) continue;
             out[i].pressed = true;
@@ -103,22 +162,6 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
             out[i].pixelSize *= kPressedScale;
         }
     }
-    return out;
-}
-
-std::vector<CanvasItem> CanvasDrawList::buildAll(SceneHost& engine) {
-    std::vector<CanvasItem> out;
-    const Input& input = engine.input();
-    for (Scene* scene : engine.liveScenes()) {
-        for (GameObject* root : scene->rootObjects()) {
-            const Canvas* canvas = root->getComponent<Canvas>();
-            if (!canvas || !canvas->enabled() || !root->activeInHierarchy()) continue;
-            std::vector<CanvasItem> items = build(*root, input.screenWidth(), input.screenHeight());
-            out.insert(out.end(), std::make_move_iterator(items.begin()),
-                       std::make_move_iterator(items.end()));
-        }
-    }
-    return out;
 }
 
 }  // namespace platform::ui

@@ -40,11 +40,21 @@ class CanvasDrawList {
                                          int screenHeight);
     // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
     static std::vector<CanvasItem> buildAll(SceneHost& engine);
+    // The same into items, for a list made every frame: the list, the texts of its items and the
+    // layout keep their memory, so a frame that shows what the last one did allocates nothing.
+    void buildAll(SceneHost& engine, std::vector<CanvasItem>& items);
 
     // A button that cannot be pressed is drawn with this much of its colour.
     static constexpr float kDisabledShade = 0.5f;
     // A button held down, with everything on it, is drawn this much of its size about its centre.
     static constexpr float kPressedScale = 0.9f;
+
+  private:
+    // Adds the items of one canvas after the `used` first of out.
+    void append(const GameObject& canvas, int screenWidth, int screenHeight, std::vector<CanvasItem>& out,
+                std::size_t& used);
+
+    std::vector<LaidOutObject> laidOut_;
 };
 
 }  // namespace platform::ui

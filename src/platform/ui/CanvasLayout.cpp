@@ -82,17 +82,22 @@ class Walker {
         out_.push_back({&object, toPixels(box)});
         const GridLayout* grid = object.getComponent<GridLayout>();
         if (grid && !grid->enabled()) grid = nullptr;
-        std::vector<const GameObject*> shown;
-        for (GameObject* child : object.children())
-            if (child->activeSelf() && !child->isDestroyPending()) shown.push_back(child);
-        const int count = static_cast<int>(shown.size());
-        for (int i = 0; i < count; ++i) {
-            const GameObject& child = *shown[static_cast<std::size_t>(i)];
-            visit(child, grid ? gridCell(*grid, box, i, count) : placeChild(child, box));
+        // A grid places its shown children by their place among the shown ones; counted first
+        // rather than listed, so a frame's layout makes no list per object.
+        int count = 0;
+        if (grid)
+            for (const GameObject* child : object.children()) count += shown(*child);
+        int index = 0;
+        for (const GameObject* child : object.children()) {
+            if (!shown(*child)) continue;
+            visit(*child, grid ? gridCell(*grid, box, index, count) : placeChild(*child, box));
+            ++index;
         }
     }
 
   private:
+    static bool shown(const GameObject& child) { return child.activeSelf() && !child.isDestroyPending(); }
+
     Box placeChild(const GameObject& child, const Box& parent) const {
         const RectTransform* rect = child.getComponent<RectTransform>();
         if (!rect) return parent;  // no rect transform: fills its parent
@@ -142,12 +147,18 @@ float CanvasLayout::safeMargin(int screenWidth, int screenHeight) {
 std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth,
                                                 int screenHeight) {
     std::vector<LaidOutObject> out;
-    if (!canvas.activeInHierarchy() || screenWidth <= 0 || screenHeight <= 0) return out;
+    layout(canvas, screenWidth, screenHeight, out);
+    return out;
+}
+
+void CanvasLayout::layout(const GameObject& canvas, int screenWidth, int screenHeight,
+                          std::vector<LaidOutObject>& into) {
+    into.clear();
+    if (!canvas.activeInHierarchy() || screenWidth <= 0 || screenHeight <= 0) return;
     const float scale = scaleFactor(canvas, screenWidth, screenHeight);
     const Box screen{{0, 0}, {screenWidth / scale, screenHeight / scale}};
     const float safeInset = safeMargin(screenWidth, screenHeight) / scale;
-    Walker(scale, screen, safeInset, screenHeight, out).visit(canvas, screen);
-    return out;
+    Walker(scale, screen, safeInset, screenHeight, into).visit(canvas, screen);
 }
 
 }  // namespace platform::ui

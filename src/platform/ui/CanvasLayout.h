@@ -38,6 +38,9 @@ class CanvasLayout {
     // child order: the draw order, later entries in front. Empty when the canvas is inactive.
     static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth,
                                              int screenHeight);
+    // The same into a list that keeps its memory from frame to frame.
+    static void layout(const GameObject& canvas, int screenWidth, int screenHeight,
+                       std::vector<LaidOutObject>& into);
     // Screen pixels per reference pixel.
     static float scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight);
     // On a phone wider than kWideAspect (rounded corners, a camera hole in the side), widgets

@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "FAnalytics/FirebaseProvider.h"
 #include "FAnalytics/IAnalytics.h"
 #include "SCRIPTING/FAnalytics/ServicesFixture.h"
+#include "platform/sdk/analytics/EventStore.h"
 
 namespace servicestest {
 namespace {
@@ -127,6 +132,32 @@ TEST_F(FirebaseProviderTest, EventsReachTheServiceExactlyAsHandedOver) {
                                   textEvent("LEVEL_ENDED_FAILED_1_2", "isHealth", "False")));
     // -1 goes out as the 64-bit -1, not as 4294967295.
     EXPECT_EQ(std::get<std::int64_t>(sent.at(0).params.at(0).value), -1);
+}
+
+// The app sent to the background may be killed there: what the frames queued is in the store by
+// the time the pause has been told, even while another writer holds the store for a moment.
+TEST_F(FirebaseProviderTest, GoingToTheBackgroundStoresEveryEventQueued) {
+    startRun();
+    FirebaseProvider& firebase = provider();
+    firebase.Init();
+    ASSERT_TRUE(pumpUntil([&] { return firebase.firebaseInitialized; }));
+    const std::string path = dir.file("analytics.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int count = 1; count <= 20; ++count) firebase.AnalyticsEvent("GET_PERL", "count", count);
+    std::thread releaser([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    engine->application().setPaused(true);
+    const platform::analytics::StoreContents stored = platform::analytics::readStore(path);
+    releaser.join();
+    ASSERT_TRUE(stored.ok()) << stored.error;
+    ASSERT_EQ(stored.events.size(), 20u);
+    for (int count = 1; count <= 20; ++count)
+        EXPECT_EQ(std::get<std::int64_t>(stored.events[count - 1].params.at(0).value), count);
 }
 
 TEST_F(FirebaseProviderTest, WithoutAnAnalyticsServiceNothingStartsAndNothingBreaks) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,85 @@ TEST_F(CanvasTest, AllCanvasesOfTheLiveScenesAreDrawn) {
         names.push_back(item.objectName);
     EXPECT_THAT(names, ElementsAre("b", "a"))
         << "the kept-alive scene first, no object outside a canvas";
+}
+
+}  // namespace
+}  // namespace pearlsea_test
+
+namespace pearlsea_test {
+namespace {
+
+void expectSameItems(const std::vector<CanvasItem>& reused, const std::vector<CanvasItem>& fresh) {
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(fresh[i].objectName);
+        const CanvasItem& a = reused[i];
+        const CanvasItem& b = fresh[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.rect.x, b.rect.x);
+        EXPECT_EQ(a.rect.y, b.rect.y);
+        EXPECT_EQ(a.rect.width, b.rect.width);
+        EXPECT_EQ(a.rect.height, b.rect.height);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.sprite, b.sprite);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.pixelSize, b.pixelSize);
+        EXPECT_EQ(a.alignment, b.alignment);
+        EXPECT_EQ(a.bold, b.bold);
+        EXPECT_EQ(a.pressed, b.pressed);
+        EXPECT_EQ(a.objectName, b.objectName);
+        EXPECT_EQ(a.panel, b.panel);
+    }
+}
+
+// The list of a frame is refilled in the memory of the last one: nothing of an item drawn there
+// may be left on the item drawn in its place now.
+TEST_F(CanvasTest, AListRefilledOverAnEarlierFrameMatchesOneBuiltAfresh) {
+    GameObject& panel = centred("a panel with a long name", {0, 0}, {1280, 720});
+    Button& play = centred("the play button of the menu", {0, 100}, {200, 80}, &panel).addComponent<Button>();
+    play.gameObject().addComponent<Image>().sprite = "a sprite with a long name";
+    Text& label = centred("label", {0, 100}, {200, 80}, &play.gameObject()).addComponent<Text>();
+    label.text = "A label longer than a short string";
+    label.bold = true;
+    label.alignment = platform::ui::TextAlign::Left;
+    auto& bar = centred("bar", {0, -200}, {400, 20}, &panel).addComponent<platform::ui::Slider>();
+    bar.maxValue = 100;
+    bar.setValue(60);
+    Image& plain = centred("plain", {0, -300}, {100, 20}).addComponent<Image>();
+
+    CanvasDrawList list;
+    std::vector<CanvasItem> items;
+    engine->input().pointer(640, 260, true);
+    frames(1);
+    list.buildAll(*engine, items);
+    ASSERT_EQ(items.size(), 5u);
+    ASSERT_TRUE(items[0].pressed);
+
+    struct Change {
+        const char* why;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the same frame again", [] {}},
+        {"the button let go: it and its label are drawn as they are", [&] { engine->input().pointer(640, 260, false); }},
+        {"the label gone: every later item moves up a place", [&] { label.gameObject().setActive(false); }},
+        {"the bar empty: its fill is not drawn, the plain image takes its place", [&] { bar.setValue(0); }},
+        {"the button disabled, the label back and the image restyled",
+         [&] {
+             play.interactable = false;
+             label.gameObject().setActive(true);
+             label.text = "Go";
+             plain.sprite = "panel";
+             plain.color = {0, 0, 0, 0.5f};
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.why);
+        change.apply();
+        frames(1);
+        list.buildAll(*engine, items);
+        expectSameItems(items, CanvasDrawList::buildAll(*engine));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/sdk/analytics/AnalyticsService.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/core/DirectorySync.h"
 #include "platform/core/LocalDateTime.h"
@@ -25,12 +27,56 @@ DependencyStatus statusFor(StoreError::Kind kind) {
     return DependencyStatus::unavailableOther;
 }
 
+// Room a slot keeps from the start, so the first events already fit: the time text is 23
+// characters, longer than a string holds without a buffer.
+constexpr std::size_t kSlotText = 32;
+constexpr std::size_t kSlotParams = 6;
+
+void reserveRoom(Event& slot) {
+    slot.time.reserve(kSlotText);
+    slot.name.reserve(kSlotText);
+    slot.params.reserve(kSlotParams);
+}
+
+// Copies into the buffers into already has: a text assigned keeps its room.
+void assign(Parameter& into, const ParameterView& from) {
+    into.name.assign(from.name);
+    if (const auto* text = std::get_if<std::string_view>(&from.value)) {
+        if (auto* held = std::get_if<std::string>(&into.value))
+            held->assign(*text);
+        else
+            into.value.emplace<std::string>(*text);
+    } else if (const auto* number = std::get_if<std::int64_t>(&from.value)) {
+        into.value = *number;
+    } else {
+        into.value = std::get<double>(from.value);
+    }
+}
+
+void assign(Event& into, std::string_view name, std::span<const ParameterView> params) {
+    LocalDateTime::systemNow().assignMillisecondText(into.time);
+    into.name.assign(name);
+    into.params.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) assign(into.params[i], params[i]);
+}
+
 }  // namespace
 
 AnalyticsService::AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log)
-    : storePath_(std::move(storePath)), mainThread_(mainThread), log_(std::move(log)) {}
+    : storePath_(std::move(storePath)), mainThread_(mainThread), log_(std::move(log)), ring_(kRingSlots) {
+    for (Event& slot : ring_) reserveRoom(slot);
+    writer_ = std::thread([this] { writeQueued(); });
+}
 
-AnalyticsService::~AnalyticsService() { waitForChecks(); }
+AnalyticsService::~AnalyticsService() {
+    waitForChecks();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    writer_.join();  // it stores everything still queued first
+}
 
 void AnalyticsService::waitForChecks() {
     std::lock_guard lock(checksMutex_);
@@ -61,7 +107,7 @@ DependencyResult AnalyticsService::runCheck() {
         case CheckMode::fault: throw std::runtime_error("the dependency check broke down");
         case CheckMode::normal: break;
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(storeMutex_);
     StoreError error;
     bool usable = storeTakesWritesLocked(error);
     if (!usable && error.kind == StoreError::Kind::corrupt && moveAsideLocked(error))
@@ -122,23 +168,75 @@ void AnalyticsService::setCollectionEnabled(bool enabled) {
     everCollected_ = true;
     std::deque<Event> waited;
     waited.swap(waiting_);
-    for (Event& event : waited) collectLocked(std::move(event));
+    for (const Event& event : waited) collectLocked(event);
 }
 
 void AnalyticsService::logEvent(std::string_view name, std::vector<Parameter> params) {
+    std::vector<ParameterView> views;
+    views.reserve(params.size());
+    for (const Parameter& param : params) views.emplace_back(param);
+    logEventView(name, std::span<const ParameterView>(views.data(), views.size()));
+}
+
+void AnalyticsService::logEventView(std::string_view name, std::span<const ParameterView> params) {
     std::lock_guard lock(mutex_);
     if (!collecting_ && everCollected_) return;
     // The time is taken under the lock, so stored order and times agree.
-    Event event{eventTimeNow(), std::string(name), std::move(params)};
     if (!collecting_) {
+        Event event;
+        assign(event, name, params);
         waiting_.push_back(std::move(event));
         if (waiting_.size() > kWaitingLimit) waiting_.pop_front();
         return;
     }
-    collectLocked(std::move(event));
+    assign(scratch_, name, params);
+    collectLocked(scratch_);
 }
 
-void AnalyticsService::collectLocked(Event event) {
+void AnalyticsService::collectLocked(const Event& event) {
+    nextSlotLocked() = event;  // copy-assigned: the slot's texts keep their room
+    ++count_;
+    queued_.notify_one();
+    if (!keepReceived_) return;
+    received_.push_back(event);
+    if (received_.size() > kReceivedLimit) received_.pop_front();
+}
+
+// The free slot after the queued ones; a full ring grows, its oldest event first.
+Event& AnalyticsService::nextSlotLocked() {
+    if (count_ == ring_.size()) {
+        std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(head_), ring_.end());
+        head_ = 0;
+        const std::size_t had = ring_.size();
+        ring_.resize(std::max(kRingSlots, had * 2));
+        for (std::size_t i = had; i < ring_.size(); ++i) reserveRoom(ring_[i]);
+    }
+    return ring_[(head_ + count_) % ring_.size()];
+}
+
+// The writer thread: takes the oldest queued event (swapped out, so the buffers go round) and
+// stores it outside the lock, until told to stop with nothing left.
+void AnalyticsService::writeQueued() {
+    Event taken;
+    reserveRoom(taken);  // it goes into the ring in the place of the first event taken
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return count_ > 0 || stopping_; });
+        if (count_ == 0) return;
+        std::swap(taken, ring_[head_]);
+        head_ = (head_ + 1) % ring_.size();
+        --count_;
+        writing_ = true;
+        lock.unlock();
+        store(taken);
+        lock.lock();
+        writing_ = false;
+        if (count_ == 0) stored_.notify_all();
+    }
+}
+
+void AnalyticsService::store(const Event& event) {
+    std::lock_guard lock(storeMutex_);
     StoreError error;
     const bool stored = openStoreLocked(error) && store_->append(event, error);
     if (!stored && !storeFailureReported_) {
@@ -146,8 +244,17 @@ void AnalyticsService::collectLocked(Event event) {
         storeFailureReported_ = true;
         report("ANALYTICS: events are not being stored: " + error.message);
     }
-    received_.push_back(std::move(event));
-    if (received_.size() > kReceivedLimit) received_.pop_front();
+}
+
+void AnalyticsService::storeQueued() {
+    std::unique_lock lock(mutex_);
+    stored_.wait(lock, [this] { return count_ == 0 && !writing_; });
+}
+
+void AnalyticsService::keepReceived(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepReceived_ = keep;
+    if (!keep) received_.clear();
 }
 
 std::vector<Event> AnalyticsService::takeReceived() {

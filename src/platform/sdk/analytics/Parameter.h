@@ -38,4 +38,32 @@ struct Parameter {
     bool operator==(const Parameter&) const = default;
 };
 
+// A parameter over texts the caller owns, for logging without building strings: the service
+// copies it into buffers of its own.
+using ParameterViewValue = std::variant<std::int64_t, double, std::string_view>;
+
+struct ParameterView {
+    std::string_view name;
+    ParameterViewValue value;
+
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    ParameterView(std::string_view paramName, T number) : name(paramName), value(static_cast<std::int64_t>(number)) {}
+    template <std::floating_point T>
+    ParameterView(std::string_view paramName, T number) : name(paramName), value(static_cast<double>(number)) {}
+    ParameterView(std::string_view paramName, std::string_view text) : name(paramName), value(text) {}
+    ParameterView(std::string_view paramName, const char* text) : name(paramName), value(std::string_view(text)) {}
+    ParameterView(std::string_view paramName, const std::string& text) : name(paramName), value(std::string_view(text)) {}
+    // A view of a parameter, which must outlive it.
+    explicit ParameterView(const Parameter& parameter);
+};
+
+inline ParameterViewValue viewOf(const ParameterValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return std::string_view(*text);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+    return std::get<double>(value);
+}
+
+inline ParameterView::ParameterView(const Parameter& parameter) : name(parameter.name), value(viewOf(parameter.value)) {}
+
 }  // namespace platform::analytics

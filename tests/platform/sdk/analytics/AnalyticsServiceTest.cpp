@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,7 @@ TEST(AnalyticsService, EventsKeepOrderTypesAndValuesAcrossReopen) {
     ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
     service.setCollectionEnabled(true);
     service.logEvent("second_run", {{"n", 1}});
+    service.storeQueued();
     const StoreContents afterSecond = readStore(path);
     ASSERT_TRUE(afterSecond.ok()) << afterSecond.error;
     std::vector<Event> expected = firstRun;
@@ -113,6 +115,7 @@ TEST(AnalyticsService, LoggingFromSeveralThreadsLosesNothing) {
     }
     for (std::thread& logger : loggers) logger.join();
 
+    service.storeQueued();
     const StoreContents stored = readStore(dir.file("events.db"));
     ASSERT_TRUE(stored.ok()) << stored.error;
     ASSERT_EQ(stored.events.size(), std::size_t{kThreads * kPerThread});
@@ -125,6 +128,95 @@ TEST(AnalyticsService, LoggingFromSeveralThreadsLosesNothing) {
     }
     // The trace sees the same events in the same order as the store.
     EXPECT_EQ(withoutTimes(service.takeReceived()), withoutTimes(stored.events));
+}
+
+// Another connection's write transaction on the store: the service's writer waits behind it.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~StoreLock() { release(); }
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Events of every type, more than the ring holds at first, some logged from views.
+std::vector<Event> manyEvents(AnalyticsService& service, int count) {
+    std::vector<Event> logged;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "text number " + std::to_string(i) + " long enough to need a buffer";
+        Event event{"", i % 2 ? "GET_PERL" : "LEVEL_ENDED_FAILED_" + std::to_string(i),
+                    {{"count", i}, {"share", i / 4.0}, {"why", text}}};
+        if (i % 3 == 0) event.params.pop_back();
+        if (i % 2) {
+            std::vector<ParameterView> views;
+            for (const Parameter& param : event.params) views.emplace_back(param);
+            service.logEventView(event.name, views);
+        } else {
+            service.logEvent(event.name, event.params);
+        }
+        logged.push_back(std::move(event));
+    }
+    return logged;
+}
+
+TEST(AnalyticsService, LoggingOnlyQueuesAndTheWriterStoresInTheOrderLogged) {
+    ScratchDir dir;
+    const std::string path = dir.file("events.db");
+    MainThreadQueue queue;
+    AnalyticsService service(path, queue);
+    ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    service.setCollectionEnabled(true);
+
+    StoreLock lock(path);
+    const std::vector<Event> logged = manyEvents(service, 300);
+    // Every call returned while the store could take nothing: they were queued, not written.
+    EXPECT_EQ(withoutTimes(service.takeReceived()), logged);
+    const StoreContents whileLocked = readStore(path);
+    ASSERT_TRUE(whileLocked.ok()) << whileLocked.error;
+    EXPECT_TRUE(whileLocked.events.empty());
+
+    lock.release();
+    service.storeQueued();
+    const StoreContents stored = readStore(path);
+    ASSERT_TRUE(stored.ok()) << stored.error;
+    EXPECT_EQ(withoutTimes(stored.events), logged);
+    EXPECT_TRUE(std::is_sorted(stored.events.begin(), stored.events.end(),
+                               [](const Event& a, const Event& b) { return a.time < b.time; }));
+}
+
+TEST(AnalyticsService, EverythingQueuedIsStoredBeforeTheServiceIsGone) {
+    ScratchDir dir;
+    const std::string path = dir.file("events.db");
+    MainThreadQueue queue;
+    std::optional<AnalyticsService> service(std::in_place, path, queue);
+    ASSERT_EQ(checkAndDrain(*service, queue).result.status, DependencyStatus::available);
+    service->setCollectionEnabled(true);
+    service->keepReceived(false);
+
+    StoreLock lock(path);
+    const std::vector<Event> logged = manyEvents(*service, 200);
+    EXPECT_TRUE(service->takeReceived().empty()) << "a service told to keep none keeps none";
+    // The store frees up only while the service is being destroyed, with everything queued.
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock.release();
+    });
+    service.reset();
+    releaser.join();
+
+    const StoreContents stored = readStore(path);
+    ASSERT_TRUE(stored.ok()) << stored.error;
+    EXPECT_EQ(withoutTimes(stored.events), logged);
 }
 
 TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained) {
@@ -207,6 +299,7 @@ TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
         service.setCollectionEnabled(true);
         service.logEvent("first", {});
         service.logEvent("second", {});
+        service.storeQueued();
         queue.drain();
         EXPECT_EQ(service.takeReceived().size(), 2u);
         ASSERT_EQ(lines.size(), 1u);
@@ -232,6 +325,7 @@ TEST(AnalyticsService, EventsBeforeCollectionStartsWaitForItAndEventsAfterItStop
     const std::vector<Event> expected{{"", "before", {}}, {"", "during", {{"n", 1}}}};
     EXPECT_EQ(withoutTimes(service.takeReceived()), expected);
     EXPECT_TRUE(service.takeReceived().empty()) << "taken events must not be handed out twice";
+    service.storeQueued();
     const StoreContents stored = readStore(dir.file("events.db"));
     ASSERT_TRUE(stored.ok()) << stored.error;
     EXPECT_EQ(withoutTimes(stored.events), expected);
@@ -268,6 +362,7 @@ TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(fileBytes(dir.file(aside[0])), garbage);
     service.setCollectionEnabled(true);
     service.logEvent("kept", {});
+    service.storeQueued();
     EXPECT_EQ(readStore(dir.file("events.db")).events.size(), 1u);
 }
 
