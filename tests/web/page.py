@@ -312,7 +312,8 @@ def loading_shows_progress(browser, url, check):
     page = browser.open(url, bytes_a_second=1_000_000)
     shown = []
     for _ in range(40):
-        text = page.evaluate("document.getElementById('status').textContent")
+        # Evaluated before the page's document is in, there is no status line yet.
+        text = page.evaluate("(document.getElementById('status') || {}).textContent || ''") or ""
         if text.startswith("Loading… ") and " of " in text and text not in shown:
             shown.append(text)
         if len(shown) >= 2:
