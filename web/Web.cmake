@@ -12,9 +12,6 @@ endif()
 # Threads: the boot worker, the level's meshes, the stores' writers and SDL's audio. Exceptions:
 # the game catches bad input as it does natively.
 add_compile_options(-pthread -fexceptions)
-# Clang's own warnings that GCC does not raise, off until the code they name is changed for them:
-# the engine's overrides unmarked, a struct declared as a class, an ad card's unused fields.
-add_compile_options(-Wno-inconsistent-missing-override -Wno-mismatched-tags -Wno-unused-private-field)
 add_link_options(-pthread -fexceptions)
 # The C++20 pieces libc++ 13 lacks: <coroutine> from this folder, the rest before every source.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/core/compat)

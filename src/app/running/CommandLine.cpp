@@ -72,12 +72,13 @@ struct Parser {
         auto text = value(option);
         if (!text) return false;
         auto x = text->find('x');
-        auto w = x == std::string::npos ? std::nullopt : number<int>(text->substr(0, x));
-        auto h = x == std::string::npos ? std::nullopt : number<int>(text->substr(x + 1));
-        if (!w || !h || *w < 160 || *h < 120 || *w > 7680 || *h > 4320)
+        // Not a number reads as 0, out of range as well.
+        const int w = x == std::string::npos ? 0 : number<int>(text->substr(0, x)).value_or(0);
+        const int h = x == std::string::npos ? 0 : number<int>(text->substr(x + 1)).value_or(0);
+        if (w < 160 || h < 120 || w > 7680 || h > 4320)
             return fail(option + " wants WIDTHxHEIGHT between 160x120 and 7680x4320, not '" + *text + "'");
-        options.width = *w;
-        options.height = *h;
+        options.width = w;
+        options.height = h;
         return true;
     }
     bool readFrameList(const std::string& option, std::vector<int>& out) {

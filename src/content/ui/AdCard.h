@@ -27,8 +27,6 @@ private:
 
     bool showing_ = false;
     double shownAt_ = 0;
-    int width_ = 1280;
-    int height_ = 720;
     double now_ = 0;
 };
 

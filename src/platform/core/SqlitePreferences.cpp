@@ -821,12 +821,15 @@ std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(
     }
     std::optional<Row> found;
     if (code == SQLITE_ROW) {
-        Row& row = found.emplace();
+        // Filled, then moved in: clang 14 takes the nested Row for not default-constructible
+        // inside std::optional's emplace().
+        Row row;
         row.kind = std::string(columnText(statement, 0));
         row.type = sqlite3_column_type(statement, 1);
         if (row.type == SQLITE_INTEGER) row.integer = sqlite3_column_int64(statement, 1);
         if (row.type == SQLITE_FLOAT) row.real = sqlite3_column_double(statement, 1);
         if (row.type == SQLITE_TEXT) row.text = std::string(columnText(statement, 1));
+        found = std::move(row);
     }
     return found;
 }

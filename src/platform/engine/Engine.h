@@ -40,15 +40,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    DebugConsole& console() { return console_; }
-    GameClock& clock() { return clock_; }
-    Input& input() { return input_; }
+    DebugConsole& console() override { return console_; }
+    GameClock& clock() override { return clock_; }
+    Input& input() override { return input_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     Application& application() { return application_; }
-    RenderSettings& renderSettings() { return renderSettings_; }
+    RenderSettings& renderSettings() override { return renderSettings_; }
     SceneManager& scenes() { return scenes_; }
-    PhysicsWorld& physics() { return *physics_; }
-    AudioBackend& audio() { return *audio_; }
+    PhysicsWorld& physics() override { return *physics_; }
+    AudioBackend& audio() override { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
 
     // Raised at the start of every frame, after the main-thread queue (SDK pumps bind here).
@@ -61,34 +61,34 @@ public:
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
     // Scenes the engine keeps besides the loaded ones.
-    Scene& persistentScene() { return *persistent_; }
+    Scene& persistentScene() override { return *persistent_; }
     Scene& prefabs() { return *prefabs_; }
     // The scene copies without a parent go into: the one loaded last (persistent before any).
-    Scene& activeScene();
+    Scene& activeScene() override;
     // Loaded scenes, the persistent scene first.
-    std::vector<Scene*> liveScenes();
+    std::vector<Scene*> liveScenes() override;
 
     void reportStopped(const std::string& type, const char* callback, const std::string& objectName,
-                       const std::string& why);
+                       const std::string& why) override;
 
     // Bookkeeping called by objects and components.
-    std::uint64_t nextSerial() { return ++serial_; }
-    void componentAttached(Component& component);
-    void objectTagChanged(GameObject& object, const std::string& oldTag);
+    std::uint64_t nextSerial() override { return ++serial_; }
+    void componentAttached(Component& component) override;
+    void objectTagChanged(GameObject& object, const std::string& oldTag) override;
     // A name, an object joining or leaving a scene, or an activity changed: lookups by name may
     // find something else now.
     void lookupsChanged() override { ++lookupEpoch_; }
     // Changes whenever a lookup by name could find something else: a caller may keep what it found.
     std::uint64_t lookupEpoch() const { return lookupEpoch_; }
-    void objectActivityChanged(GameObject& object, bool nowActive);
-    void objectComponentToggled(Component& component);
-    void requestDestroy(GameObject& object);
-    void startRoutine(Component& owner, Routine routine);
+    void objectActivityChanged(GameObject& object, bool nowActive) override;
+    void objectComponentToggled(Component& component) override;
+    void requestDestroy(GameObject& object) override;
+    void startRoutine(Component& owner, Routine routine) override;
     void runStarts();
 
     // Lookups (active objects of live scenes, creation order).
-    GameObject* findByName(std::string_view name);
-    std::vector<GameObject*> findAllWithTag(std::string_view tag);
+    GameObject* findByName(std::string_view name) override;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) override;
     void findAllWithTag(std::string_view tag, std::vector<GameObject*>& into) override;  // reuses into
     // Calls visit(GameObject&) for each of them, making no list.
     template <class Visit>
@@ -96,11 +96,11 @@ public:
     void visitWithTag(std::string_view tag, const std::function<void(GameObject&)>& visit) override {
         forEachWithTag(tag, visit);
     }
-    GameObject* findFirstWithTag(std::string_view tag);
+    GameObject* findFirstWithTag(std::string_view tag) override;
     std::size_t countWithTag(std::string_view tag);
 
     // Scene loading, used by SceneManager.
-    void activateScene(const SceneManager::Definition& definition);
+    void activateScene(const SceneManager::Definition& definition) override;
 
 private:
     void beginCreationBatch() override;
@@ -180,7 +180,7 @@ private:
     bool inFrame_ = false;
 
 public:
-    bool inFrame() const { return inFrame_; }
+    bool inFrame() const override { return inFrame_; }
 };
 
 

@@ -23,7 +23,7 @@ class GameClock;
 class GameObject;
 class Input;
 class PhysicsWorld;
-class RenderSettings;
+struct RenderSettings;
 class Routine;
 class Scene;
 

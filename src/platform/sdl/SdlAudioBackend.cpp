@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -10,6 +14,34 @@ namespace {
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 1;
 constexpr Uint16 kBufferFrames = 1024;
+
+// Without a sound card ALSA prints eight lines of its own while SDL looks for a device; the one
+// line said below is enough. Its printer is set in the library SDL loads, for the search only.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        library_ = dlopen("libasound.so.2", RTLD_LAZY);
+        if (library_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+#endif
+    }
+    ~QuietAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own printer again
+        if (library_) dlclose(library_);
+#endif
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,6 +80,7 @@ void SdlAudioBackend::feed(void* self, Uint8* stream, int bytes) {
 bool SdlAudioBackend::ensureOpen() {
     if (tried_) return device_ != 0;
     tried_ = true;
+    const QuietAlsa quiet;
     audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
     std::string error;
     if (!audio_->ok()) {

@@ -82,10 +82,26 @@ constexpr Uint32 kPlatformFlags = 0;
 
 constexpr GLuint64 kFrameWaitNs = 10'000'000'000;  // a frame the driver never finishes does not hang the game
 
+// Wayland cannot be reached without the user's runtime folder, and trying prints a line of its
+// own on every start without a display; SDL then goes on to the next driver anyway.
+void skipUnreachableWayland() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if ((runtime && *runtime) || (display && *display == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name != "wayland") drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    // Below the environment: an SDL_VIDEODRIVER the user set still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log) {
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
+    skipUnreachableWayland();
     window->video_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!window->video_->ok()) return {nullptr, window->video_->error()};
     if (!options.hidden && fellBackToInvisible())
