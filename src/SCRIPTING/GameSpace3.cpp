@@ -176,7 +176,7 @@ void GameSpace3::ShiftWorld() {
     // Only the last pass's list stays in Monster, so the passes before it keep plain lists.
     for (std::size_t t = 0; t + 1 < kShiftedTags.size(); ++t) MoveBack(kShiftedTags[t], dx, dz);
     Normalize(kShiftedTags.back(), dx, dz);
-    engine().physics().worldMoved();
+    engine().physics().worldMoved({-dx, 0, -dz});
 
     dx = 0;
     dz = 0;

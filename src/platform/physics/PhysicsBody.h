@@ -21,6 +21,7 @@ struct PhysicsBody {
     int reservedUid = 0;  // the broadphase id taken when the collider was added
     bool uidPending = false;  // in the world, its broadphase id still to be taken
     std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
+    bool turns = false;  // a box seen turning about its upright axis: bounded by the cylinder it sweeps
 };
 
 }  // namespace platform

@@ -284,7 +284,7 @@ std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bo
             platform::destroy(*pearls.back());
             pearls.pop_back();
         }
-        if (told) engine.physics().worldMoved();
+        if (told) engine.physics().worldMoved({-6, 0, 0});
     };
     std::vector<std::string> seen;
     for (int i = 0; i < 60; ++i) {
