@@ -396,6 +396,8 @@ void PlaySweep(benchmark::State& state) {
             if (session.beforeFrame(game, error) != 0) throw std::runtime_error(error);
             const std::optional<Vector3> before = fish();
             const bool playing = before && !Global::isPaused;
+            GameObject* found = engine.findByName("Player");
+            const platform::Ref<GameObject> fishBefore = found ? found->ref() : platform::Ref<GameObject>();
             CALLGRIND_ZERO_STATS;
             const long allocated = allocationCount();
             const auto started = std::chrono::steady_clock::now();
@@ -405,7 +407,9 @@ void PlaySweep(benchmark::State& state) {
             const std::optional<Vector3> after = fish();
             ++sinceShift;
             const char* kind = "screen";
-            if (playing && after && shifted(*before, *after)) {
+            if (playing && !fishBefore) {
+                kind = "screen";  // a new level scene came in: its start is loading, not play
+            } else if (playing && after && shifted(*before, *after)) {
                 kind = "shift";
                 sinceShift = 0;
                 ++shifts;

@@ -381,10 +381,12 @@ struct PhysicsWorld::World {
         }
     }
 
-    // A body not yet in the world has always moved.
-    static bool moved(const PhysicsBody& body) {
-        return !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
+    // A body not yet in the world has always moved; after a world shift every body has, in the
+    // broadphase's frame (those shifted back where they were, the others away).
+    bool moved(const PhysicsBody& body) const {
+        return frameMoved || !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
     }
+    bool frameMoved = false;  // the broadphase's frame moved since the bodies were last followed
 
     // Only the bodies whose objects moved since they were last followed. When many moved at once,
     // their new overlaps are found in one pass over the whole tree at the next tick rather than
@@ -401,6 +403,7 @@ struct PhysicsWorld::World {
             else if (body->uidPending)
                 takeUid(*body);
         }
+        frameMoved = false;
     }
     bool anyUidPending() const {
         for (const auto& [id, body] : bodies)
@@ -421,6 +424,7 @@ struct PhysicsWorld::World {
             else if (body->uidPending)
                 takeUid(*body);
         }
+        frameMoved = false;
         for (PhysicsBody* body : enteredResting)
             findPairsOf(broadphase, static_cast<Proxy*>(body->object->getBroadphaseHandle()));
         enteredResting.clear();
@@ -542,6 +546,7 @@ void PhysicsWorld::enterAdded() {
 
 void PhysicsWorld::worldMoved(const Vector3& by) {
     world_->offset -= by;
+    world_->frameMoved = true;
     world_->settleAtFrameEnd = true;
 }
 
