@@ -370,7 +370,11 @@ void PlaySweep(benchmark::State& state) {
     options.seed = static_cast<unsigned>(envInt("PEARLSEA_PLAY_SEED", 5));
     options.prefsPath = folder + "/p.db";
     options.analyticsPath = folder + "/a.db";
-    options.prefs = {{"CHAPTER_CURRENT", std::to_string(chapter)}, {"LEVEL_CURRENT", "0"}};
+    // Every chapter and level open, as the balance runs have them: the sweep plays the chapter asked for.
+    options.prefs = {{"AvailLevel", R"({"levels":[19,19,19,19,19,19]})"},
+                     {"AvailChapters", "5"},
+                     {"CHAPTER_CURRENT", std::to_string(chapter)},
+                     {"LEVEL_CURRENT", "0"}};
     app::RunSession session;
     std::string error;
     if (!session.prepare(options, error)) throw std::runtime_error(error);
