@@ -11,10 +11,12 @@
 namespace platform {
 
 class Collider;
+class GameObject;
 
 struct PhysicsBody {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
+    GameObject* owner = nullptr;  // the collider's object, for the checks run on every body each tick
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
     Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for (or added with)

@@ -232,7 +232,7 @@ struct PhysicsWorld::World {
     // changes, enters the broadphase once, already where it belongs.
     // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
     void follow(PhysicsBody& body, bool atFrameEnd = false) {
-        GameObject& object = body.collider->gameObject();
+        GameObject& object = *body.owner;
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
         int uid = 0;
@@ -384,19 +384,16 @@ struct PhysicsWorld::World {
     // A body not yet in the world has always moved; after a world shift every body has, in the
     // broadphase's frame (those shifted back where they were, the others away).
     bool moved(const PhysicsBody& body) const {
-        return frameMoved || !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
+        return frameMoved || !body.object || body.owner->transformVersion() != body.followedVersion;
     }
     bool frameMoved = false;  // the broadphase's frame moved since the bodies were last followed
 
-    // Only the bodies whose objects moved since they were last followed. When many moved at once,
-    // their new overlaps are found in one pass over the whole tree at the next tick rather than
-    // one search per body as it is moved; so are those of new bodies.
+    // Only the bodies whose objects moved since they were last followed. After a world shift, or
+    // when many bodies came in at once, their new overlaps are found in one pass over the whole
+    // tree at the next tick rather than one search per body as it is moved.
     void followMoved() {
-        int count = 0;
-        for (const auto& [id, body] : bodies) count += moved(*body) ? 1 : 0;
+        if (frameMoved || added.size() >= kManyMoved) broadphase.m_deferedcollide = true;
         added.clear();  // every body is in the world after this
-        if (count == 0 && !anyUidPending()) return;
-        if (count >= kManyMoved) broadphase.m_deferedcollide = true;
         for (auto& [id, body] : bodies) {
             if (moved(*body))
                 follow(*body);
@@ -405,12 +402,7 @@ struct PhysicsWorld::World {
         }
         frameMoved = false;
     }
-    bool anyUidPending() const {
-        for (const auto& [id, body] : bodies)
-            if (body->uidPending) return true;
-        return false;
-    }
-    static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
+    static constexpr std::size_t kManyMoved = 64;  // more than a frame's copies, less than a level's
 
     // After a world shift: what the next step would do first, done at the end of the shift's
     // frame. The bodies made in it went straight into the resting tree (where the broadphase
@@ -512,6 +504,7 @@ void PhysicsWorld::add(Collider& collider) {
     auto body = std::make_unique<PhysicsBody>();
     body->id = ++world_->nextId;
     body->collider = &collider;
+    body->owner = &collider.gameObject();
     // The broadphase orders the two bodies of a pair by their ids, given as they enter; the id
     // is taken now, as if the body entered here, so that pairs keep the order they always had.
     // A body that is resized before it enters takes a new one, as a resized body does.
