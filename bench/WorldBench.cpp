@@ -393,6 +393,8 @@ void PlaySweep(benchmark::State& state) {
     };
     long levelFrames = 0, shifts = 0;
     double averageSeconds = 0;  // of the level frames, under callgrind
+    platform::Ref<GameObject> lastFish;
+    int fishFrames = 0;  // since the fish of this level scene came
     for (auto _ : state) {
         int sinceShift = 4;
         CALLGRIND_START_INSTRUMENTATION;
@@ -401,7 +403,9 @@ void PlaySweep(benchmark::State& state) {
             const std::optional<Vector3> before = fish();
             const bool playing = before && !Global::isPaused;
             GameObject* found = engine.findByName("Player");
-            const platform::Ref<GameObject> fishBefore = found ? found->ref() : platform::Ref<GameObject>();
+            if (!found || found != lastFish.get()) fishFrames = 0;
+            lastFish = found ? found->ref() : platform::Ref<GameObject>();
+            const bool starting = fishFrames++ < 2;
             CALLGRIND_ZERO_STATS;
             const long allocated = allocationCount();
             const auto started = std::chrono::steady_clock::now();
@@ -411,8 +415,8 @@ void PlaySweep(benchmark::State& state) {
             const std::optional<Vector3> after = fish();
             ++sinceShift;
             const char* kind = "screen";
-            if (playing && !fishBefore) {
-                kind = "screen";  // a new level scene came in: its start is loading, not play
+            if (playing && starting) {
+                kind = "screen";  // a new level scene came in: its first frames are loading, not play
             } else if (playing && after && shifted(*before, *after)) {
                 kind = "shift";
                 sinceShift = 0;
@@ -425,12 +429,12 @@ void PlaySweep(benchmark::State& state) {
             }
             const std::string_view name = kind;
             bool dump = name == "shift" || name == "after";
-            std::string dumped = std::string("play ") + kind;
+            std::string dumped = std::string("play ") + kind + " " + std::to_string(engine.clock().frameCount());
             if (name == "level") {
                 dump = levelFrames % 8 == 0;
                 if (!dump && levelFrames > 100 && seconds > 2 * averageSeconds) {
                     dump = true;
-                    dumped = "play heavy";  // not in the sample: it would tilt the median
+                    dumped = "play heavy " + std::to_string(engine.clock().frameCount());  // out of the sample
                 }
                 averageSeconds += (seconds - averageSeconds) / static_cast<double>(std::min(levelFrames, 1000L));
             }
