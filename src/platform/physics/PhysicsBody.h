@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/Vector3.h"
+#include "platform/physics/CollisionMemory.h"
 
 namespace platform {
 
@@ -14,6 +15,10 @@ class Collider;
 class GameObject;
 
 struct PhysicsBody {
+    // Bodies come and go by the strip at every world shift: their memory is kept and reused.
+    static void* operator new(std::size_t size) { return collision_memory::take(size); }
+    static void operator delete(void* block) { collision_memory::give(block); }
+
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     GameObject* owner = nullptr;  // the collider's object, for the checks run on every body each tick

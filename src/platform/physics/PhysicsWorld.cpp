@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMemory.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereBoxAlgorithm.h"
 #include "platform/scene/SceneHost.h"
@@ -210,7 +211,9 @@ struct PhysicsWorld::World {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};
-    std::unordered_map<std::uint64_t, PhysicsBody*> bodies;
+    std::unordered_map<std::uint64_t, PhysicsBody*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                       collision_memory::Allocator<std::pair<const std::uint64_t, PhysicsBody*>>>
+        bodies;
     using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
     Pairs touching;  // sorted, from the last tick
     std::uint64_t nextId = 0;
@@ -490,7 +493,12 @@ struct PhysicsWorld::World {
     }
 };
 
-PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(std::make_unique<World>()), engine_(engine) {}
+std::unique_ptr<PhysicsWorld::World> PhysicsWorld::makeWorld() {
+    collision_memory::install();  // before Bullet's first allocation
+    return std::make_unique<World>();
+}
+
+PhysicsWorld::PhysicsWorld(SceneHost& engine) : world_(makeWorld()), engine_(engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies)

@@ -56,6 +56,7 @@ public:
 
 private:
     struct World;
+    static std::unique_ptr<World> makeWorld();
     std::unique_ptr<World> world_;
     SceneHost& engine_;
 };
