@@ -265,8 +265,8 @@ void GameSpace3::MoveBack(std::string_view tag, float dx, float dz) {
 void GameSpace3::InitiateObj(int num) {
     const Walk walk = num == 2 ? Walk::Rows : Walk::Columns;
     auto scatterAll = [&](const char* templateTag, int numline, float minscale, float maxscale, float dxx) {
-        for (const auto& found : GameObject::findGameObjectsWithTag(templateTag))
-            Scatter(walk, numline, *found, minscale, maxscale, dxx);
+        GameObject::findGameObjectsWithTag(templateTag, templates_);
+        for (const auto& found : templates_) Scatter(walk, numline, *found, minscale, maxscale, dxx);
     };
     // Three schools or more are enough: no new ones this batch.
     if (engine().countWithTag("Enemy") <= 2) {
@@ -337,13 +337,16 @@ void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, f
     const float f = random.range(minscale, maxscale);
     copy.setLocalScale(copy.localScale() * f);
 
-    const Vector3 at = copy.position();
-    if (walk == Walk::Columns)
-        copy.setName(obj.name() + intText(at.x) + intText(at.z));
-    else
-        copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
-
-    if (copy.tag() == "perl_par") copy.setName("Perl");
+    // A pearl's name is "Perl" in the end: the name with its place would never be read.
+    if (copy.tag() == "perl_par") {
+        copy.setName("Perl");
+    } else {
+        const Vector3 at = copy.position();
+        if (walk == Walk::Columns)
+            copy.setName(obj.name() + intText(at.x) + intText(at.z));
+        else
+            copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
+    }
     if (copy.tag() == "dec_par") copy.setTag("decor");
     if (copy.tag() == "enemy_par") copy.setTag("Enemy");
     if (copy.tag() == "perl_par") copy.setTag("Perl");

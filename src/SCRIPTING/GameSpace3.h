@@ -78,4 +78,5 @@ private:
     std::vector<platform::GameObject*> found_;
     std::vector<platform::GameObject*> passObjects_;
     std::vector<const std::string*> templateNames_;
+    std::vector<platform::Ref<platform::GameObject>> templates_;  // of the kind being scattered
 };
