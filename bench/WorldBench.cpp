@@ -10,6 +10,8 @@
 // They count heap allocations per frame and game seconds per wall second. Run under valgrind's
 // callgrind (scripts/figures-frame) they also dump the instructions of their windows: "steady"
 // and "straight" (whole windows), "shift", "after-shift" and "plain" (single frames).
+//
+// Real play (PlaySweep, scripts/figures-play): the autoplayer sweeping a chapter's levels.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
