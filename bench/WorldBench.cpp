@@ -344,8 +344,8 @@ BENCHMARK(LevelFrameStraight)->Iterations(1)->Unit(benchmark::kMillisecond);
 // PEARLSEA_PLAY_CHAPTER is set (scripts/figures-play): PEARLSEA_PLAY_FRAMES frames (default
 // 30000), seed PEARLSEA_PLAY_SEED (default 5). Every frame is one line of PEARLSEA_PLAY_OUT: its
 // number, its kind and its heap allocations. Kinds: "shift" (the world shifts in it), "after"
-// (one of the three after a shift), "level" (any other frame of a level being played), "screen"
-// (menus, results, loading).
+// (one of the three after a shift), "end" (the level ends in it), "level" (any other frame of a
+// level being played), "screen" (menus, results, loading and a level's first two frames).
 //
 // Under callgrind a dump per frame would take most of the run, so frames are dumped ("play KIND")
 // only where they are needed: every shift and after-shift frame, every 8th level frame (for the
@@ -423,6 +423,8 @@ void PlaySweep(benchmark::State& state) {
                 kind = "shift";
                 sinceShift = 0;
                 ++shifts;
+            } else if (playing && Global::isPaused) {
+                kind = "end";  // the level ended in it: the result, the progress stored
             } else if (sinceShift <= 3) {
                 kind = "after";
             } else if (playing) {
@@ -430,7 +432,7 @@ void PlaySweep(benchmark::State& state) {
                 ++levelFrames;
             }
             const std::string_view name = kind;
-            bool dump = name == "shift" || name == "after";
+            bool dump = name == "shift" || name == "after" || name == "end";
             std::string dumped = std::string("play ") + kind + " " + std::to_string(engine.clock().frameCount());
             if (name == "level") {
                 dump = levelFrames % 8 == 0;
