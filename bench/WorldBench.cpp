@@ -10,16 +10,22 @@
 // They count heap allocations per frame and game seconds per wall second. Run under valgrind's
 // callgrind (scripts/figures-frame) they also dump the instructions of their windows: "steady"
 // and "straight" (whole windows), "shift", "after-shift" and "plain" (single frames).
+//
+// Real play (PlaySweep, scripts/figures-play): the autoplayer sweeping a chapter's levels.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 
@@ -27,6 +33,7 @@
 #include "LevelEnvironment.h"
 #include "app/running/Game.h"
 #include "app/sessions/InputScript.h"
+#include "app/sessions/RunSession.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
@@ -41,6 +48,7 @@
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_ZERO_STATS
 #define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 // ---- heap allocations ----------------------------------------------------------------------------
@@ -328,5 +336,130 @@ void LevelFrameStraight(benchmark::State& state) {
     }
 }
 BENCHMARK(LevelFrameStraight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- real play ----------------------------------------------------------------------------------------
+
+// The autoplayer sweeping the levels of one chapter, as `pearlsea --headless --autoplay
+// --autoplay-sweep --seed N --pref CHAPTER_CURRENT=C` plays it. Registered only when
+// PEARLSEA_PLAY_CHAPTER is set (scripts/figures-play): PEARLSEA_PLAY_FRAMES frames (default
+// 30000), seed PEARLSEA_PLAY_SEED (default 5). Every frame is one line of PEARLSEA_PLAY_OUT: its
+// number, its kind and its heap allocations. Kinds: "shift" (the world shifts in it), "after"
+// (one of the three after a shift), "end" (the level ends in it), "level" (any other frame of a
+// level being played), "screen" (menus, results, loading and a level's first two frames).
+//
+// Under callgrind a dump per frame would take most of the run, so frames are dumped ("play KIND")
+// only where they are needed: every shift and after-shift frame, every 8th level frame (for the
+// median and the 99th percentile), and, as "play heavy", every other level frame that took more
+// than twice as long as the level frames do on average (under callgrind time follows instructions closely enough to
+// find the heavy ones; the rest are far below any limit of interest). Every other frame only
+// clears the counts. PEARLSEA_PLAY_DUMP_ALL=1 dumps every frame (slow).
+int envInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+void PlaySweep(benchmark::State& state) {
+    const int chapter = envInt("PEARLSEA_PLAY_CHAPTER", 1);
+    const int frames = envInt("PEARLSEA_PLAY_FRAMES", 30000);
+    const char* outPath = std::getenv("PEARLSEA_PLAY_OUT");
+    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-play-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data()) ? pattern : std::string(".");
+
+    app::Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.autoplaySweep = true;
+    options.seed = static_cast<unsigned>(envInt("PEARLSEA_PLAY_SEED", 5));
+    options.prefsPath = folder + "/p.db";
+    options.analyticsPath = folder + "/a.db";
+    // Every chapter and level open, as the balance runs have them: the sweep plays the chapter asked for.
+    options.prefs = {{"AvailLevel", R"({"levels":[19,19,19,19,19,19]})"},
+                     {"AvailChapters", "5"},
+                     {"CHAPTER_CURRENT", std::to_string(chapter)},
+                     {"LEVEL_CURRENT", "0"}};
+    app::RunSession session;
+    std::string error;
+    if (!session.prepare(options, error)) throw std::runtime_error(error);
+    app::Game game(options);
+    if (!game.boot(error) || !session.start(game, error)) throw std::runtime_error(error);
+    platform::Engine& engine = game.engine();
+    engine.console().setEcho(false);
+    std::ofstream out(outPath ? outPath : "/dev/null");
+    const float dt = static_cast<float>(options.dt);
+    const bool dumpAll = envInt("PEARLSEA_PLAY_DUMP_ALL", 0) != 0;
+
+    auto fish = [&engine]() -> std::optional<Vector3> {
+        GameObject* found = engine.findByName("Player");
+        if (!found) return std::nullopt;
+        return found->position();
+    };
+    long levelFrames = 0, shifts = 0;
+    double averageSeconds = 0;  // of the level frames, under callgrind
+    platform::Ref<GameObject> lastFish;
+    int fishFrames = 0;  // since the fish of this level scene came
+    for (auto _ : state) {
+        int sinceShift = 4;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < frames; ++i) {
+            if (session.beforeFrame(game, error) != 0) throw std::runtime_error(error);
+            const std::optional<Vector3> before = fish();
+            const bool playing = before && !Global::isPaused;
+            GameObject* found = engine.findByName("Player");
+            if (!found || found != lastFish.get()) fishFrames = 0;
+            lastFish = found ? found->ref() : platform::Ref<GameObject>();
+            const bool starting = fishFrames++ < 2;
+            CALLGRIND_ZERO_STATS;
+            const long allocated = allocationCount();
+            const auto started = std::chrono::steady_clock::now();
+            game.frame(session.frameTime(game, dt));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const long count = allocationCount() - allocated;
+            const std::optional<Vector3> after = fish();
+            ++sinceShift;
+            const char* kind = "screen";
+            if (playing && starting) {
+                kind = "screen";  // a new level scene came in: its first frames are loading, not play
+            } else if (playing && after && shifted(*before, *after)) {
+                kind = "shift";
+                sinceShift = 0;
+                ++shifts;
+            } else if (playing && Global::isPaused) {
+                kind = "end";  // the level ended in it: the result, the progress stored
+            } else if (sinceShift <= 3) {
+                kind = "after";
+            } else if (playing) {
+                kind = "level";
+                ++levelFrames;
+            }
+            const std::string_view name = kind;
+            bool dump = name == "shift" || name == "after" || name == "end";
+            std::string dumped = std::string("play ") + kind + " " + std::to_string(engine.clock().frameCount());
+            if (name == "level") {
+                dump = levelFrames % 8 == 0;
+                if (!dump && levelFrames > 100 && seconds > 2 * averageSeconds) {
+                    dump = true;
+                    dumped = "play heavy " + std::to_string(engine.clock().frameCount());  // out of the sample
+                }
+                averageSeconds += (seconds - averageSeconds) / static_cast<double>(std::min(levelFrames, 1000L));
+            }
+            if (RUNNING_ON_VALGRIND && (dump || dumpAll)) CALLGRIND_DUMP_STATS_AT(dumped.c_str());
+            out << engine.clock().frameCount() << ' ' << kind << ' ' << count << '\n';
+            session.afterFrame(game);
+            if (engine.application().quitRequested()) break;
+        }
+        CALLGRIND_ZERO_STATS;
+    }
+    session.end(0);
+    state.counters["level_frames"] = static_cast<double>(levelFrames);
+    state.counters["shifts"] = static_cast<double>(shifts);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+[[maybe_unused]] const bool playRegistered = [] {
+    if (std::getenv("PEARLSEA_PLAY_CHAPTER"))
+        benchmark::RegisterBenchmark("PlaySweep", PlaySweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

@@ -75,12 +75,19 @@ void GameSpace3::Set(int num) {
 
 void GameSpace3::GetPlane() {
     const Vector3 at = gameObject().position();
-    const auto hit = platform::engine().physics().raycast({at.x, 0.8f, at.z}, {0, -1, 0});
-    if (!hit || hit->objectTag != "plane1" || hit->objectName == curr_plane) return;
+    std::string under;
+    if (const auto known = TileUnder(at.x, at.z)) {
+        if (*known == curr_plane) return;
+        under = *known;
+    } else {
+        const auto hit = platform::engine().physics().raycast({at.x, 0.8f, at.z}, {0, -1, 0});
+        if (!hit || hit->objectTag != "plane1" || hit->objectName == curr_plane) return;
+        under = hit->objectName;
+    }
 
     // Swap names through a temporary one, so that the tile under the fish is "Plane".
     GameObject::find("Plane")->setName("Plane_TEMP");
-    curr_plane = hit->objectName;
+    curr_plane = under;
     GameObject::find(curr_plane)->setName("Plane");
     GameObject::find("Plane_TEMP")->setName(curr_plane);
     curr_plane = "Plane";
@@ -92,12 +99,45 @@ void GameSpace3::GetPlane() {
     Set(set);
 }
 
+// The tiles lie on the grid that Set made around "Plane", each covering its square: the square
+// under (x, z) names the tile a downward ray from over the tiles would meet first (nothing else
+// lies between the tiles and the ray's start but volumes the start is inside, which a ray does
+// not meet). Where that is not plain, the ray's word is wanted: before the first arrangement, a
+// tile not where its arrangement puts it (moved by someone else), no tile in that square, or a
+// point so near a square's edge that the ray's own tolerance decides between two tiles.
+std::optional<std::string> GameSpace3::TileUnder(float x, float z) {
+    constexpr float kEdge = 0.05f;  // well over the ray's tolerance at a box's edge
+    if (set < 1 || set > 4 || !(width > 0)) return std::nullopt;
+    const GameObject* plane = platform::engine().findByName("Plane");
+    if (!plane) return std::nullopt;
+    const Vector3 centre = plane->position();
+    const float i = std::round((x - centre.x) / width);
+    const float j = std::round((z - centre.z) / width);
+    const float inX = x - (centre.x + i * width);
+    const float inZ = z - (centre.z + j * width);
+    if (std::fabs(inX) > width * 0.5f - kEdge || std::fabs(inZ) > width * 0.5f - kEdge) return std::nullopt;
+    if (i == 0 && j == 0) return std::string("Plane");
+    const auto& cells = kArrangements[static_cast<std::size_t>(set - 1)];
+    for (std::size_t t = 0; t < cells.size(); ++t) {
+        if (static_cast<float>(cells[t].i) != i || static_cast<float>(cells[t].j) != j) continue;
+        const GameObject* tile = platform::engine().findByName(kOtherTiles[t]);
+        if (!tile) return std::nullopt;
+        const Vector3 p = tile->position();
+        const bool inPlace = std::fabs(p.x - (centre.x + i * width)) < kEdge * 0.5f &&
+                             std::fabs(p.z - (centre.z + j * width)) < kEdge * 0.5f;
+        if (!inPlace) return std::nullopt;
+        return std::string(kOtherTiles[t]);
+    }
+    return std::nullopt;
+}
+
+// Set never moves "Plane": its place is read once.
 void GameSpace3::ChooseArrangement() {
-    auto plane = [] { return GameObject::find("Plane")->position(); };
-    if (set != 3 && plane().z > 60) Set(3);
-    if (set != 2 && plane().x > 60) Set(2);
-    if (set != 1 && plane().z < -60) Set(1);
-    if (set != 4 && plane().x < -60) Set(4);
+    const Vector3 plane = GameObject::find("Plane")->position();
+    if (set != 3 && plane.z > 60) Set(3);
+    if (set != 2 && plane.x > 60) Set(2);
+    if (set != 1 && plane.z < -60) Set(1);
+    if (set != 4 && plane.x < -60) Set(4);
 }
 
 // ---- start and frame tick ----------------------------------------------------------------------
@@ -176,7 +216,7 @@ void GameSpace3::ShiftWorld() {
     // Only the last pass's list stays in Monster, so the passes before it keep plain lists.
     for (std::size_t t = 0; t + 1 < kShiftedTags.size(); ++t) MoveBack(kShiftedTags[t], dx, dz);
     Normalize(kShiftedTags.back(), dx, dz);
-    platform::engine().physics().worldMoved();
+    platform::engine().physics().worldMoved({-dx, 0, -dz});
 
     dx = 0;
     dz = 0;
@@ -225,8 +265,8 @@ void GameSpace3::MoveBack(std::string_view tag, float dx, float dz) {
 void GameSpace3::InitiateObj(int num) {
     const Walk walk = num == 2 ? Walk::Rows : Walk::Columns;
     auto scatterAll = [&](const char* templateTag, int numline, float minscale, float maxscale, float dxx) {
-        for (const auto& found : GameObject::findGameObjectsWithTag(templateTag))
-            Scatter(walk, numline, *found, minscale, maxscale, dxx);
+        GameObject::findGameObjectsWithTag(templateTag, templates_);
+        for (const auto& found : templates_) Scatter(walk, numline, *found, minscale, maxscale, dxx);
     };
     // Three schools or more are enough: no new ones this batch.
     if (platform::engine().countWithTag("Enemy") <= 2) {
@@ -297,13 +337,16 @@ void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, f
     const float f = random.range(minscale, maxscale);
     copy.setLocalScale(copy.localScale() * f);
 
-    const Vector3 at = copy.position();
-    if (walk == Walk::Columns)
-        copy.setName(obj.name() + intText(at.x) + intText(at.z));
-    else
-        copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
-
-    if (copy.tag() == "perl_par") copy.setName("Perl");
+    // A pearl's name is "Perl" in the end: the name with its place would never be read.
+    if (copy.tag() == "perl_par") {
+        copy.setName("Perl");
+    } else {
+        const Vector3 at = copy.position();
+        if (walk == Walk::Columns)
+            copy.setName(obj.name() + intText(at.x) + intText(at.z));
+        else
+            copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
+    }
     if (copy.tag() == "dec_par") copy.setTag("decor");
     if (copy.tag() == "enemy_par") copy.setTag("Enemy");
     if (copy.tag() == "perl_par") copy.setTag("Perl");

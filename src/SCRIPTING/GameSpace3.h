@@ -7,6 +7,7 @@
 // the fish's position.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,8 @@ private:
     enum class Walk { Columns, Rows };
 
     void GetPlane();
+    // The name of the tile under (x, z) from the tiles' layout; nothing where only a ray can tell.
+    std::optional<std::string> TileUnder(float x, float z);
     void Normalize(const std::string& obj_name, float dx, float dz);
     void MoveBack(std::string_view tag, float dx, float dz);  // Normalize without keeping the list
     void GetHeight(float x, float z);
@@ -75,4 +78,5 @@ private:
     std::vector<platform::GameObject*> found_;
     std::vector<platform::GameObject*> passObjects_;
     std::vector<const std::string*> templateNames_;
+    std::vector<platform::Ref<platform::GameObject>> templates_;  // of the kind being scattered
 };

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "SCRIPTING/WorldFixture.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace pearlsea_test {
 namespace {
@@ -179,6 +180,71 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrangementCheckCase{"beyond_60_on_both_axes_the_x_check_decides", 70, 70, 1, 2, true},
                       ArrangementCheckCase{"and_it_does_so_again_every_tick", 70, 70, 2, 2, true},
                       ArrangementCheckCase{"beyond_minus_60_on_both_axes_ends_in_4", -70, -70, 4, 4, true}),
+    [](const auto& info) { return std::string(info.param.why); });
+
+// The tile switch reads the square under the fish from the tiles' layout: it must name the tile
+// a downward ray from 0.8 over the tiles meets first, wherever the fish is.
+struct UnderFishCase {
+    const char* why;
+    int set;
+    float planeX, planeZ;
+    float fishX, fishZ;
+    bool pillar;          // a pearl's tall trigger stands over the fish, around the ray's start
+    float shiftFromX;     // when not 0: the fish first crosses the shift line here, over "Plane"
+};
+
+class TileUnderFish : public GameSpace3Tiles, public ::testing::WithParamInterface<UnderFishCase> {};
+
+TEST_P(TileUnderFish, IsTheTileTheRayMeets) {
+    const UnderFishCase& c = GetParam();
+    GameSpace3& space = floor();
+    frame();  // start
+    GameObject::find("Plane")->setPosition({c.planeX, 0.6f, c.planeZ});
+    space.Set(c.set);
+    if (c.shiftFromX != 0) {
+        fish->setPosition({c.shiftFromX, 2, 0});
+        frame();
+        ASSERT_LT(fish->position().x, 1.0f) << "the world was shifted back";
+    }
+    fish->setPosition({c.fishX, 2, c.fishZ});
+    if (c.pillar) {
+        Engine::CreationBatch batch(*engine);
+        GameObject& pearl = object("Perl", "Perl", {c.fishX, 3.7f, c.fishZ});
+        pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true).center = {0, -1.2f, 0};
+    }
+    Ref<GameObject> plane = GameObject::find("Plane");
+    const auto hit = engine->physics().raycast({c.fishX, 0.8f, c.fishZ}, {0, -1, 0});
+    Ref<GameObject> met;
+    if (hit && hit->objectTag == "plane1") met = hit->collider->gameObject().ref();
+    const std::string metName = met ? met->name() : "";
+
+    frame();
+
+    if (met && met != plane) {
+        EXPECT_EQ(met->name(), "Plane") << "the ray met " << metName;
+        EXPECT_EQ(plane->name(), metName);
+    } else {
+        EXPECT_EQ(plane->name(), "Plane") << "the ray met " << (hit ? hit->objectName : "nothing");
+    }
+}
+
+// "Plane" covers [planeX - 150, planeX + 150] by [planeZ - 150, planeZ + 150].
+INSTANTIATE_TEST_SUITE_P(
+    GameSpace3, TileUnderFish,
+    ::testing::Values(UnderFishCase{"well_inside_Plane", 1, 0, 0, 10, 10, false, 0},
+                      UnderFishCase{"inside_the_neighbour_along_x", 1, -160, 0, 5, 0, false, 0},
+                      UnderFishCase{"inside_the_neighbour_along_z", 3, 0, 160, 0, -5, false, 0},
+                      UnderFishCase{"a_square_the_arrangement_leaves_empty", 4, 160, 0, 5, 0, false, 0},
+                      UnderFishCase{"a_hundredth_inside_Planes_edge", 1, -150.01f, 0, -0.02f, 0, false, 0},
+                      UnderFishCase{"a_hundredth_past_the_edge", 1, -150.01f, 0, 0, 0, false, 0},
+                      UnderFishCase{"exactly_on_the_edge", 1, -150, 0, 0, 0, false, 0},
+                      UnderFishCase{"a_tenth_short_of_the_edge", 1, -150, 0, -0.1f, 0, false, 0},
+                      UnderFishCase{"a_tenth_past_the_edge", 1, -150, 0, 0.1f, 0, false, 0},
+                      UnderFishCase{"just_past_a_corner_of_four_tiles", 1, -150, -150, 0.2f, 0.2f, false, 0},
+                      UnderFishCase{"a_hundredth_from_a_corner", 1, -150, -150, 0.01f, -0.01f, false, 0},
+                      UnderFishCase{"under_a_pearls_pillar", 1, -160, 0, 5, 0, true, 0},
+                      UnderFishCase{"over_the_next_tile_after_a_world_shift", 1, -114, 0, 0.6f, 0, false, 35.5f},
+                      UnderFishCase{"still_over_Plane_after_a_world_shift", 1, -114, 0, 0.4f, 0, false, 35.5f}),
     [](const auto& info) { return std::string(info.param.why); });
 
 }  // namespace

@@ -7,20 +7,28 @@
 #include <memory>
 
 #include "platform/core/Vector3.h"
+#include "platform/physics/CollisionMemory.h"
 
 namespace platform {
 
 class Collider;
+class GameObject;
 
 struct PhysicsBody {
+    // Bodies come and go by the strip at every world shift: their memory is kept and reused.
+    static void* operator new(std::size_t size) { return collision_memory::take(size); }
+    static void operator delete(void* block) { collision_memory::give(block); }
+
     std::uint64_t id = 0;
     Collider* collider = nullptr;
+    GameObject* owner = nullptr;  // the collider's object, for the checks run on every body each tick
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
     Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for (or added with)
     int reservedUid = 0;  // the broadphase id taken when the collider was added
     bool uidPending = false;  // in the world, its broadphase id still to be taken
     std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
+    bool turns = false;  // a box seen turning about its upright axis: bounded by the cylinder it sweeps
 };
 
 }  // namespace platform

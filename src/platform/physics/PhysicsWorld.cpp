@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionMemory.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/SphereBoxAlgorithm.h"
 #include "platform/scene/SceneHost.h"
 
 namespace platform {
@@ -127,14 +129,6 @@ void listAppend(Proxy* item, Proxy*& list) {
     list = item;
 }
 
-void listRemove(Proxy* item, Proxy*& list) {
-    if (item->links[0])
-        item->links[0]->links[1] = item->links[1];
-    else
-        list = item->links[1];
-    if (item->links[1]) item->links[1]->links[0] = item->links[0];
-}
-
 // A body straight into the resting tree, as the broadphase's own createProxy would make it
 // (with the next id) but for the tree.
 btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& low, const btVector3& high,
@@ -147,45 +141,28 @@ btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& 
     return proxy;
 }
 
-// A body into the resting tree with a new box, from whichever tree it is in.
-void rest(btDbvtBroadphase& broadphase, Proxy* proxy, const btVector3& low, const btVector3& high) {
-    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
-    if (proxy->stage == kResting) {
-        broadphase.m_sets[1].update(proxy->leaf, volume);
-    } else {
-        broadphase.m_sets[0].remove(proxy->leaf);
-        proxy->leaf = broadphase.m_sets[1].insert(volume, proxy);
-    }
-    listRemove(proxy, broadphase.m_stageRoots[proxy->stage]);
-    proxy->m_aabbMin = low;
-    proxy->m_aabbMax = high;
-    proxy->stage = kResting;
-    listAppend(proxy, broadphase.m_stageRoots[kResting]);
-}
-
-// Every pair of overlapping boxes into the pair cache, lower id first, as the broadphase adds them.
+// The pairs a body that entered the resting tree makes with every body of both trees, lower id
+// first, as the broadphase adds them.
 struct PairFinder : btDbvt::ICollide {
-    explicit PairFinder(btDbvtBroadphase& broadphase) : broadphase(broadphase) {}
-    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-        if (a == b) return;
-        auto* first = static_cast<Proxy*>(a->data);
-        auto* second = static_cast<Proxy*>(b->data);
+    PairFinder(btDbvtBroadphase& broadphase, Proxy* self) : broadphase(broadphase), self(self) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<Proxy*>(leaf->data);
+        if (other == self) return;
+        Proxy* first = self;
+        Proxy* second = other;
         if (first->m_uniqueId > second->m_uniqueId) std::swap(first, second);
         broadphase.m_paircache->addOverlappingPair(first, second);
         ++broadphase.m_newpairs;
     }
     btDbvtBroadphase& broadphase;
+    Proxy* self;
 };
 
-void findAllPairs(btDbvtBroadphase& broadphase) {
-    PairFinder finder(broadphase);
-    btDbvt* sets = broadphase.m_sets;
-    sets[1].collideTTpersistentStack(sets[1].m_root, sets[1].m_root, finder);
-    sets[0].collideTTpersistentStack(sets[0].m_root, sets[1].m_root, finder);
-    sets[0].collideTTpersistentStack(sets[0].m_root, sets[0].m_root, finder);
-    broadphase.m_deferedcollide = false;
+void findPairsOf(btDbvtBroadphase& broadphase, Proxy* proxy) {
+    PairFinder finder(broadphase, proxy);
+    for (btDbvt& set : broadphase.m_sets)
+        if (set.m_root) set.collideTV(set.m_root, proxy->leaf->volume, finder);
     broadphase.m_needcleanup = true;
-    broadphase.m_fixedleft = sets[1].m_leaves;
 }
 
 }  // namespace
@@ -197,20 +174,12 @@ public:
     using btCollisionWorld::btCollisionWorld;
     void updateAabbs() override {}
 
-    // addCollisionObject followed by updateSingleAabb, as one entry into the broadphase: the box
-    // it enters with is the one the update would give it (widened by the contact threshold).
-    // resting: straight into the broadphase's resting tree.
-    void addFollowed(btCollisionObject* object, int group, int mask, bool resting) {
+    // addCollisionObject with the box the body's bounds give it (World::bounds), as one entry into
+    // the broadphase. resting: straight into the broadphase's resting tree.
+    void addFollowed(btCollisionObject* object, const btVector3& low, const btVector3& high, int group, int mask,
+                     bool resting) {
         object->setWorldArrayIndex(m_collisionObjects.size());
         m_collisionObjects.push_back(object);
-        btVector3 low, high;
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        // The update leaves a box this large as it was (and says so): so does this.
-        if (object->isStaticObject() || (high - low + 2 * threshold).length2() < btScalar(1e12)) {
-            low -= threshold;
-            high += threshold;
-        }
         if (resting) {
             object->setBroadphaseHandle(
                 createResting(static_cast<btDbvtBroadphase&>(*getBroadphase()), low, high, object, group, mask));
@@ -220,19 +189,8 @@ public:
             low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
     }
 
-    // updateSingleAabb into the resting tree.
-    void updateResting(btCollisionObject* object) {
-        btVector3 low, high;
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        low -= threshold;
-        high += threshold;
-        if (!object->isStaticObject() && !((high - low).length2() < btScalar(1e12))) {
-            updateSingleAabb(object);  // Bullet's own word on a box this large
-            return;
-        }
-        rest(static_cast<btDbvtBroadphase&>(*getBroadphase()), static_cast<Proxy*>(object->getBroadphaseHandle()),
-             low, high);
+    void moveBounds(btCollisionObject* object, const btVector3& low, const btVector3& high) {
+        getBroadphase()->setAabb(object->getBroadphaseHandle(), low, high, m_dispatcher1);
     }
 };
 
@@ -248,11 +206,14 @@ btDefaultCollisionConstructionInfo pooled() {
 }
 
 struct PhysicsWorld::World {
+    SphereBoxAlgorithm::CreateFunc sphereBox, boxSphere;
     btDefaultCollisionConfiguration configuration{pooled()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     MovedAabbsWorld world{&dispatcher, &broadphase, &configuration};
-    std::unordered_map<std::uint64_t, PhysicsBody*> bodies;
+    std::unordered_map<std::uint64_t, PhysicsBody*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                       collision_memory::Allocator<std::pair<const std::uint64_t, PhysicsBody*>>>
+        bodies;
     using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
     Pairs touching;  // sorted, from the last tick
     std::uint64_t nextId = 0;
@@ -262,6 +223,8 @@ struct PhysicsWorld::World {
     std::vector<PhysicsBody*> added;  // not yet in the world (some may have entered on a ray)
 
     World() {
+        boxSphere.m_swapped = true;
+        directSphereBox(true);
         added.reserve(64);
         touching.reserve(64);
         now.reserve(64);
@@ -272,7 +235,7 @@ struct PhysicsWorld::World {
     // changes, enters the broadphase once, already where it belongs.
     // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
     void follow(PhysicsBody& body, bool atFrameEnd = false) {
-        GameObject& object = body.collider->gameObject();
+        GameObject& object = *body.owner;
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
         int uid = 0;
@@ -296,16 +259,78 @@ struct PhysicsWorld::World {
         btTransform transform;
         transform.setOrigin(toBullet(origin));
         transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        if (!entering && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            !(body.object->getWorldTransform().getBasis() == transform.getBasis()) && upright(transform))
+            body.turns = true;
         body.object->setWorldTransform(transform);
-        if (entering)
-            insert(body, uid);
-        else if (body.collider->raysOnly)
-            ;  // not in the broadphase: its transform is all there is
-        else if (resting)
-            world.updateResting(body.object.get());
-        else
-            world.updateSingleAabb(body.object.get());
         body.followedVersion = object.transformVersion();
+        if (entering) {
+            insert(body, uid);
+            return;
+        }
+        if (body.collider->raysOnly) return;  // not in the broadphase: its transform is all there is
+        btVector3 low, high;
+        bounds(body, low, high);
+        const btBroadphaseProxy& proxy = *body.object->getBroadphaseHandle();
+        if (!sameBounds(proxy, low, high)) world.moveBounds(body.object.get(), low, high);
+    }
+
+    // The broadphase holds every body where it would be had the world never been moved (world
+    // shifts move nearly everything by one displacement): shifted bodies keep their boxes there,
+    // and only those that stayed behind are moved in it.
+    Vector3 offset{0, 0, 0};
+
+    // A box about the body in the broadphase's frame: the shape's box widened by the contact
+    // threshold and by a little more, so that a body moved back and forth by a world shift (with
+    // the rounding of both moves) is still inside it. A box that turns about its upright axis
+    // (a spinning pearl) is bounded by the cylinder it sweeps, so its turns leave the box as it is.
+    void bounds(const PhysicsBody& body, btVector3& low, btVector3& high) const {
+        const btTransform& transform = body.object->getWorldTransform();
+        if (body.turns && upright(transform)) {
+            const btVector3 half = static_cast<const btBoxShape&>(*body.shape).getHalfExtentsWithMargin();
+            const btScalar r = std::sqrt(half.x() * half.x() + half.z() * half.z());
+            const btVector3 extent(r, half.y(), r);
+            low = transform.getOrigin() - extent;
+            high = transform.getOrigin() + extent;
+        } else {
+            body.shape->getAabb(transform, low, high);
+        }
+        const btVector3 shift = toBullet(offset);
+        low += shift;
+        high += shift;
+        const btScalar reach = std::max({std::fabs(low.x()), std::fabs(low.y()), std::fabs(low.z()),
+                                         std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())});
+        const btScalar pad = gContactBreakingThreshold + kRoundingRoom + reach * kRoundingPerUnit;
+        low -= btVector3(pad, pad, pad);
+        high += btVector3(pad, pad, pad);
+    }
+    static constexpr btScalar kRoundingRoom = 1e-4f;
+    static constexpr btScalar kRoundingPerUnit = 1e-6f;  // several float steps at any coordinate
+
+    // The box the body holds is still good: within the rounding room of the one it would be given.
+    static bool sameBounds(const btBroadphaseProxy& proxy, const btVector3& low, const btVector3& high) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar room = kRoundingRoom + std::fabs(high[axis]) * kRoundingPerUnit;
+            if (std::fabs(proxy.m_aabbMin[axis] - low[axis]) > room ||
+                std::fabs(proxy.m_aabbMax[axis] - high[axis]) > room)
+                return false;
+        }
+        return true;
+    }
+
+    void directSphereBox(bool direct) {
+        btCollisionAlgorithmCreateFunc* sphereFirst =
+            direct ? &sphereBox
+                   : configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+        btCollisionAlgorithmCreateFunc* boxFirst =
+            direct ? &boxSphere
+                   : configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereFirst);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxFirst);
+    }
+
+    static bool upright(const btTransform& transform) {
+        return transform.getBasis()[1][1] > btScalar(1) - btScalar(1e-6);
     }
 
     static std::unique_ptr<btCollisionObject> makeObject(const PhysicsBody& body) {
@@ -348,7 +373,10 @@ struct PhysicsWorld::World {
             group = kTriggerGroup;
             mask = kSolidGroup | kTriggerGroup | kRayGroup;
         }
-        world.addFollowed(body.object.get(), group, mask, resting);
+        btVector3 low, high;
+        bounds(body, low, high);
+        world.addFollowed(body.object.get(), low, high, group, mask, resting);
+        if (resting) enteredResting.push_back(&body);
         body.uidPending = uid == kUidLater;
         if (uid != 0) {
             body.object->getBroadphaseHandle()->m_uniqueId = body.uidPending ? 0 : uid;
@@ -356,38 +384,34 @@ struct PhysicsWorld::World {
         }
     }
 
-    // A body not yet in the world has always moved.
-    static bool moved(const PhysicsBody& body) {
-        return !body.object || body.collider->gameObject().transformVersion() != body.followedVersion;
+    // A body not yet in the world has always moved; after a world shift every body has, in the
+    // broadphase's frame (those shifted back where they were, the others away).
+    bool moved(const PhysicsBody& body) const {
+        return frameMoved || !body.object || body.owner->transformVersion() != body.followedVersion;
     }
+    bool frameMoved = false;  // the broadphase's frame moved since the bodies were last followed
 
-    // Only the bodies whose objects moved since they were last followed. When many moved at once
-    // (a world shift), their new overlaps are found in one pass over the whole tree at the next
-    // tick rather than one search per body as it is moved; so are those of new bodies.
+    // Only the bodies whose objects moved since they were last followed. After a world shift, or
+    // when many bodies came in at once, their new overlaps are found in one pass over the whole
+    // tree at the next tick rather than one search per body as it is moved.
     void followMoved() {
-        int count = 0;
-        for (const auto& [id, body] : bodies) count += moved(*body) ? 1 : 0;
+        if (frameMoved || added.size() >= kManyMoved) broadphase.m_deferedcollide = true;
         added.clear();  // every body is in the world after this
-        if (count == 0 && !anyUidPending()) return;
-        if (count >= kManyMoved) broadphase.m_deferedcollide = true;
         for (auto& [id, body] : bodies) {
             if (moved(*body))
                 follow(*body);
             else if (body->uidPending)
                 takeUid(*body);
         }
+        frameMoved = false;
     }
-    bool anyUidPending() const {
-        for (const auto& [id, body] : bodies)
-            if (body->uidPending) return true;
-        return false;
-    }
-    static constexpr int kManyMoved = 64;  // more than the pearls spinning and the schools chasing
+    static constexpr std::size_t kManyMoved = 64;  // more than a frame's copies, less than a level's
 
     // After a world shift: what the next step would do first, done at the end of the shift's
-    // frame, with the bodies put straight into the resting tree (where the broadphase would have
-    // moved them two steps later) and their pairs found there. Broadphase ids still pending are
-    // taken here, in the order the next step would take them, before any pair can hold one.
+    // frame. The bodies made in it went straight into the resting tree (where the broadphase
+    // would have moved them two steps later), and their pairs are found there, each body's by one
+    // search. Broadphase ids still pending are taken first, in the order the next step would take
+    // them, before any pair can hold one.
     void settle() {
         for (auto& [id, body] : bodies) {
             if (moved(*body))
@@ -395,8 +419,12 @@ struct PhysicsWorld::World {
             else if (body->uidPending)
                 takeUid(*body);
         }
-        findAllPairs(broadphase);
+        frameMoved = false;
+        for (PhysicsBody* body : enteredResting)
+            findPairsOf(broadphase, static_cast<Proxy*>(body->object->getBroadphaseHandle()));
+        enteredResting.clear();
     }
+    std::vector<PhysicsBody*> enteredResting;  // in this frame's settle
     // Out of the collision world, wherever the body is.
     void leave(PhysicsBody& body) {
         if (body.collider->raysOnly)
@@ -447,7 +475,8 @@ struct PhysicsWorld::World {
             const RayParts& ray;
             btCollisionWorld::RayResultCallback& result;
         } visit(ray, result);
-        broadphase.rayTest(from, to, visit);
+        const btVector3 shift = toBullet(offset);
+        broadphase.rayTest(from + shift, to + shift, visit);
         for (PhysicsBody* target : rayTargets) {
             if (result.m_closestHitFraction == btScalar(0)) return;
             rayTestBody(target->object.get(), ray, result);
@@ -464,7 +493,12 @@ struct PhysicsWorld::World {
     }
 };
 
-PhysicsWorld::PhysicsWorld(SceneHost& host) : world_(std::make_unique<World>()), host_(host) {}
+std::unique_ptr<PhysicsWorld::World> PhysicsWorld::makeWorld() {
+    collision_memory::install();  // before Bullet's first allocation
+    return std::make_unique<World>();
+}
+
+PhysicsWorld::PhysicsWorld(SceneHost& host) : world_(makeWorld()), host_(host) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, body] : world_->bodies)
@@ -478,6 +512,7 @@ void PhysicsWorld::add(Collider& collider) {
     auto body = std::make_unique<PhysicsBody>();
     body->id = ++world_->nextId;
     body->collider = &collider;
+    body->owner = &collider.gameObject();
     // The broadphase orders the two bodies of a pair by their ids, given as they enter; the id
     // is taken now, as if the body entered here, so that pairs keep the order they always had.
     // A body that is resized before it enters takes a new one, as a resized body does.
@@ -510,7 +545,13 @@ void PhysicsWorld::enterAdded() {
     w.resting = false;
 }
 
-void PhysicsWorld::worldMoved() { world_->settleAtFrameEnd = true; }
+void PhysicsWorld::worldMoved(const Vector3& by) {
+    world_->offset -= by;
+    world_->frameMoved = true;
+    world_->settleAtFrameEnd = true;
+}
+
+void PhysicsWorld::setDirectSphereBox(bool direct) { world_->directSphereBox(direct); }
 
 std::size_t PhysicsWorld::bodyCount() const { return world_->bodies.size(); }
 

@@ -42,16 +42,21 @@ public:
     // are now (the engine calls it at the end of each frame, when copies made in the frame have
     // been placed and sized), so that the frame after a world shift does not pay for them.
     void enterAdded();
-    // Most of the world was moved at once (a world shift): at the end of this frame the moved
-    // bodies take their places and their pairs are found, all at once, rather than at the next
-    // step, so that the frame after the move costs what any other does.
-    void worldMoved();
+    // Most of the world was moved at once by `by` (a world shift). The collision world keeps the
+    // moved bodies' boxes where they were, in a frame of its own that moves the other way, so that
+    // only what stayed behind moves in it; the bodies made in this frame take their places and
+    // their pairs at its end, so that the frame after costs what any other does.
+    void worldMoved(const Vector3& by);
+    // A sphere meets a box by a direct test (the default), or by the collision library's general
+    // algorithm, to compare the two. Set before any such pair is made.
+    void setDirectSphereBox(bool direct);
     // The first collider hit along the ray (triggers included); maxDistance <= 0 means unlimited.
     std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
                                       float maxDistance = 0, bool hitTriggers = true);
 
 private:
     struct World;
+    static std::unique_ptr<World> makeWorld();
     std::unique_ptr<World> world_;
     SceneHost& host_;
 };

@@ -268,13 +268,16 @@ std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bo
         if (i % 3 == 0) test.bodyIn(scene, "rock" + std::to_string(i), {1.5f * static_cast<float>(i) + 0.6f, 0.3f, 0}, false);
     }
     GameObject& fish = test.bodyIn(scene, "fish", {-2, 0.2f, 0}, true);
+    // Not moved by the shifts: the fish swims through it after the first one.
+    GameObject& buoy = test.bodyIn(scene, "buoy", {-1, 0.2f, 0}, true);
     int frame = 0;
     auto& driver = scene.createObject("driver").addComponent<OnUpdate>();
     driver.run = [&] {
         fish.setPosition(fish.position() + Vector3(0.35f, 0, 0));
         if (++frame % 9 != 0) return;
         for (const auto& object : scene.objects())
-            if (object->getComponent<platform::Collider>()) object->setPosition(object->position() - Vector3(6, 0, 0));
+            if (object->getComponent<platform::Collider>() && object.get() != &buoy)
+                object->setPosition(object->position() - Vector3(6, 0, 0));
         for (int i = 0; i < 4; ++i) {
             auto copy = platform::instantiate(shell, fish.position() + Vector3(0.7f * static_cast<float>(i), 0, 0.4f),
                                               platform::Quaternion(1, 0, 0, 0));
@@ -284,7 +287,7 @@ std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bo
             platform::destroy(*pearls.back());
             pearls.pop_back();
         }
-        if (told) engine.physics().worldMoved();
+        if (told) engine.physics().worldMoved({-6, 0, 0});
     };
     std::vector<std::string> seen;
     for (int i = 0; i < 60; ++i) {
@@ -305,7 +308,106 @@ TEST_F(PhysicsTest, AWorldMovedAtOnceMeetsAndAnswersRaysAsItWouldHave) {
     const auto shellsMet = std::count_if(told.begin(), told.end(),
                                          [](const std::string& line) { return line.ends_with("shell.enter"); });
     EXPECT_GT(shellsMet, 2) << "the copies made in the shifts meet the fish";
-    EXPECT_EQ(engine->physics().bodyCount(), 30u + 10u + 1u + 6u * 4u - 6u * 2u);
+    const auto buoyMet = std::count_if(told.begin(), told.end(),
+                                       [](const std::string& line) { return line.ends_with("buoy.enter"); });
+    EXPECT_GE(buoyMet, 2) << "what the shifts left behind is met where it stayed";
+    EXPECT_EQ(engine->physics().bodyCount(), 30u + 10u + 2u + 6u * 4u - 6u * 2u);
+}
+
+// A sphere against a box, each placement in a world of its own, once by the direct test and once
+// by the collision library's general algorithm: the same contacts, in the same order.
+struct SphereBoxPlacement {
+    const char* why;
+    Vector3 sphere;
+    float radius;
+    float boxTurn;  // degrees about the upright axis
+    bool meets;
+};
+
+class SphereAgainstBox : public PhysicsTest, public ::testing::WithParamInterface<SphereBoxPlacement> {
+protected:
+    std::vector<std::string> contactsOf(const SphereBoxPlacement& c, bool direct) {
+        engine->physics().setDirectSphereBox(direct);
+        std::vector<std::string> seen;
+        {
+            Engine::CreationBatch batch(*engine);
+            GameObject& box = scene().createObject("box");
+            box.setPosition({10, 1, -4});
+            box.setRotation(platform::quaternionFromEuler({0, c.boxTurn, 0}));
+            box.addComponent<Probe>().label = "box";
+            box.addComponent<BoxCollider>(Vector3(2, 4, 1), true).center = {0, 0.5f, 0};
+            GameObject& ball = scene().createObject("ball");
+            ball.setPosition(Vector3(10, 1, -4) + c.sphere);
+            ball.addComponent<Probe>().label = "ball";
+            ball.addComponent<SphereCollider>(c.radius, true);
+        }
+        for (int i = 0; i < 2; ++i) {
+            frames(1);
+            for (const std::string& line : contacts()) seen.push_back(std::to_string(i) + " " + line);
+        }
+        return seen;
+    }
+};
+
+TEST_P(SphereAgainstBox, MeetsAsTheGeneralAlgorithmDoes) {
+    const SphereBoxPlacement& c = GetParam();
+    const std::vector<std::string> direct = contactsOf(c, true);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> general = contactsOf(c, false);
+    EXPECT_EQ(direct, general);
+    EXPECT_EQ(!direct.empty(), c.meets);
+    if (c.meets) {
+        EXPECT_THAT(direct, ElementsAre("0 box.enter", "0 ball.enter", "1 box.stay", "1 ball.stay"));
+    }
+}
+
+// The box is 2 by 4 by 1 (half 1, 2, 0.5), its centre 0.5 over its object.
+INSTANTIATE_TEST_SUITE_P(
+    Physics, SphereAgainstBox,
+    ::testing::Values(
+        SphereBoxPlacement{"centre_inside", {0.2f, 0.5f, 0.1f}, 0.3f, 0, true},
+        SphereBoxPlacement{"at_the_box_centre_and_larger_than_it", {0, 0.5f, 0}, 3, 0, true},
+        SphereBoxPlacement{"just_through_a_face", {1.299f, 0.5f, 0}, 0.3f, 0, true},
+        SphereBoxPlacement{"just_off_a_face", {1.302f, 0.5f, 0}, 0.3f, 0, false},
+        SphereBoxPlacement{"just_off_the_top", {0, 2.81f, 0}, 0.3f, 0, false},
+        SphereBoxPlacement{"over_an_edge_just_through", {1.2f, 0.5f, 0.7f}, 0.3f, 0, true},
+        SphereBoxPlacement{"over_an_edge_just_off", {1.22f, 0.5f, 0.72f}, 0.3f, 0, false},
+        SphereBoxPlacement{"at_a_corner_just_through", {1.15f, 2.65f, 0.65f}, 0.3f, 0, true},
+        SphereBoxPlacement{"at_a_corner_just_off", {1.18f, 2.68f, 0.68f}, 0.3f, 0, false},
+        SphereBoxPlacement{"turned_box_reaches_the_sphere", {0, 0.5f, 1.2f}, 0.3f, 60, true},
+        SphereBoxPlacement{"turned_box_turns_away", {1.25f, 0.5f, 0}, 0.3f, 60, false},
+        SphereBoxPlacement{"far_away", {6, 0.5f, 0}, 0.3f, 0, false}),
+    [](const auto& info) { return std::string(info.param.why); });
+
+// A long box spinning about its upright axis keeps its bounds as it turns, yet meets a sphere only
+// while one of its ends sweeps through it.
+TEST_F(PhysicsTest, ASpinningBoxMeetsWhatItsEndsSweepThrough) {
+    GameObject* made = nullptr;
+    {
+        Engine::CreationBatch batch(*engine);
+        made = &scene().createObject("bar");
+        made->addComponent<Probe>().label = "bar";
+        made->addComponent<BoxCollider>(Vector3(6, 1, 0.4f), true);
+    }
+    GameObject& bar = *made;
+    body("ball", {0, 0, 2.6f}, true);  // reached by an end only near a quarter turn
+    std::vector<std::string> met;
+    for (int step = 0; step <= 18; ++step) {
+        bar.setRotation(platform::quaternionFromEuler({0, 10.0f * static_cast<float>(step), 0}));
+        frames(1);
+        for (const std::string& line : contacts())
+            if (line.starts_with("ball.")) met.push_back(std::to_string(step * 10) + " " + line);
+    }
+    // 2.6 in z is reached once the half length 3 and the half width 0.2 turn far enough.
+    ASSERT_FALSE(met.empty());
+    EXPECT_THAT(met.front(), ::testing::EndsWith("ball.enter"));
+    for (const std::string& line : met) {
+        const int angle = std::stoi(line);
+        EXPECT_GE(angle, 50) << line;
+        EXPECT_LE(angle, 130) << line;
+    }
+    EXPECT_TRUE(std::find(met.begin(), met.end(), "90 ball.stay") != met.end());
 }
 
 }  // namespace
