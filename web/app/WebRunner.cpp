@@ -105,6 +105,8 @@ bool finishBoot(WebGame& web) {
     if (auto* store = dynamic_cast<platform::SqlitePreferences*>(&web.game->store()))
         store->setOnCommitted(storeChanged);
     storeChanged();  // what the boot wrote
+    // The page reads each event: it prints them and copies the analytics store after them.
+    web.game->analytics().keepReceived(true);
     if (std::string error; !web.session.start(*web.game, error)) {
         showFailure(error);
         return false;

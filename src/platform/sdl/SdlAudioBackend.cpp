@@ -36,11 +36,13 @@ class QuietAlsa {
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
   private:
+#if defined(__linux__) && !defined(__ANDROID__)
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     static void ignore(const char*, int, const char*, int, const char*, ...) {}
     void* library_ = nullptr;
     SetHandler setHandler_ = nullptr;
+#endif
 };
 
 }  // namespace
