@@ -119,8 +119,8 @@ public:
     bool addSchool() {
         const auto templates = game_.engine().findAllWithTag("enemy_par");
         if (templates.empty()) return false;
-        const platform::Ref<platform::GameObject> copy =
-            platform::instantiate(*templates.front(), fish() + platform::Vector3(80, 0, 80), platform::Quaternion(1, 0, 0, 0));
+        const platform::Ref<platform::GameObject> copy = platform::instantiate(
+            *templates.front(), fish() + platform::Vector3(80, 0, 80), platform::Quaternion(1, 0, 0, 0));
         copy->setTag("Enemy");
         return true;
     }
@@ -155,8 +155,8 @@ struct Tally {
     int frames = 0;
     long game = 0;
     long process = 0;
-    long most = 0;   // game allocations in the worst frame
-    long least = 0;  // and in the best
+    long most = 0;       // game allocations in the worst frame
+    long least = 0;      // and in the best
     int allocating = 0;  // frames that allocate at all
 
     void add(long gameCount, long processCount) {
@@ -196,10 +196,14 @@ Window playWindow(DrawnGame& game) {
         measure(frame, i == kWindow / 2, [&] { game.step(); });
         ++sinceShift;
         if (glm::length(game.fish() - before) > 5.0f) sinceShift = 0;
-        if (sinceShift <= 3) window.shifts.add(frame.game, frame.process);
-        else if (Global::PERLS > perls) window.pickups.add(frame.game, frame.process);
-        else if (Global::HEALTH < health) window.hits.add(frame.game, frame.process);
-        else window.ordinary.add(frame.game, frame.process);
+        if (sinceShift <= 3)
+            window.shifts.add(frame.game, frame.process);
+        else if (Global::PERLS > perls)
+            window.pickups.add(frame.game, frame.process);
+        else if (Global::HEALTH < health)
+            window.hits.add(frame.game, frame.process);
+        else
+            window.ordinary.add(frame.game, frame.process);
     }
     return window;
 }
@@ -274,7 +278,9 @@ void drawnFrames(benchmark::State& state, const std::string& script, bool withEv
     }
 }
 
-void DrawnFrameSteady(benchmark::State& state) { drawnFrames(state, std::string(kEnterLevel) + "70 key D down\n", true); }
+void DrawnFrameSteady(benchmark::State& state) {
+    drawnFrames(state, std::string(kEnterLevel) + "70 key D down\n", true);
+}
 BENCHMARK(DrawnFrameSteady)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void DrawnFrameStraight(benchmark::State& state) { drawnFrames(state, kEnterLevel, false); }

@@ -1,8 +1,8 @@
 // Figures for the engine core: lookups by tag, copies of a template, and frames of many objects.
 #include <benchmark/benchmark.h>
 
-#include "platform/physics/Collider.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
 
 namespace {
 
@@ -59,4 +59,3 @@ void FrameOf2000ObjectsWithEmptyTicks(benchmark::State& state) {
 BENCHMARK(FrameOf2000ObjectsWithEmptyTicks);
 
 }  // namespace
-

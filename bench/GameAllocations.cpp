@@ -10,7 +10,7 @@
 namespace {
 thread_local long newCalls = 0;
 thread_local bool tracing = false;
-}
+}  // namespace
 
 // To find what allocates in a traced frame, in gdb: "break allocationTraced" (the game's own) or
 // "break malloc if allocationTraceOn" (everything), each with a backtrace.

@@ -220,11 +220,11 @@ struct Window {
     int frames = 0;
     int shifts = 0;
     int ordinary = 0;
-    long allocations = 0;      // in ordinary frames
-    long mostInOneFrame = 0;   // likewise
-    int framesAllocating = 0;  // likewise
-    long shiftAllocations = 0; // in a shift and the three frames after it
-    int events = 0;            // frames with a pearl or a hit
+    long allocations = 0;       // in ordinary frames
+    long mostInOneFrame = 0;    // likewise
+    int framesAllocating = 0;   // likewise
+    long shiftAllocations = 0;  // in a shift and the three frames after it
+    int events = 0;             // frames with a pearl or a hit
     long eventAllocations = 0;
     double wallSeconds = 0;
 };

@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
         }
         // The camera swims forward over the grid, as the game's does over the sea floor.
         const float travelled = static_cast<float>(frame) * 0.05f;
-        const glm::mat4 eye = glm::lookAt(glm::vec3(0, 4, 2 - travelled), glm::vec3(0, 2, -10 - travelled),
-                                          glm::vec3(0, 1, 0));
+        const glm::mat4 eye =
+            glm::lookAt(glm::vec3(0, 4, 2 - travelled), glm::vec3(0, 2, -10 - travelled), glm::vec3(0, 1, 0));
         glUniformMatrix4fv(view, 1, GL_FALSE, glm::value_ptr(eye));
         glClearColor(0.1f, 0.3f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -27,9 +27,7 @@ std::optional<int> asInt(const nlohmann::json& entry) {
 
 }  // namespace
 
-void to_json(nlohmann::json& json, const AvaliableLevels& record) {
-    json = nlohmann::json{{"levels", record.levels}};
-}
+void to_json(nlohmann::json& json, const AvaliableLevels& record) { json = nlohmann::json{{"levels", record.levels}}; }
 
 void from_json(const nlohmann::json& json, AvaliableLevels& record) {
     const nlohmann::json& list = json.at("levels");

@@ -52,7 +52,8 @@ void Bonus::update() {
     RunTimer(maskedTimer, Movement::isMasked);
     RunTimer(speedTimer, Movement::isQuickMove);
     if (masked && !Movement::isMasked) GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = PowerUp::Mask});
-    if (quick && !Movement::isQuickMove) GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = PowerUp::Star});
+    if (quick && !Movement::isQuickMove)
+        GameCue::raise({.kind = GameCue::Kind::PowerUpEnded, .powerUp = PowerUp::Star});
 }
 
 void Bonus::Taken(GameCue::PowerUp kind, const GameObject& powerUp) {
@@ -61,8 +62,7 @@ void Bonus::Taken(GameCue::PowerUp kind, const GameObject& powerUp) {
 
 bool Bonus::Take(GameObject& powerUp) {
     const platform::Vector3 at = powerUp.position();
-    if (std::abs(Movement::POSITION.x - at.x) >= 2.0f || std::abs(Movement::POSITION.z - at.z) >= 2.0f)
-        return false;
+    if (std::abs(Movement::POSITION.x - at.x) >= 2.0f || std::abs(Movement::POSITION.z - at.z) >= 2.0f) return false;
     Renderer& renderer = *powerUp.componentRef<Renderer>();
     if (!renderer.enabled()) return false;
     renderer.setEnabled(false);

@@ -13,8 +13,8 @@ public:
     platform::Ref<platform::GameObject> Star;        // "star": speed boost for a while
     platform::Ref<platform::GameObject> Star2;       // "star2": hidden together with the star
     platform::Ref<platform::GameObject> BonusSound;  // "bonussnd": the power-up sound
-    int maskedTimer = 0;  // frame counter of the mask; 0 = never taken, 10000 = spent
-    int speedTimer = 0;   // frame counter of the star
+    int maskedTimer = 0;                             // frame counter of the mask; 0 = never taken, 10000 = spent
+    int speedTimer = 0;                              // frame counter of the star
 
     void awake() override;
     void update() override;

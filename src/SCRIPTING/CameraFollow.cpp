@@ -47,7 +47,8 @@ void CameraFollow::lateUpdate() {
     const float rotationShare = settled_ ? rotationDamping * dt : 1.0f;
     const float heightShare = settled_ ? heightDamping * dt : 1.0f;
     settled_ = true;
-    const Pose drawn = follow({camera.position(), camera.rotation()}, {distance, height, lookAhead}, rotationShare, heightShare);
+    const Pose drawn =
+        follow({camera.position(), camera.rotation()}, {distance, height, lookAhead}, rotationShare, heightShare);
     camera.setPosition(drawn.position);
     camera.setRotation(drawn.rotation);
     camera.setDrawnWith(&*target);  // drawn beside the fish as it is drawn between physics ticks

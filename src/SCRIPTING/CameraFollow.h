@@ -21,11 +21,11 @@ public:
     };
 
     platform::Ref<platform::GameObject> target;  // what is followed (the fish)
-    float distance = 10.0f;       // behind the target, in the x-z plane
-    float height = 5.0f;          // above the target
-    float lookAhead = 0.0f;       // looks at the point this far ahead of the target, along its heading
-    float heightDamping = 2.0f;   // per second
-    float rotationDamping = 3.0f; // per second
+    float distance = 10.0f;                      // behind the target, in the x-z plane
+    float height = 5.0f;                         // above the target
+    float lookAhead = 0.0f;                      // looks at the point this far ahead of the target, along its heading
+    float heightDamping = 2.0f;                  // per second
+    float rotationDamping = 3.0f;                // per second
 
     float sightDistance = 10.0f;  // the sight's own place; it always looks at the target itself
     float sightHeight = 5.0f;

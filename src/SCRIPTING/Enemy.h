@@ -10,10 +10,10 @@
 class Enemy : public platform::ComponentOf<Enemy> {
 public:
     std::vector<platform::Ref<platform::GameObject>> Monster;  // the enemies of this tick
-    std::vector<platform::Vector3> LastPosition;  // their positions at the start of the tick
-    float distance = 25.0f;  // chase range along x and along z
-    float speed = 0.1f;      // chase step per physics tick
-    platform::Ref<platform::GameObject> TUM;  // "tum", the hit sound
+    std::vector<platform::Vector3> LastPosition;               // their positions at the start of the tick
+    float distance = 25.0f;                                    // chase range along x and along z
+    float speed = 0.1f;                                        // chase step per physics tick
+    platform::Ref<platform::GameObject> TUM;                   // "tum", the hit sound
 
     void awake() override;
     void fixedUpdate() override;

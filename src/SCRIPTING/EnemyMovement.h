@@ -8,8 +8,8 @@
 class EnemyMovement : public platform::ComponentOf<EnemyMovement> {
 public:
     platform::Ref<platform::GameObject> Personage;  // the fish; set on the scene
-    bool isPersonageClose = false;                   // the fish is near and visible
-    platform::Ref<platform::AudioSource> TUM;        // set on the scene; never played here
+    bool isPersonageClose = false;                  // the fish is near and visible
+    platform::Ref<platform::AudioSource> TUM;       // set on the scene; never played here
 
     void update() override;
     void fixedUpdate() override;

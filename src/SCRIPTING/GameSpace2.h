@@ -12,15 +12,15 @@ public:
     platform::Ref<platform::GameObject> objParent;  // set on the scene: parent of every copy
     float x1 = -70;
     float x2 = 70;
-    float dx = 0;         // unused
-    float dz = 0;         // unused
-    float radius = 0;     // unused
-    float x11 = 0;        // half the side of the square; fixes the chance of every cell
+    float dx = 0;      // unused
+    float dz = 0;      // unused
+    float radius = 0;  // unused
+    float x11 = 0;     // half the side of the square; fixes the chance of every cell
     float z1 = 0;
     float z2 = 0;
-    float koef_empt = 0;  // unused
-    float inty = 0;       // height of the copies
-    float TerrY = 0;      // unused
+    float koef_empt = 0;                                       // unused
+    float inty = 0;                                            // height of the copies
+    float TerrY = 0;                                           // unused
     std::vector<platform::Ref<platform::GameObject>> Monster;  // unused
     bool startset = false;
 

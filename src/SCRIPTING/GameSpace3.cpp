@@ -6,8 +6,8 @@
 
 #include "Global.h"
 #include "platform/core/Random.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 using platform::GameObject;
 using platform::Random;
@@ -24,10 +24,10 @@ struct Cell {
 
 // Grid offsets of "Plane2".."Plane6" from "Plane" in each arrangement.
 constexpr std::array<std::array<Cell, 5>, 4> kArrangements{{
-    {{{+1, 0}, {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}}},    // 1: extended towards +z
-    {{{0, -1}, {-1, -1}, {0, +1}, {-1, +1}, {-1, 0}}},    // 2: towards -x
-    {{{+1, 0}, {+1, -1}, {0, -1}, {-1, -1}, {-1, 0}}},    // 3: towards -z
-    {{{+1, 0}, {+1, +1}, {0, +1}, {+1, -1}, {0, -1}}},    // 4: towards +x
+    {{{+1, 0}, {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}}},  // 1: extended towards +z
+    {{{0, -1}, {-1, -1}, {0, +1}, {-1, +1}, {-1, 0}}},  // 2: towards -x
+    {{{+1, 0}, {+1, -1}, {0, -1}, {-1, -1}, {-1, 0}}},  // 3: towards -z
+    {{{+1, 0}, {+1, +1}, {0, +1}, {+1, -1}, {0, -1}}},  // 4: towards +x
 }};
 
 // The shifted kinds, each with the template tag whose names spare an object from the destroy pass.
@@ -36,7 +36,8 @@ struct DestroyPass {
     const char* tag;
     const char* templateTag;
 };
-constexpr std::array<DestroyPass, 3> kDestroyPasses{{{"Enemy", "enemy_par"}, {"decor", "dec_par"}, {"Perl", "dec_par"}}};
+constexpr std::array<DestroyPass, 3> kDestroyPasses{
+    {{"Enemy", "enemy_par"}, {"decor", "dec_par"}, {"Perl", "dec_par"}}};
 
 constexpr std::array<const char*, 5> kShiftedTags{"Enemy", "Player", "decor", "Perl", "plane1"};
 
@@ -287,8 +288,7 @@ void GameSpace3::StandObject2(int numline, const GameObject& obj, float minscale
     Scatter(Walk::Rows, numline, obj, minscale, maxscale, dxx);
 }
 
-void GameSpace3::Scatter(Walk walk, int numline, const GameObject& obj, float minscale, float maxscale,
-                         float dxx) {
+void GameSpace3::Scatter(Walk walk, int numline, const GameObject& obj, float minscale, float maxscale, float dxx) {
     // A cell side that cannot advance the walk would never end it.
     if (!(dxx > 0)) return;
     if (walk == Walk::Rows && !(z2 - z1 > dxx)) return;

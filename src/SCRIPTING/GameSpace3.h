@@ -19,28 +19,28 @@
 class GameSpace3 : public platform::ComponentOf<GameSpace3> {
 public:
     platform::Ref<platform::GameObject> objParent;  // set on the scene: parent of every copy
-    float x1 = -70;         // scatter window, lower x
-    float x2 = 0;           // scatter window, upper x (70 from start on); half of it is the shift threshold
-    float x0 = 0;           // world origin the displacement is measured from
+    float x1 = -70;                                 // scatter window, lower x
+    float x2 = 0;  // scatter window, upper x (70 from start on); half of it is the shift threshold
+    float x0 = 0;  // world origin the displacement is measured from
     float z0 = 0;
-    float dx = 0;           // fish's displacement from the origin, 0 again after a shift
+    float dx = 0;  // fish's displacement from the origin, 0 again after a shift
     float dz = 0;
-    float radius = 0;       // unused
-    float x11 = 0;          // half the side of the scattered square (70 from start on)
-    float z1 = 0;           // scatter window, lower z
-    float z2 = 0;           // scatter window, upper z
-    float koef_empt = 0;    // margin fraction of the strips; 0 keeps them exact
-    float inty = 0;         // height of the copies being placed
-    float TerrY = 0;        // sea-bed height under the start position; nothing reads it
-    int progr = 5;          // unused while startset is false
+    float radius = 0;     // unused
+    float x11 = 0;        // half the side of the scattered square (70 from start on)
+    float z1 = 0;         // scatter window, lower z
+    float z2 = 0;         // scatter window, upper z
+    float koef_empt = 0;  // margin fraction of the strips; 0 keeps them exact
+    float inty = 0;       // height of the copies being placed
+    float TerrY = 0;      // sea-bed height under the start position; nothing reads it
+    int progr = 5;        // unused while startset is false
     std::vector<platform::Ref<platform::GameObject>> Monster;  // what the running pass found
-    bool startset = false;  // never changed
-    bool t1 = false;        // unused
-    int k = 20;             // unused
-    int s = 5;              // decorations per template and scatter call
-    float width = 300;      // pitch of the tile grid
-    float h = 0.6f;         // height of the tiles
-    int set = 0;            // current tile arrangement 1..4 (0 until the first Set)
+    bool startset = false;                                     // never changed
+    bool t1 = false;                                           // unused
+    int k = 20;                                                // unused
+    int s = 5;                                                 // decorations per template and scatter call
+    float width = 300;                                         // pitch of the tile grid
+    float h = 0.6f;                                            // height of the tiles
+    int set = 0;                                               // current tile arrangement 1..4 (0 until the first Set)
     std::string curr_plane = "Plane";
 
     // Lays the five other tiles around "Plane" in arrangement num (1..4); other values do nothing.
@@ -68,10 +68,9 @@ private:
     void ChooseArrangement();
     void ShiftWorld();
     void DestroyBehind(bool alongX);
-    void Scatter(Walk walk, int numline, const platform::GameObject& obj, float minscale, float maxscale,
-                 float dxx);
-    void PlaceCopy(Walk walk, const platform::GameObject& obj, float x, float z, float minscale,
-                   float maxscale, float dxx);
+    void Scatter(Walk walk, int numline, const platform::GameObject& obj, float minscale, float maxscale, float dxx);
+    void PlaceCopy(Walk walk, const platform::GameObject& obj, float x, float z, float minscale, float maxscale,
+                   float dxx);
     std::pair<float, float> Offsets(Walk walk, float r1, float r2) const;
 
     // Buffers kept between frames.

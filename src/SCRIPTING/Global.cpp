@@ -132,8 +132,7 @@ bool repairCounts(std::vector<int>& counts) {
 std::vector<int> Global::RepairProgress(FirstRead firstRead) {
     const std::string text = PlayerPrefs::getString("AvailLevel");
     const bool stored = !text.empty();
-    std::vector<int> counts =
-        stored || firstRead == FirstRead::StoresDefault ? LevelsFromText(text) : defaultLevels();
+    std::vector<int> counts = stored || firstRead == FirstRead::StoresDefault ? LevelsFromText(text) : defaultLevels();
     const std::vector<int> before = counts;
     if (stored && repairCounts(counts)) {
         AvailLevel(counts);
@@ -145,14 +144,15 @@ std::vector<int> Global::RepairProgress(FirstRead firstRead) {
     if (chapter < 0 || chapter > kChapters) {
         const int bounded = chapter < 0 ? 0 : kChapters;
         CHAPTER_CURRENT(bounded);
-        report("PROGRESS: CHAPTER_CURRENT " + std::to_string(chapter) + " is not one of the game's chapters; repaired to " +
-               std::to_string(bounded));
+        report("PROGRESS: CHAPTER_CURRENT " + std::to_string(chapter) +
+               " is not one of the game's chapters; repaired to " + std::to_string(bounded));
     }
 
     // The last chapter has no level past its 20th and no next chapter to move on to.
     if (const int level = LEVEL_CURRENT(); CHAPTER_CURRENT() == kChapters && level > kLevelsPerChapter) {
         LEVEL_CURRENT(1);
-        report("PROGRESS: LEVEL_CURRENT " + std::to_string(level) + " is past the last chapter's levels; repaired to 1");
+        report("PROGRESS: LEVEL_CURRENT " + std::to_string(level) +
+               " is past the last chapter's levels; repaired to 1");
     }
 
     // Chapter c (1 to 4) at 20 or more opens chapter button c, the button of chapter c + 1.

@@ -41,16 +41,14 @@ void Interface::update() {
     Timer->text = TimerText(SECONDS);
     if (!isLevelOver()) return;
     platform::engine().console().log("Show result " + std::to_string(SECONDS) + " " + std::to_string(Global::HEALTH) +
-                           " " + std::to_string(Global::TARGET));
+                                     " " + std::to_string(Global::TARGET));
     Global::isPaused = true;
     UI_Canvas::Instance->ShowResult();
 }
 
 // At or over the target: two pearls taken between two ticks must not step over it and leave a
 // won level running.
-bool Interface::isLevelOver() const {
-    return Global::PERLS >= Global::TARGET || Global::HEALTH == 0 || SECONDS == 0;
-}
+bool Interface::isLevelOver() const { return Global::PERLS >= Global::TARGET || Global::HEALTH == 0 || SECONDS == 0; }
 
 std::string Interface::TimerText(int seconds) {
     char text[32];
@@ -98,7 +96,9 @@ void Interface::DAMAGE() {
 void Interface::HEALING() {
     const int before = Global::HEALTH;
     Global::HEALTH = 5;
-    GameCue::raise({.kind = GameCue::Kind::Heal, .value = Global::HEALTH, .change = Global::HEALTH - before,
+    GameCue::raise({.kind = GameCue::Kind::Heal,
+                    .value = Global::HEALTH,
+                    .change = Global::HEALTH - before,
                     .at = Movement::POSITION});
     ShowHealth();
 }
@@ -106,16 +106,15 @@ void Interface::HEALING() {
 void Interface::RECOVERTIME() {
     const int before = SECONDS;
     SECONDS = Global::TIME_FOR_LEVEL;
-    GameCue::raise({.kind = GameCue::Kind::TimeBack, .value = SECONDS, .change = SECONDS - before,
-                    .at = Movement::POSITION});
+    GameCue::raise(
+        {.kind = GameCue::Kind::TimeBack, .value = SECONDS, .change = SECONDS - before, .at = Movement::POSITION});
 }
 
 void Interface::ShowPerlsCount() {
     Perls->text = std::to_string(Global::PERLS) + "/" + std::to_string(Global::TARGET);
     // No target, no progress: a target of 0 must not divide by zero.
-    slider->value = Global::TARGET > 0
-                        ? static_cast<float>(Global::PERLS) * 100.0f / static_cast<float>(Global::TARGET)
-                        : 0.0f;
-    GameCue::raise({.kind = GameCue::Kind::Pearls, .value = Global::PERLS, .target = Global::TARGET,
-                    .at = Movement::POSITION});
+    slider->value =
+        Global::TARGET > 0 ? static_cast<float>(Global::PERLS) * 100.0f / static_cast<float>(Global::TARGET) : 0.0f;
+    GameCue::raise(
+        {.kind = GameCue::Kind::Pearls, .value = Global::PERLS, .target = Global::TARGET, .at = Movement::POSITION});
 }

@@ -10,12 +10,12 @@
 
 class Interface : public platform::ComponentOf<Interface> {
 public:
-    platform::Ref<platform::ui::Text> Timer;                 // the countdown
-    platform::Ref<platform::ui::Text> Perls;                 // "collected/target"
-    platform::Ref<platform::ui::Button> Pause;               // shown only while paused
-    platform::Ref<platform::ui::Button> Finish;              // shown only while paused
+    platform::Ref<platform::ui::Text> Timer;                   // the countdown
+    platform::Ref<platform::ui::Text> Perls;                   // "collected/target"
+    platform::Ref<platform::ui::Button> Pause;                 // shown only while paused
+    platform::Ref<platform::ui::Button> Finish;                // shown only while paused
     std::vector<platform::Ref<platform::GameObject>> healths;  // health icons, in display order
-    platform::Ref<platform::ui::Slider> slider;              // pearl progress, 0 to 100
+    platform::Ref<platform::ui::Slider> slider;                // pearl progress, 0 to 100
     // Display only: health beyond the icons as a number, and the dimming shown while paused. May be
     // left unset.
     platform::Ref<platform::ui::Text> healthNumber;

@@ -18,9 +18,9 @@ public:
     // The formula's constants. Only a balance run changes them (the runner's --what-if), to try a
     // change beside the game's own; they are never stored, and a new run starts from these.
     struct Constants {
-        float timeFloor = 10.0f;     // the least time a level gives, seconds
-        float drawLow = 2.5f;        // the target's divisor is drawn from drawLow ...
-        float drawTop = 8.0f;        // ... to drawTop - chapter (never below drawLow)
+        float timeFloor = 10.0f;         // the least time a level gives, seconds
+        float drawLow = 2.5f;            // the target's divisor is drawn from drawLow ...
+        float drawTop = 8.0f;            // ... to drawTop - chapter (never below drawLow)
         float healthPerSecond = 0.125f;  // starting health: time x this + chapter + healthExtra
         float healthExtra = 0.0f;
         bool operator==(const Constants&) const = default;

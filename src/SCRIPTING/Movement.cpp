@@ -3,8 +3,8 @@
 #include "GameCue.h"
 #include "Global.h"
 #include "Interface.h"
-#include "platform/physics/Collider.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
 
 using platform::GameObject;
 using platform::Key;

@@ -7,7 +7,7 @@
 
 class Movement : public platform::ComponentOf<Movement> {
 public:
-    platform::Ref<platform::GameObject> Player;  // the fish, the object named "Player"
+    platform::Ref<platform::GameObject> Player;         // the fish, the object named "Player"
     static inline float SPEED = 0.0f;                   // units per physics tick; negative drifts back
     static inline platform::Vector3 POSITION{0, 0, 0};  // the fish as of the last running tick
     static inline bool isVisible = true;                // enemies can see and hurt the fish

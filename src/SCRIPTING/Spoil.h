@@ -11,9 +11,9 @@
 
 class Spoil : public platform::ComponentOf<Spoil> {
 public:
-    platform::AudioClipHandle PerlSound;                        // the pickup sound
-    platform::Ref<platform::AudioSource> audioSource;           // the pearl's own source
-    std::vector<platform::MaterialHandle> materials;            // a look per level, cycle of five
+    platform::AudioClipHandle PerlSound;                              // the pickup sound
+    platform::Ref<platform::AudioSource> audioSource;                 // the pearl's own source
+    std::vector<platform::MaterialHandle> materials;                  // a look per level, cycle of five
     std::vector<platform::Ref<platform::GameObject>> particleEffect;  // pickup effect templates
     bool isInit = false;
 

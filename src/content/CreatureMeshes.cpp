@@ -28,8 +28,8 @@ struct FishLook {
     Vector3 finEdge{0.08f, 0.05f, 0.04f};
     Vector3 eyeWhite{0.97f, 0.97f, 0.95f};
     Vector3 pupil{0.03f, 0.03f, 0.04f};
-    bool whites = true;   // a white eye with a pupil, or just a glowing bead
-    bool spiky = false;   // a saw-toothed dorsal fin
+    bool whites = true;  // a white eye with a pupil, or just a glowing bead
+    bool spiky = false;  // a saw-toothed dorsal fin
     bool pectorals = true;
     // A tail opening as a V, which shows its faces from behind and above (where the player's
     // camera is) rather than an edge; a flat tail costs fewer triangles.
@@ -51,7 +51,8 @@ void addBody(MeshBuilder& builder, const FishLook& look) {
         const float r = bodyRadius(look, u);
         const float phi = v * 2.0f * pi;
         const float belly = std::sin(phi) < 0.0f ? 0.9f : 1.0f;
-        return Vector3(look.width * r * std::cos(phi), belly * r * std::sin(phi), look.tailZ + (look.noseZ - look.tailZ) * u);
+        return Vector3(look.width * r * std::cos(phi), belly * r * std::sin(phi),
+                       look.tailZ + (look.noseZ - look.tailZ) * u);
     };
     grid.outward = [](float u, float, const Vector3& p) {
         if (u <= 0.0f) return Vector3(0, 0, -1);
@@ -64,8 +65,8 @@ void addBody(MeshBuilder& builder, const FishLook& look) {
 
 // A flat piece: outline in its own x/y plane, thin along z, placed by `place`; darker towards the
 // rim between edgeFrom and edgeTo (distances from the centre).
-void addFlatPiece(MeshBuilder& builder, const Matrix4& place, const std::vector<Vector2>& outline, const Vector2& centre,
-                  float thickness, const FishLook& look, float edgeFrom, float edgeTo) {
+void addFlatPiece(MeshBuilder& builder, const Matrix4& place, const std::vector<Vector2>& outline,
+                  const Vector2& centre, float thickness, const FishLook& look, float edgeFrom, float edgeTo) {
     builder.setTransform(place);
     const Vector3 fin = look.fin, edge = look.finEdge;
     builder.addPrism(outline, centre, thickness, [=](const SurfacePoint& p) {
@@ -92,8 +93,8 @@ constexpr float kLobeFlare = 0.16f;  // and turns out, so the tail opens like a 
 // side it is the usual rounded tail, a little fuller above.
 void addSpreadTail(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
     const float tail = look.tailZ, root = tail + 0.04f;
-    const std::vector<Vector2> upper{{root, 0.05f},          {tail - 0.1f, 0.16f}, {tail - 0.19f, 0.2f},
-                                     {tail - 0.23f, 0.14f},  {tail - 0.2f, 0.0f},  {root, 0.0f}};
+    const std::vector<Vector2> upper{{root, 0.05f},         {tail - 0.1f, 0.16f}, {tail - 0.19f, 0.2f},
+                                     {tail - 0.23f, 0.14f}, {tail - 0.2f, 0.0f},  {root, 0.0f}};
     for (const float side : {-1.0f, 1.0f}) {
         // Leaning by +angle about z puts the lobe on -x; the flare turns its trailing edge further that way.
         const Matrix4 spread = glm::translate(Matrix4(1.0f), Vector3(0.0f, 0.0f, root)) *
@@ -102,7 +103,13 @@ void addSpreadTail(MeshBuilder& builder, const Matrix4& place, const FishLook& l
                                glm::rotate(Matrix4(1.0f), side * kLobeLean, Vector3(0, 0, 1));
         addFin(builder, place * spread, upper, {tail - 0.06f, 0.06f}, look, 0.06f, 0.2f);
     }
-    addFin(builder, place, {{root, -0.05f}, {tail - 0.1f, -0.1f}, {tail - 0.17f, -0.11f}, {tail - 0.2f, -0.05f}, {tail - 0.19f, 0.0f}, {root, 0.0f}},
+    addFin(builder, place,
+           {{root, -0.05f},
+            {tail - 0.1f, -0.1f},
+            {tail - 0.17f, -0.11f},
+            {tail - 0.2f, -0.05f},
+            {tail - 0.19f, 0.0f},
+            {root, 0.0f}},
            {tail - 0.06f, -0.04f}, look, 0.06f, 0.16f);
 }
 
@@ -130,14 +137,23 @@ void addFish(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
         addSpreadTail(builder, place, look);
     } else {
         addFin(builder, place,
-               {{tail + 0.04f, 0.05f}, {tail - 0.24f, 0.24f}, {tail - 0.15f, 0.0f}, {tail - 0.24f, -0.2f}, {tail + 0.04f, -0.05f}},
+               {{tail + 0.04f, 0.05f},
+                {tail - 0.24f, 0.24f},
+                {tail - 0.15f, 0.0f},
+                {tail - 0.24f, -0.2f},
+                {tail + 0.04f, -0.05f}},
                {tail - 0.03f, 0.0f}, look, 0.08f, 0.22f);
     }
     const float top = look.radius * 0.6f;
     if (look.spiky) {
         addFin(builder, place,
-               {{0.16f, top - 0.04f}, {0.10f, top + 0.16f}, {0.05f, top + 0.09f}, {-0.02f, top + 0.2f}, {-0.06f, top + 0.1f},
-                {-0.14f, top + 0.18f}, {-0.2f, top - 0.04f}},
+               {{0.16f, top - 0.04f},
+                {0.10f, top + 0.16f},
+                {0.05f, top + 0.09f},
+                {-0.02f, top + 0.2f},
+                {-0.06f, top + 0.1f},
+                {-0.14f, top + 0.18f},
+                {-0.2f, top - 0.04f}},
                {0.02f, top - 0.03f}, look, 0.1f, 0.2f);
     } else {
         addFin(builder, place, {{0.12f, top}, {-0.02f, top + 0.18f}, {-0.16f, top + 0.13f}, {-0.22f, top - 0.02f}},
@@ -148,9 +164,12 @@ void addFish(MeshBuilder& builder, const Matrix4& place, const FishLook& look) {
             // Out to the side and back, tilted down; the left fin is the mirror image of the right.
             const Matrix4 fin = place * glm::scale(Matrix4(1.0f), Vector3(side, 1.0f, 1.0f)) *
                                 glm::translate(Matrix4(1.0f), Vector3(look.width * look.radius * 0.8f, -0.06f, 0.12f)) *
-                                glm::rotate(Matrix4(1.0f), 0.93f, Vector3(0, 1, 0)) * glm::rotate(Matrix4(1.0f), 1.0f, Vector3(1, 0, 0));
-            addFlatPiece(builder, fin, {{0.0f, -0.03f}, {0.08f, -0.045f}, {0.15f, -0.01f}, {0.14f, 0.03f}, {0.06f, 0.04f}, {0.0f, 0.03f}},
-                         {0.06f, 0.0f}, 0.015f, look, 0.05f, 0.1f);
+                                glm::rotate(Matrix4(1.0f), 0.93f, Vector3(0, 1, 0)) *
+                                glm::rotate(Matrix4(1.0f), 1.0f, Vector3(1, 0, 0));
+            addFlatPiece(
+                builder, fin,
+                {{0.0f, -0.03f}, {0.08f, -0.045f}, {0.15f, -0.01f}, {0.14f, 0.03f}, {0.06f, 0.04f}, {0.0f, 0.03f}},
+                {0.06f, 0.0f}, 0.015f, look, 0.05f, 0.1f);
         }
     }
     addEyes(builder, place, look);
@@ -166,8 +185,10 @@ FishLook playerLook() {
         Vector3 color = orange;
         for (const float band : bands) {
             const float d = std::abs(p.u - band);
-            if (d < 0.045f) color = white;
-            else if (d < 0.07f) color = black;
+            if (d < 0.045f)
+                color = white;
+            else if (d < 0.07f)
+                color = black;
         }
         const float shade = 0.85f + 0.15f * glm::clamp(p.normal.y + 0.5f, 0.0f, 1.0f);
         return color * shade;
@@ -186,7 +207,9 @@ FishLook enemyLook() {
     look.radius = 0.15f;
     look.width = 0.5f;
     const Vector3 back(0.16f, 0.13f, 0.22f), belly(0.45f, 0.42f, 0.48f);
-    look.body = [=](const SurfacePoint& p) { return glm::mix(belly, back, glm::clamp(p.normal.y * 0.7f + 0.5f, 0.0f, 1.0f)); };
+    look.body = [=](const SurfacePoint& p) {
+        return glm::mix(belly, back, glm::clamp(p.normal.y * 0.7f + 0.5f, 0.0f, 1.0f));
+    };
     look.fin = Vector3(0.2f, 0.14f, 0.24f);
     look.finEdge = Vector3(0.55f, 0.08f, 0.08f);
     look.pupil = Vector3(0.95f, 0.12f, 0.05f);
@@ -211,15 +234,18 @@ platform::MeshHandle makeEnemySchool(std::uint32_t seed) {
     Rng rng(seed);
     const FishLook look = enemyLook();
     // An arrowhead: a leader in front, the others spread behind it.
-    const Vector3 slots[] = {{0.0f, 0.0f, 1.0f},   {-0.75f, 0.25f, 0.3f}, {0.8f, -0.15f, 0.35f}, {-1.25f, -0.3f, -0.5f},
-                             {1.2f, 0.35f, -0.45f}, {0.1f, 0.5f, -0.35f},  {-0.3f, -0.5f, -1.0f}};
+    const Vector3 slots[] = {{0.0f, 0.0f, 1.0f},     {-0.75f, 0.25f, 0.3f}, {0.8f, -0.15f, 0.35f},
+                             {-1.25f, -0.3f, -0.5f}, {1.2f, 0.35f, -0.45f}, {0.1f, 0.5f, -0.35f},
+                             {-0.3f, -0.5f, -1.0f}};
     for (const Vector3& slot : slots) {
         // One draw a declaration: a call's arguments are evaluated in the order each compiler picks.
-        const float jitterZ = rng.range(-0.12f, 0.12f), jitterY = rng.range(-0.1f, 0.1f), jitterX = rng.range(-0.12f, 0.12f);
+        const float jitterZ = rng.range(-0.12f, 0.12f), jitterY = rng.range(-0.1f, 0.1f),
+                    jitterX = rng.range(-0.12f, 0.12f);
         const Vector3 jitter(jitterX, jitterY, jitterZ);
         const float yaw = rng.range(-0.18f, 0.18f);
         const float size = rng.range(0.85f, 1.15f);
-        const Matrix4 place = glm::translate(Matrix4(1.0f), slot + jitter) * glm::rotate(Matrix4(1.0f), yaw, Vector3(0, 1, 0)) *
+        const Matrix4 place = glm::translate(Matrix4(1.0f), slot + jitter) *
+                              glm::rotate(Matrix4(1.0f), yaw, Vector3(0, 1, 0)) *
                               glm::scale(Matrix4(1.0f), Vector3(size));
         // Each fish of the school beats on its own: its nose, its own phase and sweep.
         const float nose = (place * glm::vec4(0.0f, 0.0f, look.noseZ, 1.0f)).z;

@@ -21,7 +21,9 @@ std::string variantName(const char* kind, std::uint32_t seed) { return std::stri
 
 // A cheap hash noise in -1..1 for colour speckle, stable for a position.
 float speckle(const Vector3& p, std::uint32_t seed) {
-    const float h = std::sin(glm::dot(p, Vector3(12.9898f, 78.233f, 37.719f)) + static_cast<float>(seed % 1000) * 0.37f) * 43758.547f;
+    const float h =
+        std::sin(glm::dot(p, Vector3(12.9898f, 78.233f, 37.719f)) + static_cast<float>(seed % 1000) * 0.37f) *
+        43758.547f;
     return 2.0f * (h - std::floor(h)) - 1.0f;
 }
 
@@ -29,7 +31,8 @@ float speckle(const Vector3& p, std::uint32_t seed) {
 // call's arguments (from the last): compilers pick that order as they like (clang, and GCC on
 // arm64, from the first), and a decoration's trigger box is its mesh's extent, so seeded games
 // differed between builds.
-void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, const Vector3& color, bool mossy, std::uint32_t seed) {
+void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, const Vector3& color, bool mossy,
+              std::uint32_t seed) {
     const float depth = rng.range(0.7f, 1.1f), height = rng.range(0.5f, 0.85f), width = rng.range(0.8f, 1.2f);
     const Vector3 radii(size * width, size * height, size * depth);
     // A few soft bumps in random directions break up the ellipsoid.
@@ -66,8 +69,8 @@ void addStone(MeshBuilder& builder, Rng& rng, const Vector3& base, float size, c
 }
 
 // One coral branch from `start` along `direction`, splitting into `depth` more levels.
-void addBranch(MeshBuilder& builder, Rng& rng, const Vector3& start, const Vector3& direction, float length, float radius, int depth,
-               const Vector3& color, const Vector3& tip) {
+void addBranch(MeshBuilder& builder, Rng& rng, const Vector3& start, const Vector3& direction, float length,
+               float radius, int depth, const Vector3& color, const Vector3& tip) {
     const float bendZ = rng.range(-0.2f, 0.2f), bendX = rng.range(-0.2f, 0.2f);
     const Vector3 bend(bendX, 0.0f, bendZ);
     const auto path = [=](float u) { return start + direction * (length * u) + bend * (length * u * u); };
@@ -136,8 +139,11 @@ void addSpiral(MeshBuilder& builder, Rng& rng, const Matrix4& place = Matrix4(1.
             const float r = size * 0.55f * (1.0f - u);
             return Vector3(r * std::cos(a), -size * 0.9f + size * 1.9f * u, r * std::sin(a));
         },
-        [=](float u) { return Vector2(size * 0.5f * (1.0f - u) * std::sqrt(std::max(0.0f, 1.0f - std::pow(u, 6.0f)))); }, 36, 8, true,
-        false, [=](const SurfacePoint& p) { return std::fmod(p.u * turns * 6.0f, 1.0f) < 0.35f ? stripe : light; });
+        [=](float u) {
+            return Vector2(size * 0.5f * (1.0f - u) * std::sqrt(std::max(0.0f, 1.0f - std::pow(u, 6.0f))));
+        },
+        36, 8, true, false,
+        [=](const SurfacePoint& p) { return std::fmod(p.u * turns * 6.0f, 1.0f) < 0.35f ? stripe : light; });
     builder.resetTransform();
 }
 
@@ -148,13 +154,16 @@ Matrix4 standingAt(float x, float z, float turn, float scale) {
 }
 
 // A tall kelp stalk with leaves along it, swaying from its holdfast.
-void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float height, const Vector3& stem, const Vector3& leaf) {
+void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float height, const Vector3& stem,
+                  const Vector3& leaf) {
     const float lean = rng.range(-0.4f, 0.4f), curl = rng.range(0.0f, 6.28f);
     const auto path = [=](float u) {
-        return root + Vector3(lean * u * u + 0.25f * std::sin(curl + u * 4.0f) * u, height * u, 0.2f * std::cos(curl + u * 3.0f) * u);
+        return root + Vector3(lean * u * u + 0.25f * std::sin(curl + u * 4.0f) * u, height * u,
+                              0.2f * std::cos(curl + u * 3.0f) * u);
     };
-    builder.addTube(path, [](float u) { return Vector2(0.1f * (1.0f - 0.6f * u)); }, 8, 4, true, false,
-                    [=](const SurfacePoint& p) { return glm::mix(stem * 0.7f, stem, p.u); });
+    builder.addTube(
+        path, [](float u) { return Vector2(0.1f * (1.0f - 0.6f * u)); }, 8, 4, true, false,
+        [=](const SurfacePoint& p) { return glm::mix(stem * 0.7f, stem, p.u); });
     const int leaves = rng.rangeInt(8, 12);
     for (int i = 0; i < leaves; ++i) {
         const float u = 0.2f + 0.75f * static_cast<float>(i) / static_cast<float>(leaves);
@@ -165,7 +174,9 @@ void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float hei
         const float length = rng.range(1.0f, 1.6f) * (1.1f - 0.4f * u), width = rng.range(0.22f, 0.32f);
         // A flat ribbon out and up from the stalk, broad in its middle, drooping at its end.
         constexpr int kSteps = 4;
-        const auto spine = [=](float t) { return at + out * (length * t) + up * (0.5f * length * t - 0.35f * length * t * t); };
+        const auto spine = [=](float t) {
+            return at + out * (length * t) + up * (0.5f * length * t - 0.35f * length * t * t);
+        };
         const auto half = [=](float t) { return width * std::sin(3.1416f * (0.15f + 0.85f * t)) + 0.02f; };
         for (int k = 0; k < kSteps; ++k) {
             const float t0 = static_cast<float>(k) / kSteps, t1 = static_cast<float>(k + 1) / kSteps;
@@ -181,7 +192,8 @@ void addKelpStalk(MeshBuilder& builder, Rng& rng, const Vector3& root, float hei
 // A brain coral: a squashed dome with meandering ridges in its colour.
 void addBrainCoral(MeshBuilder& builder, const Vector3& at, float size, const Vector3& color, std::uint32_t seed) {
     builder.addEllipsoid(at, Vector3(size, size * 0.6f, size), 8, 12, [=](const SurfacePoint& p) {
-        const float ridge = std::sin(p.position.x * 9.0f + std::sin(p.position.z * 7.0f + static_cast<float>(seed)) * 2.0f);
+        const float ridge =
+            std::sin(p.position.x * 9.0f + std::sin(p.position.z * 7.0f + static_cast<float>(seed)) * 2.0f);
         return color * (0.75f + 0.25f * ridge);
     });
 }
@@ -206,7 +218,8 @@ void addFan(MeshBuilder& builder, const Matrix4& place, float size, const Vector
 // A vent's chimney: a lumpy mound narrowing to a flared lip, ringed by crusted ledges, with a
 // glowing throat and a few glowing cracks down its side. `size` scales its girth.
 void addChimney(MeshBuilder& builder, Rng& rng, const Vector3& foot, float height, float size, std::uint32_t seed) {
-    const Vector3 basalt(0.2f, 0.19f, 0.21f), crust(0.46f, 0.42f, 0.34f), ember(1.0f, 0.42f, 0.12f), heat(1.0f, 0.78f, 0.3f);
+    const Vector3 basalt(0.2f, 0.19f, 0.21f), crust(0.46f, 0.42f, 0.34f), ember(1.0f, 0.42f, 0.12f),
+        heat(1.0f, 0.78f, 0.3f);
     const float p1 = rng.range(0.0f, 6.28f), p2 = rng.range(0.0f, 6.28f), p3 = rng.range(0.0f, 6.28f);
     const float lean = rng.range(-0.35f, 0.35f), ledges = rng.range(3.0f, 5.0f);
     constexpr float kLip = 0.8f, kRim = 0.88f;  // along u: the outside up to the lip, over it, then down the throat
@@ -231,7 +244,8 @@ void addChimney(MeshBuilder& builder, Rng& rng, const Vector3& foot, float heigh
         const float lip = outside(1.0f, phi);
         if (u <= kRim) {  // over the lip and in
             const float k = (u - kLip) / (kRim - kLip);
-            return axis(1.0f) + around * (lip * (1.0f - 0.35f * k)) + Vector3(0.0f, 0.08f * size * std::sin(pi * k), 0.0f);
+            return axis(1.0f) + around * (lip * (1.0f - 0.35f * k)) +
+                   Vector3(0.0f, 0.08f * size * std::sin(pi * k), 0.0f);
         }
         const float k = (u - kRim) / (1.0f - kRim);
         return axis(1.0f) + around * (lip * 0.65f * (1.0f - 0.6f * k)) - Vector3(0.0f, 0.6f * size * k, 0.0f);
@@ -279,12 +293,14 @@ platform::MeshHandle makeKelpStand(std::uint32_t seed) {
 platform::MeshHandle makeReefPatch(std::uint32_t seed) {
     MeshBuilder builder(variantName("reef", seed));
     Rng rng(seed * 40503u + 9u);
-    const Vector3 colors[5][2] = {{{1.0f, 0.36f, 0.55f}, {1.0f, 0.85f, 0.9f}}, {{1.0f, 0.5f, 0.18f}, {1.0f, 0.9f, 0.55f}},
-                                  {{0.6f, 0.3f, 0.9f}, {0.95f, 0.8f, 1.0f}},   {{0.2f, 0.75f, 0.8f}, {0.8f, 1.0f, 0.95f}},
+    const Vector3 colors[5][2] = {{{1.0f, 0.36f, 0.55f}, {1.0f, 0.85f, 0.9f}},
+                                  {{1.0f, 0.5f, 0.18f}, {1.0f, 0.9f, 0.55f}},
+                                  {{0.6f, 0.3f, 0.9f}, {0.95f, 0.8f, 1.0f}},
+                                  {{0.2f, 0.75f, 0.8f}, {0.8f, 1.0f, 0.95f}},
                                   {{0.95f, 0.85f, 0.3f}, {1.0f, 1.0f, 0.8f}}};
-    builder.addEllipsoid(Vector3(0.0f, floorY - 0.2f, 0.0f), Vector3(1.6f, 0.45f, 1.3f), 6, 12, [](const SurfacePoint& p) {
-        return Vector3(0.72f, 0.62f, 0.55f) * (0.85f + 0.15f * p.normal.y);
-    });
+    builder.addEllipsoid(
+        Vector3(0.0f, floorY - 0.2f, 0.0f), Vector3(1.6f, 0.45f, 1.3f), 6, 12,
+        [](const SurfacePoint& p) { return Vector3(0.72f, 0.62f, 0.55f) * (0.85f + 0.15f * p.normal.y); });
     const int corals = 3 + static_cast<int>(seed % 3);
     for (int i = 0; i < corals; ++i) {
         const auto& c = colors[(seed + static_cast<std::uint32_t>(i) * 2) % 5];
@@ -312,14 +328,14 @@ platform::MeshHandle makeVentRock(std::uint32_t seed) {
     const int young = 1 + static_cast<int>(seed % 2);
     for (int i = 0; i < young; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = rng.range(0.8f, 1.2f);
-        addChimney(builder, rng, Vector3(std::cos(a) * d, floorY - 0.3f, std::sin(a) * d), height * rng.range(0.35f, 0.55f), 0.5f,
-                   seed + 7u * static_cast<std::uint32_t>(i + 1));
+        addChimney(builder, rng, Vector3(std::cos(a) * d, floorY - 0.3f, std::sin(a) * d),
+                   height * rng.range(0.35f, 0.55f), 0.5f, seed + 7u * static_cast<std::uint32_t>(i + 1));
     }
     const int stones = 2 + static_cast<int>(seed % 3);
     for (int i = 0; i < stones; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = rng.range(1.3f, 2.1f);
-        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d), rng.range(0.3f, 0.6f), basalt * 1.2f, false,
-                 seed + static_cast<std::uint32_t>(i));
+        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.2f, std::sin(a) * d), rng.range(0.3f, 0.6f),
+                 basalt * 1.2f, false, seed + static_cast<std::uint32_t>(i));
     }
     builder.flatShade();
     return builder.build();
@@ -349,12 +365,13 @@ platform::MeshHandle makeBoulders(std::uint32_t seed) {
     MeshBuilder builder(variantName("boulders", seed));
     Rng rng(seed * 6151u + 13u);
     const Vector3 stone[3] = {{0.72f, 0.62f, 0.5f}, {0.62f, 0.58f, 0.55f}, {0.78f, 0.7f, 0.56f}};
-    addStone(builder, rng, Vector3(0.0f, floorY - 0.35f, 0.0f), rng.range(1.1f, 1.5f), stone[seed % 3], seed % 2 == 1, seed);
+    addStone(builder, rng, Vector3(0.0f, floorY - 0.35f, 0.0f), rng.range(1.1f, 1.5f), stone[seed % 3], seed % 2 == 1,
+             seed);
     const int more = 2 + static_cast<int>(seed % 3);
     for (int i = 0; i < more; ++i) {
         const float a = rng.range(0.0f, 6.28f), d = rng.range(1.3f, 2.2f);
-        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.25f, std::sin(a) * d), rng.range(0.35f, 0.8f), stone[(seed + i) % 3] * 0.95f,
-                 false, seed + static_cast<std::uint32_t>(i) + 5);
+        addStone(builder, rng, Vector3(std::cos(a) * d, floorY - 0.25f, std::sin(a) * d), rng.range(0.35f, 0.8f),
+                 stone[(seed + i) % 3] * 0.95f, false, seed + static_cast<std::uint32_t>(i) + 5);
     }
     builder.flatShade();
     return builder.build();
@@ -371,7 +388,8 @@ platform::MeshHandle makeRock(std::uint32_t seed) {
     for (int i = 1; i < stones; ++i) {
         const float a = rng.range(0.0f, 2.0f * pi);
         const Vector3 beside(std::cos(a) * 0.75f, floorY - 0.2f, std::sin(a) * 0.75f);
-        addStone(builder, rng, beside, rng.range(0.25f, 0.4f), color * 0.92f, mossy, seed + static_cast<std::uint32_t>(i));
+        addStone(builder, rng, beside, rng.range(0.25f, 0.4f), color * 0.92f, mossy,
+                 seed + static_cast<std::uint32_t>(i));
     }
     builder.flatShade();
     return builder.build();
@@ -392,8 +410,8 @@ platform::MeshHandle makeCoral(std::uint32_t seed) {
         const Vector3 lean(leanX, 1.0f, leanZ);
         const float length = rng.range(0.55f, 0.75f) * (i == 0 ? 1.0f : 0.8f), rootZ = rng.range(-0.1f, 0.1f),
                     rootX = rng.range(-0.1f, 0.1f);
-        addBranch(builder, rng, Vector3(rootX, floorY - 0.1f, rootZ), glm::normalize(lean), length, 0.09f, i == 0 ? 2 : 1, color,
-                  tip);
+        addBranch(builder, rng, Vector3(rootX, floorY - 0.1f, rootZ), glm::normalize(lean), length, 0.09f,
+                  i == 0 ? 2 : 1, color, tip);
     }
     return builder.build();
 }
@@ -411,9 +429,13 @@ platform::MeshHandle makeWeed(std::uint32_t seed) {
         builder.setTransform(glm::rotate(Matrix4(1.0f), rng.range(0.0f, pi), Vector3(0, 1, 0)));
         builder.addTube(
             [=](float u) {
-                return root + Vector3(lean * u + sway * std::sin(phase + u * 5.0f) * u, height * u, sway * 0.5f * std::cos(phase + u * 4.0f) * u);
+                return root + Vector3(lean * u + sway * std::sin(phase + u * 5.0f) * u, height * u,
+                                      sway * 0.5f * std::cos(phase + u * 4.0f) * u);
             },
-            [=](float u) { return Vector2(width * std::sqrt(std::max(0.0f, 1.0f - u)) * (0.6f + 0.8f * u * (1.0f - u) * 2.0f), 0.015f * (1.0f - u)); },
+            [=](float u) {
+                return Vector2(width * std::sqrt(std::max(0.0f, 1.0f - u)) * (0.6f + 0.8f * u * (1.0f - u) * 2.0f),
+                               0.015f * (1.0f - u));
+            },
             10, 4, true, false, [=](const SurfacePoint& p) { return glm::mix(base, tip, p.u); });
     }
     builder.resetTransform();

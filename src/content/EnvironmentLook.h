@@ -15,12 +15,12 @@ namespace content {
 inline constexpr int environmentCount = 5;
 
 struct DecorationLook {
-    std::string name;  // e.g. "coral_1"
+    std::string name;           // e.g. "coral_1"
     platform::MeshHandle mesh;  // its extent is the decoration's footprint (the overlap rule's volume)
     platform::Vector3 tint{1.0f};
-    platform::MeshHandle visual{};// what is drawn; the mesh itself when none
-    float sway = 0.0f;            // bends with the current (0: still)
-    bool vent = false;            // bubbles rise from it
+    platform::MeshHandle visual{};  // what is drawn; the mesh itself when none
+    float sway = 0.0f;              // bends with the current (0: still)
+    bool vent = false;              // bubbles rise from it
 };
 
 struct EnvironmentLook {
@@ -31,7 +31,7 @@ struct EnvironmentLook {
     platform::SkyboxHandle skybox;  // its horizon is the fog colour, so the fog melts into the sky
     std::vector<DecorationLook> decorations;
     platform::Vector3 floorTint{1.0f};
-    platform::MeshHandle floorMesh{};// the place's own sand tile
+    platform::MeshHandle floorMesh{};  // the place's own sand tile
     platform::Vector3 pearlTint{1.0f};
     platform::Vector3 pearlGlow{1.0f};  // the halo: an accent colour the floor never has
     platform::Vector3 enemyTint{1.0f};

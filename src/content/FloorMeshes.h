@@ -21,7 +21,7 @@ inline constexpr float seaBedHole = 40.0f;
 float sandHeight(float x, float z);
 
 platform::MeshHandle makeSandTile();  // 300 x 300 in x/z, centred on the origin, facing up
-platform::MeshHandle makeSeaBed();  // seaBedSize square at seaBedDepth, with the hole, facing up
+platform::MeshHandle makeSeaBed();    // seaBedSize square at seaBedDepth, with the hole, facing up
 // The sand tile of one of the five places: its own colours, with pebbles, tufts and small bright
 // things strewn over it (they move with the tile, so the floor keeps its look as the fish swims).
 platform::MeshHandle makeFloorTile(int set);  // sandTileSize square, centred on the origin, facing up

@@ -80,7 +80,8 @@ void MeshBuilder::addSurface(const SurfaceGrid& grid) {
     std::vector<Triangle> triangles;
     std::vector<Vector3> normals(points.size(), Vector3(0.0f));
     const auto addTriangle = [&](int a, int b, int c) {
-        if (samePoint(points[a], points[b]) || samePoint(points[b], points[c]) || samePoint(points[a], points[c])) return;
+        if (samePoint(points[a], points[b]) || samePoint(points[b], points[c]) || samePoint(points[a], points[c]))
+            return;
         Vector3 face = glm::cross(points[b] - points[a], points[c] - points[a]);
         if (glm::dot(face, hints[a] + hints[b] + hints[c]) < 0.0f) {
             std::swap(b, c);
@@ -127,14 +128,16 @@ void MeshBuilder::addSurface(const SurfaceGrid& grid) {
     }
 }
 
-void MeshBuilder::addEllipsoid(const Vector3& center, const Vector3& radii, int rings, int segments, const ColorFn& color) {
+void MeshBuilder::addEllipsoid(const Vector3& center, const Vector3& radii, int rings, int segments,
+                               const ColorFn& color) {
     SurfaceGrid grid;
     grid.rows = rings;
     grid.columns = segments;
     grid.wrapColumns = true;
     grid.position = [center, radii](float u, float v) {
         const float theta = u * pi, phi = v * 2.0f * pi;
-        return center + radii * Vector3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        return center +
+               radii * Vector3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
     };
     grid.outward = [center](float, float, const Vector3& p) { return p - center; };
     grid.color = color;
@@ -195,7 +198,8 @@ void MeshBuilder::addTube(const std::function<Vector3(float)>& path, const std::
     if (capEnd) cap(segments, tangents[segments]);
 }
 
-void MeshBuilder::addFan(const std::vector<Vector3>& rim, const Vector3& centre, const Vector3& normal, const ColorFn& color) {
+void MeshBuilder::addFan(const std::vector<Vector3>& rim, const Vector3& centre, const Vector3& normal,
+                         const ColorFn& color) {
     const Vector3 n = glm::normalize(normal);
     const std::uint32_t middle = addVertex(centre, n, color({centre, n, 0.0f, 0.0f}));
     std::vector<std::uint32_t> ring;
@@ -208,7 +212,8 @@ void MeshBuilder::addFan(const std::vector<Vector3>& rim, const Vector3& centre,
     }
 }
 
-void MeshBuilder::addPrism(const std::vector<Vector2>& outline, const Vector2& centre, float depth, const ColorFn& color) {
+void MeshBuilder::addPrism(const std::vector<Vector2>& outline, const Vector2& centre, float depth,
+                           const ColorFn& color) {
     const float half = depth * 0.5f;
     float twiceArea = 0.0f;
     for (std::size_t i = 0; i < outline.size(); ++i) {
@@ -234,13 +239,15 @@ void MeshBuilder::addPrism(const std::vector<Vector2>& outline, const Vector2& c
         const Vector3 n = glm::normalize(Vector3(edge.y, -edge.x, 0.0f));
         const Vector3 corners[4] = {front[i], back[i], back[next], front[next]};
         std::uint32_t v[4];
-        for (int k = 0; k < 4; ++k) v[k] = addVertex(corners[k], n, color({corners[k], n, 0.5f, static_cast<float>(i) / ring.size()}));
+        for (int k = 0; k < 4; ++k)
+            v[k] = addVertex(corners[k], n, color({corners[k], n, 0.5f, static_cast<float>(i) / ring.size()}));
         addOrientedTriangle(v[0], v[1], v[2], n);
         addOrientedTriangle(v[0], v[2], v[3], n);
     }
 }
 
-void MeshBuilder::addHeightField(float size, int cells, const std::function<float(float, float)>& height, const ColorFn& color) {
+void MeshBuilder::addHeightField(float size, int cells, const std::function<float(float, float)>& height,
+                                 const ColorFn& color) {
     assert(cells >= 1 && size > 0.0f && "a height field needs a size and at least one cell");
     const float step = size / cells, half = size * 0.5f, h = step * 0.5f;
     const auto base = static_cast<std::uint32_t>(data_.positions.size());

@@ -58,8 +58,8 @@ public:
     // A tube along path(u), u in 0..1, with an elliptical cross-section of radii(u) (x across the
     // path's side vector, y across its up vector). An end with a radius of (nearly) zero closes by itself;
     // otherwise capStart/capEnd close it with a flat disc.
-    void addTube(const std::function<Vector3(float)>& path, const std::function<Vector2(float)>& radii,
-                 int segments, int sides, bool capStart, bool capEnd, const ColorFn& color);
+    void addTube(const std::function<Vector3(float)>& path, const std::function<Vector2(float)>& radii, int segments,
+                 int sides, bool capStart, bool capEnd, const ColorFn& color);
     // Flat polygon: rim in order, centre inside it, all triangles of the fan facing `normal`.
     void addFan(const std::vector<Vector3>& rim, const Vector3& centre, const Vector3& normal, const ColorFn& color);
     // Outline in the x/y plane (either winding, star-shaped about centre), extruded from z = -depth/2 to +depth/2.

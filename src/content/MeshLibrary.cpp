@@ -14,7 +14,9 @@ constexpr int variantsPerKind = 4;
 
 // A built mesh's arrays grew as it was made, to up to twice their length; a copy holds exactly
 // its length (the library's meshes took 12.9 MB, 6.9 MB of them data).
-platform::MeshHandle kept(const platform::MeshHandle& built) { return std::make_shared<const platform::MeshData>(*built); }
+platform::MeshHandle kept(const platform::MeshHandle& built) {
+    return std::make_shared<const platform::MeshData>(*built);
+}
 
 // Any number taken into 0..count-1, negative ones too.
 std::size_t wrapped(int number, int count) { return static_cast<std::size_t>(((number % count) + count) % count); }
@@ -74,20 +76,28 @@ const MeshLibrary& MeshLibrary::shared() {
 
 const platform::MeshHandle& MeshLibrary::powerUp(PowerUp kind) const {
     switch (kind) {
-        case PowerUp::Heart: return heart_;
-        case PowerUp::Clock: return clock_;
-        case PowerUp::Mask: return mask_;
-        case PowerUp::Star: return star_;
+        case PowerUp::Heart:
+            return heart_;
+        case PowerUp::Clock:
+            return clock_;
+        case PowerUp::Mask:
+            return mask_;
+        case PowerUp::Star:
+            return star_;
     }
     return heart_;
 }
 
 const std::vector<platform::MeshHandle>& MeshLibrary::variants(Decoration kind) const {
     switch (kind) {
-        case Decoration::Rock: return rocks_;
-        case Decoration::Coral: return corals_;
-        case Decoration::Weed: return weeds_;
-        case Decoration::Shell: return shells_;
+        case Decoration::Rock:
+            return rocks_;
+        case Decoration::Coral:
+            return corals_;
+        case Decoration::Weed:
+            return weeds_;
+        case Decoration::Shell:
+            return shells_;
     }
     return rocks_;
 }
@@ -100,8 +110,10 @@ const platform::MeshHandle& MeshLibrary::decoration(Decoration kind, int variant
 }
 
 std::vector<platform::MeshHandle> MeshLibrary::all() const {
-    std::vector<platform::MeshHandle> meshes{fish_, pearl_, heart_, clock_, mask_, star_, starHalo_, enemySchool_, sandTile_, seaBed_};
-    for (const auto* list : {&rocks_, &corals_, &weeds_, &shells_}) meshes.insert(meshes.end(), list->begin(), list->end());
+    std::vector<platform::MeshHandle> meshes{fish_, pearl_,    heart_,       clock_,    mask_,
+                                             star_, starHalo_, enemySchool_, sandTile_, seaBed_};
+    for (const auto* list : {&rocks_, &corals_, &weeds_, &shells_})
+        meshes.insert(meshes.end(), list->begin(), list->end());
     for (int set = 0; set < placeCount; ++set) {
         const Place& own = place(set);
         meshes.insert(meshes.end(), own.heroes.begin(), own.heroes.end());

@@ -32,14 +32,38 @@ struct TrackPlan {
 // the first: the loop closes on itself.
 const std::array<TrackPlan, musicTrackCount>& plans() {
     static const std::array<TrackPlan, musicTrackCount> table{{
-        {"music_lagoon", 76.0f, 4, {{36, false}, {45, true}, {41, false}, {43, false}, {36, false}, {45, true}, {38, true}, {43, false}}, 101u,
-         false, 72},
-        {"music_deep", 66.0f, 4, {{45, true}, {41, false}, {36, false}, {43, false}, {45, true}, {41, false}, {40, true}, {45, true}}, 202u,
-         true, 69},
-        {"music_drift", 72.0f, 3,
-         {{38, false}, {47, true}, {43, false}, {45, false}, {38, false}, {47, true}, {40, true}, {45, false}, {43, false}, {45, false},
-          {38, false}, {38, false}},
-         303u, false, 74},
+        {"music_lagoon",
+         76.0f,
+         4,
+         {{36, false}, {45, true}, {41, false}, {43, false}, {36, false}, {45, true}, {38, true}, {43, false}},
+         101u,
+         false,
+         72},
+        {"music_deep",
+         66.0f,
+         4,
+         {{45, true}, {41, false}, {36, false}, {43, false}, {45, true}, {41, false}, {40, true}, {45, true}},
+         202u,
+         true,
+         69},
+        {"music_drift",
+         72.0f,
+         3,
+         {{38, false},
+          {47, true},
+          {43, false},
+          {45, false},
+          {38, false},
+          {47, true},
+          {40, true},
+          {45, false},
+          {43, false},
+          {45, false},
+          {38, false},
+          {38, false}},
+         303u,
+         false,
+         74},
     }};
     return table;
 }
@@ -48,14 +72,21 @@ const std::vector<Partial> padVoice{{1.0f, 1.0f}, {1.004f, 0.6f}, {2.0f, 0.12f}}
 const std::vector<Partial> bassVoice{{1.0f, 1.0f}, {2.0f, 0.35f}, {3.0f, 0.1f}};
 const std::vector<Partial> bellVoice{{1.0f, 1.0f}, {2.0f, 0.28f}, {3.0f, 0.07f}};
 
-std::array<int, 3> triad(const Chord& chord) { return {chord.root, chord.root + (chord.minor ? 3 : 4), chord.root + 7}; }
+std::array<int, 3> triad(const Chord& chord) {
+    return {chord.root, chord.root + (chord.minor ? 3 : 4), chord.root + 7};
+}
 
 void addPad(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
     const float bar = beat * plan.beatsPerBar;
     for (std::size_t i = 0; i < plan.bars.size(); ++i) {
         for (const int note : triad(plan.bars[i])) {
-            buffer.addTone({.start = i * bar, .duration = bar + 0.9f, .frequency = noteFrequency(static_cast<float>(note + 24)), .gain = 0.05f,
-                            .attack = 0.6f, .release = 0.9f, .partials = padVoice});
+            buffer.addTone({.start = i * bar,
+                            .duration = bar + 0.9f,
+                            .frequency = noteFrequency(static_cast<float>(note + 24)),
+                            .gain = 0.05f,
+                            .attack = 0.6f,
+                            .release = 0.9f,
+                            .partials = padVoice});
         }
     }
 }
@@ -65,12 +96,18 @@ void addBass(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
     for (std::size_t i = 0; i < plan.bars.size(); ++i) {
         const Chord& chord = plan.bars[i];
         // Root on the downbeat, the fifth half-way, the root again to lead into the next bar.
-        const std::vector<std::pair<float, int>> hits = plan.beatsPerBar == 3
-                                                            ? std::vector<std::pair<float, int>>{{0.0f, 0}, {2.0f, 7}}
-                                                            : std::vector<std::pair<float, int>>{{0.0f, 0}, {2.0f, 7}, {3.5f, 0}};
+        const std::vector<std::pair<float, int>> hits =
+            plan.beatsPerBar == 3 ? std::vector<std::pair<float, int>>{{0.0f, 0}, {2.0f, 7}}
+                                  : std::vector<std::pair<float, int>>{{0.0f, 0}, {2.0f, 7}, {3.5f, 0}};
         for (const auto& [at, interval] : hits) {
-            buffer.addTone({.start = i * bar + at * beat, .duration = beat * 1.3f, .frequency = noteFrequency(static_cast<float>(chord.root + interval)),
-                            .gain = 0.3f, .attack = 0.012f, .decay = 0.5f, .release = 0.1f, .partials = bassVoice});
+            buffer.addTone({.start = i * bar + at * beat,
+                            .duration = beat * 1.3f,
+                            .frequency = noteFrequency(static_cast<float>(chord.root + interval)),
+                            .gain = 0.3f,
+                            .attack = 0.012f,
+                            .decay = 0.5f,
+                            .release = 0.1f,
+                            .partials = bassVoice});
         }
     }
 }
@@ -82,9 +119,12 @@ void addMelody(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
     const auto pitchOf = [&](int degree) { return plan.keyRoot + 12 * (degree / 5) + scale[degree % 5] - 12; };
     // Rhythms in beats (start, length); a phrase of four bars is played twice, the second time
     // with new pitches over the same rhythm, so the tune repeats without being a copy.
-    const std::vector<std::vector<std::pair<float, float>>> rhythms4 = {
-        {{0, 1.5f}, {1.5f, 0.5f}, {2, 2}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 3}, {3, 0.5f}, {3.5f, 0.5f}}, {{0.5f, 1}, {1.5f, 1.5f}}};
-    const std::vector<std::vector<std::pair<float, float>>> rhythms3 = {{{0, 2}, {2, 1}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 3}}, {{0.5f, 1}, {1.5f, 1.5f}}};
+    const std::vector<std::vector<std::pair<float, float>>> rhythms4 = {{{0, 1.5f}, {1.5f, 0.5f}, {2, 2}},
+                                                                        {{0, 1}, {1, 1}, {2, 1}, {3, 1}},
+                                                                        {{0, 3}, {3, 0.5f}, {3.5f, 0.5f}},
+                                                                        {{0.5f, 1}, {1.5f, 1.5f}}};
+    const std::vector<std::vector<std::pair<float, float>>> rhythms3 = {
+        {{0, 2}, {2, 1}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 3}}, {{0.5f, 1}, {1.5f, 1.5f}}};
     const auto& rhythms = plan.beatsPerBar == 3 ? rhythms3 : rhythms4;
     std::vector<int> phrase;
     for (int i = 0; i < 4; ++i) phrase.push_back(rng.rangeInt(0, static_cast<int>(rhythms.size())));
@@ -103,12 +143,20 @@ void addMelody(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
                 for (const int tone : triad(plan.bars[i]))
                     for (int octave = 3; octave <= 6; ++octave) {
                         const int candidate = tone % 12 + 12 * octave;
-                        if (std::abs(candidate - note) < bestDistance) bestDistance = std::abs(candidate - note), best = candidate;
+                        if (std::abs(candidate - note) < bestDistance)
+                            bestDistance = std::abs(candidate - note), best = candidate;
                     }
                 note = best;
             }
-            buffer.addTone({.start = i * bar + at * beat, .duration = length * beat + 0.6f, .frequency = noteFrequency(static_cast<float>(note)),
-                            .gain = 0.2f, .attack = 0.015f, .decay = 0.7f, .release = 0.25f, .vibratoRate = 5.0f, .vibratoDepth = 0.08f,
+            buffer.addTone({.start = i * bar + at * beat,
+                            .duration = length * beat + 0.6f,
+                            .frequency = noteFrequency(static_cast<float>(note)),
+                            .gain = 0.2f,
+                            .attack = 0.015f,
+                            .decay = 0.7f,
+                            .release = 0.25f,
+                            .vibratoRate = 5.0f,
+                            .vibratoDepth = 0.08f,
                             .partials = bellVoice});
         }
     }
@@ -121,8 +169,13 @@ void addBubbles(SoundBuffer& buffer, const TrackPlan& plan, float beat) {
         const float start = i * bar + rng.rangeInt(0, plan.beatsPerBar) * beat + 0.5f * beat;
         for (int b = 0; b < rng.rangeInt(1, 4); ++b) {
             const float f = rng.range(700.0f, 1100.0f);
-            buffer.addTone({.start = start + b * 0.11f, .duration = 0.08f, .frequency = f, .endFrequency = f * 2.0f, .gain = 0.05f,
-                            .attack = 0.01f, .release = 0.03f});
+            buffer.addTone({.start = start + b * 0.11f,
+                            .duration = 0.08f,
+                            .frequency = f,
+                            .endFrequency = f * 2.0f,
+                            .gain = 0.05f,
+                            .attack = 0.01f,
+                            .release = 0.03f});
         }
     }
 }

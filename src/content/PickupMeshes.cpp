@@ -17,13 +17,15 @@ using platform::Matrix4;
 
 // The pickups' own colours: accents that no place's floor wears, so a pickup always stands out.
 const Vector3 kShell(0.86f, 0.16f, 0.52f), kCrest(1.0f, 0.5f, 0.74f);
-const Vector3 kHeart(0.9f, 0.08f, 0.14f), kClock(0.85f, 0.12f, 0.1f), kMask(0.45f, 0.12f, 0.6f), kGold(1.0f, 0.82f, 0.15f);
+const Vector3 kHeart(0.9f, 0.08f, 0.14f), kClock(0.85f, 0.12f, 0.1f), kMask(0.45f, 0.12f, 0.6f),
+    kGold(1.0f, 0.82f, 0.15f);
 
 // A closed "pillow" between an outer and an inner contour (both functions of the same angle
 // parameter t in 0..1): front and back bulge by `depth` in the middle and meet at both contours.
 // With an inner contour squeezed to a point the pillow has no hole.
-void addPillow(MeshBuilder& builder, const std::function<Vector2(float)>& outer, const std::function<Vector2(float)>& inner,
-               float depth, int rows, int columns, const ColorFn& color, bool hole) {
+void addPillow(MeshBuilder& builder, const std::function<Vector2(float)>& outer,
+               const std::function<Vector2(float)>& inner, float depth, int rows, int columns, const ColorFn& color,
+               bool hole) {
     for (const float side : {1.0f, -1.0f}) {
         SurfaceGrid grid;
         grid.rows = rows;
@@ -46,7 +48,9 @@ void addPillow(MeshBuilder& builder, const std::function<Vector2(float)>& outer,
 Vector2 heartCurve(float t) {
     const float a = t * 2.0f * pi;
     const float c = std::cos(a), s = std::sin(a);
-    const auto inside = [=](float r) { return std::pow(r * r - 1.0f, 3.0f) - std::pow(r, 5.0f) * c * c * s * s * s < 0.0f; };
+    const auto inside = [=](float r) {
+        return std::pow(r * r - 1.0f, 3.0f) - std::pow(r, 5.0f) * c * c * s * s * s < 0.0f;
+    };
     float low = 0.0f, high = 0.01f;
     while (inside(high) && high < 2.0f) low = high, high += 0.01f;
     for (int i = 0; i < 20; ++i) {
@@ -57,17 +61,16 @@ Vector2 heartCurve(float t) {
     return Vector2(r * c, r * s - 0.05f);
 }
 
-
 // The pearl's clam: two ribbed valves on a hinge, in colours no place's floor has (the pickups'
 // accent), so that it reads as a pearl anywhere. The pearl sits at the origin, where its halo is.
 constexpr float kPearlRadius = 0.22f;
-constexpr float kValveLength = 0.8f;   // from the hinge to the front of the rim
-constexpr float kValveDepth = 0.2f;    // how far a valve bulges out of its rim's plane
-constexpr float kValveWall = 0.035f;   // the shell's thickness
+constexpr float kValveLength = 0.8f;  // from the hinge to the front of the rim
+constexpr float kValveDepth = 0.2f;   // how far a valve bulges out of its rim's plane
+constexpr float kValveWall = 0.035f;  // the shell's thickness
 constexpr int kRibs = 6;
-constexpr float kRimY = -0.08f;        // the lower valve's rim, the pearl resting in its hollow
+constexpr float kRimY = -0.08f;  // the lower valve's rim, the pearl resting in its hollow
 constexpr float kHingeZ = -0.32f;
-constexpr float kOpening = 1.1f;       // radians the upper valve stands open
+constexpr float kOpening = 1.1f;  // radians the upper valve stands open
 
 // A point of one valve in its own frame: the hinge at the origin, the rim in the plane y = 0 and
 // reaching out towards +z, the bulge towards +y. r runs from the hinge (0) to the rim (1), v across
@@ -97,7 +100,8 @@ void addValve(MeshBuilder& builder) {
         grid.columns = 2 * kRibs;  // a crest and a trough per rib
         grid.position = [inner](float u, float v) { return valvePoint(u, v, inner); };
         grid.outward = [inner, below](float, float, const Vector3& p) { return inner ? below - p : p - below; };
-        grid.color = inner ? ColorFn([=](const SurfacePoint& p) { return glm::mix(deep, nacre, 0.3f + 0.7f * p.u); }) : ColorFn(ribbed);
+        grid.color = inner ? ColorFn([=](const SurfacePoint& p) { return glm::mix(deep, nacre, 0.3f + 0.7f * p.u); })
+                           : ColorFn(ribbed);
         builder.addSurface(grid);
     };
     face(false);
@@ -108,7 +112,8 @@ void addValve(MeshBuilder& builder) {
     lip.position = [](float u, float v) { return valvePoint(1.0f, v, u > 0.5f); };
     lip.outward = [](float, float v, const Vector3&) {
         // Square to the rim's outline; the outline runs from the left round the front to the right.
-        const Vector3 along = valvePoint(1.0f, std::min(v + 0.01f, 1.0f), false) - valvePoint(1.0f, std::max(v - 0.01f, 0.0f), false);
+        const Vector3 along =
+            valvePoint(1.0f, std::min(v + 0.01f, 1.0f), false) - valvePoint(1.0f, std::max(v - 0.01f, 0.0f), false);
         return Vector3(-along.z, 0.0f, along.x);
     };
     lip.color = solid(crest);
@@ -137,13 +142,15 @@ platform::MeshHandle makePearl() {
 platform::MeshHandle makeHeart() {
     MeshBuilder builder("heart");
     const Vector3 red = kHeart, light(1.0f, 0.45f, 0.5f);
-    addPillow(builder, heartCurve, [](float) { return Vector2(0.0f, -0.05f); }, 0.2f, 8, 40,
-              [=](const SurfacePoint& p) {
-                  // A highlight on the upper left lobe makes it read as a rounded heart.
-                  const float spot = glm::clamp(1.0f - glm::length(Vector2(p.position) - Vector2(-0.22f, 0.22f)) * 4.0f, 0.0f, 1.0f);
-                  return glm::mix(red, light, spot * 0.7f);
-              },
-              false);
+    addPillow(
+        builder, heartCurve, [](float) { return Vector2(0.0f, -0.05f); }, 0.2f, 8, 40,
+        [=](const SurfacePoint& p) {
+            // A highlight on the upper left lobe makes it read as a rounded heart.
+            const float spot =
+                glm::clamp(1.0f - glm::length(Vector2(p.position) - Vector2(-0.22f, 0.22f)) * 4.0f, 0.0f, 1.0f);
+            return glm::mix(red, light, spot * 0.7f);
+        },
+        false);
     return builder.build();
 }
 
@@ -152,8 +159,8 @@ platform::MeshHandle makeClock() {
     const Vector3 rim = kClock, face(0.98f, 0.96f, 0.88f), ink(0.08f, 0.08f, 0.1f), brass(0.95f, 0.75f, 0.25f);
     const float radius = 0.36f, depth = 0.16f;
     const auto disc = [&](float discRadius, float z0, float z1, const Vector3& color) {
-        builder.addTube([=](float u) { return Vector3(0.0f, 0.0f, z0 + (z1 - z0) * u); }, [=](float) { return Vector2(discRadius); }, 1,
-                        28, true, true, solid(color));
+        builder.addTube([=](float u) { return Vector3(0.0f, 0.0f, z0 + (z1 - z0) * u); },
+                        [=](float) { return Vector2(discRadius); }, 1, 28, true, true, solid(color));
     };
     disc(radius, -depth * 0.5f, depth * 0.5f, rim);
     disc(radius * 0.86f, depth * 0.5f - 0.005f, depth * 0.5f + 0.008f, face);
@@ -162,11 +169,13 @@ platform::MeshHandle makeClock() {
     for (int hour = 0; hour < 12; ++hour) {
         const float a = hour * pi / 6.0f;
         builder.setTransform(glm::rotate(Matrix4(1.0f), a, Vector3(0, 0, 1)));
-        builder.addBox(Vector3(0.0f, radius * 0.74f, front + 0.003f), Vector3(0.012f, hour % 3 == 0 ? 0.04f : 0.022f, 0.004f), solid(ink));
+        builder.addBox(Vector3(0.0f, radius * 0.74f, front + 0.003f),
+                       Vector3(0.012f, hour % 3 == 0 ? 0.04f : 0.022f, 0.004f), solid(ink));
     }
     const auto hand = [&](float angle, float length, float width) {
         builder.setTransform(glm::rotate(Matrix4(1.0f), angle, Vector3(0, 0, 1)));
-        builder.addBox(Vector3(0.0f, length * 0.5f - 0.03f, front + 0.006f), Vector3(width, length * 0.5f, 0.004f), solid(ink));
+        builder.addBox(Vector3(0.0f, length * 0.5f - 0.03f, front + 0.006f), Vector3(width, length * 0.5f, 0.004f),
+                       solid(ink));
     };
     hand(pi / 3.0f, 0.17f, 0.02f);    // hour hand at ten
     hand(-pi / 3.0f, 0.24f, 0.013f);  // minute hand at two
@@ -174,7 +183,8 @@ platform::MeshHandle makeClock() {
     // Two bells on top with a striker between them, and two feet.
     for (const float side : {-1.0f, 1.0f}) {
         const Vector3 bell(side * 0.24f, 0.34f, 0.0f);
-        builder.setTransform(glm::translate(Matrix4(1.0f), bell) * glm::rotate(Matrix4(1.0f), -side * 0.6f, Vector3(0, 0, 1)));
+        builder.setTransform(glm::translate(Matrix4(1.0f), bell) *
+                             glm::rotate(Matrix4(1.0f), -side * 0.6f, Vector3(0, 0, 1)));
         builder.addEllipsoid(Vector3(0.0f), Vector3(0.13f, 0.09f, 0.12f), 6, 12, solid(brass));
         builder.setTransform(glm::translate(Matrix4(1.0f), Vector3(side * 0.22f, -0.38f, 0.0f)));
         builder.addEllipsoid(Vector3(0.0f), Vector3(0.06f, 0.07f, 0.06f), 5, 8, solid(brass));
@@ -198,7 +208,8 @@ platform::MeshHandle makeMask() {
         const auto outer = [side](float t) {
             const float a = t * 2.0f * pi;
             const float wing = 0.35f * std::pow(std::max(0.0f, std::cos(a - 0.6f)), 4.0f);
-            return Vector2(side * 0.2f + side * 0.24f * std::cos(a) * (1.0f + wing), 0.15f * std::sin(a) * (1.0f + wing * 1.6f));
+            return Vector2(side * 0.2f + side * 0.24f * std::cos(a) * (1.0f + wing),
+                           0.15f * std::sin(a) * (1.0f + wing * 1.6f));
         };
         const auto inner = [side](float t) {
             const float a = t * 2.0f * pi;
@@ -220,14 +231,18 @@ platform::MeshHandle makeStar() {
         const float r = i % 2 == 0 ? 0.5f : 0.21f;
         rim.emplace_back(r * std::cos(a), r * std::sin(a), 0.0f);
     }
-    const ColorFn color = [=](const SurfacePoint& p) { return glm::mix(deep, gold, glm::clamp(p.normal.y * 0.5f + 0.6f, 0.0f, 1.0f)); };
+    const ColorFn color = [=](const SurfacePoint& p) {
+        return glm::mix(deep, gold, glm::clamp(p.normal.y * 0.5f + 0.6f, 0.0f, 1.0f));
+    };
     for (const float side : {1.0f, -1.0f}) {
         const Vector3 apex(0.0f, 0.0f, side * 0.16f);
         for (int i = 0; i < 10; ++i) {
             const Vector3& a = rim[i];
             const Vector3& b = rim[(i + 1) % 10];
-            if (side > 0) builder.addFlatTriangle(apex, a, b, color);
-            else builder.addFlatTriangle(apex, b, a, color);
+            if (side > 0)
+                builder.addFlatTriangle(apex, a, b, color);
+            else
+                builder.addFlatTriangle(apex, b, a, color);
         }
     }
     return builder.build();

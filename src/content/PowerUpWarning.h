@@ -7,10 +7,10 @@ namespace content {
 
 class PowerUpWarning {
 public:
-    static constexpr float kSeconds = 2.0f;       // the warning's length before the end
-    static constexpr float kFirstBlinks = 2.5f;   // blinks a second as it starts
-    static constexpr float kLastBlinks = 7.0f;    // and just before the end
-    static constexpr float kDim = 0.15f;          // how much of the look is left in a blink's trough
+    static constexpr float kSeconds = 2.0f;      // the warning's length before the end
+    static constexpr float kFirstBlinks = 2.5f;  // blinks a second as it starts
+    static constexpr float kLastBlinks = 7.0f;   // and just before the end
+    static constexpr float kDim = 0.15f;         // how much of the look is left in a blink's trough
 
     // Seconds left of a power-up whose frame counter reads `counter` (20 more a running tick, the
     // power-up ends on the tick that takes it from 9980 to 10000), at `frameSeconds` a tick.

@@ -3,7 +3,8 @@
 
 namespace content {
 
-Rng::Rng(std::uint32_t seed) : state_(0x853c49e6748fea9bULL ^ (static_cast<std::uint64_t>(seed) * 0x9e3779b97f4a7c15ULL)) {
+Rng::Rng(std::uint32_t seed)
+    : state_(0x853c49e6748fea9bULL ^ (static_cast<std::uint64_t>(seed) * 0x9e3779b97f4a7c15ULL)) {
     next();
 }
 

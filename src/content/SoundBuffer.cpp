@@ -15,7 +15,8 @@ constexpr int tableSize = 4096;
 const std::array<float, tableSize + 1>& sineTable() {
     static const std::array<float, tableSize + 1> table = [] {
         std::array<float, tableSize + 1> t{};
-        for (int i = 0; i <= tableSize; ++i) t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / tableSize));
+        for (int i = 0; i <= tableSize; ++i)
+            t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / tableSize));
         return t;
     }();
     return table;
@@ -55,8 +56,10 @@ platform::AudioClipHandle SoundBuffer::makeClip(std::string name, float seconds,
 
 void SoundBuffer::add(std::size_t index, float value) {
     if (samples_.empty()) return;
-    if (index < samples_.size()) samples_[index] += value;
-    else if (looping_) samples_[index % samples_.size()] += value;
+    if (index < samples_.size())
+        samples_[index] += value;
+    else if (looping_)
+        samples_[index % samples_.size()] += value;
 }
 
 void SoundBuffer::addTone(const Tone& tone) {
@@ -73,7 +76,8 @@ void SoundBuffer::addTone(const Tone& tone) {
     // The first and the last sample are silent: a tone never starts or stops with a click.
     const auto envelopeAt = [&](std::size_t i) {
         const double at = static_cast<double>(i);
-        double e = std::min(1.0, at / attackSamples) * std::min(1.0, static_cast<double>(count - 1 - i) / releaseSamples);
+        double e =
+            std::min(1.0, at / attackSamples) * std::min(1.0, static_cast<double>(count - 1 - i) / releaseSamples);
         if (decaySamples > 0.0 && at > attackSamples) e *= std::exp(-(at - attackSamples) / decaySamples);
         return static_cast<float>(e);
     };
@@ -88,7 +92,8 @@ void SoundBuffer::addTone(const Tone& tone) {
         const double middle = static_cast<double>(first) + 0.5 * static_cast<double>(n - 1);
         double frequency = tone.frequency * std::exp(glidePerSample * middle);
         if (tone.vibratoDepth > 0.0f)
-            frequency *= std::exp2(tone.vibratoDepth / 12.0 * std::sin(2.0 * 3.14159265358979 * tone.vibratoRate * middle / rate));
+            frequency *= std::exp2(tone.vibratoDepth / 12.0 *
+                                   std::sin(2.0 * 3.14159265358979 * tone.vibratoRate * middle / rate));
         mix.fill(0.0f);
         for (std::size_t p = 0; p < tone.partials.size(); ++p) {
             const double step = frequency * tone.partials[p].ratio * (cycle / rate);
@@ -104,7 +109,8 @@ void SoundBuffer::addTone(const Tone& tone) {
         }
         const float from = envelopeAt(first), to = envelopeAt(first + n - 1);
         const float slope = n > 1 ? (to - from) / static_cast<float>(n - 1) : 0.0f;
-        for (std::size_t k = 0; k < n; ++k) add(begin + first + k, tone.gain * (from + slope * static_cast<float>(k)) * mix[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            add(begin + first + k, tone.gain * (from + slope * static_cast<float>(k)) * mix[k]);
     }
 }
 
@@ -115,7 +121,8 @@ void SoundBuffer::addNoise(const Noise& noise) {
     const auto count = static_cast<std::size_t>(std::max(0.0f, noise.duration) * rate);
     const auto attackSamples = std::max<std::size_t>(1, static_cast<std::size_t>(noise.attack * rate));
     const float decayStep = noise.decay > 0.0f ? std::exp(-1.0f / (noise.decay * rate)) : 1.0f;
-    const auto releaseSamples = std::max<std::size_t>(1, std::min<std::size_t>(count / 4, static_cast<std::size_t>(0.01f * rate)));
+    const auto releaseSamples =
+        std::max<std::size_t>(1, std::min<std::size_t>(count / 4, static_cast<std::size_t>(0.01f * rate)));
     float filtered = 0.0f, fall = 1.0f;
     for (std::size_t i = 0; i < count; ++i) {
         filtered += (1.0f - noise.smoothing) * (rng.range(-1.0f, 1.0f) - filtered);
@@ -144,8 +151,10 @@ void SoundBuffer::addEcho(float delaySeconds, float gain) {
 
 void SoundBuffer::fadeEdges(float inSeconds, float outSeconds) {
     if (samples_.empty()) return;
-    const auto in = std::min(samples_.size(), std::max<std::size_t>(1, static_cast<std::size_t>(inSeconds * sampleRate_)));
-    const auto out = std::min(samples_.size(), std::max<std::size_t>(1, static_cast<std::size_t>(outSeconds * sampleRate_)));
+    const auto in =
+        std::min(samples_.size(), std::max<std::size_t>(1, static_cast<std::size_t>(inSeconds * sampleRate_)));
+    const auto out =
+        std::min(samples_.size(), std::max<std::size_t>(1, static_cast<std::size_t>(outSeconds * sampleRate_)));
     for (std::size_t i = 0; i < in; ++i) samples_[i] *= static_cast<float>(i) / in;
     for (std::size_t i = 0; i < out; ++i) samples_[samples_.size() - 1 - i] *= static_cast<float>(i) / out;
 }

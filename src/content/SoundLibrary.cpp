@@ -16,7 +16,9 @@ const SoundLibrary& SoundLibrary::shared() {
     return library;
 }
 
-const platform::AudioClipHandle& SoundLibrary::clip(Sound sound) const { return clips_[static_cast<std::size_t>(sound)]; }
+const platform::AudioClipHandle& SoundLibrary::clip(Sound sound) const {
+    return clips_[static_cast<std::size_t>(sound)];
+}
 
 const platform::AudioClipHandle& SoundLibrary::musicTrack(int index) const {
     const int count = musicTrackCount();

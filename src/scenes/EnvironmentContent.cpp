@@ -12,9 +12,9 @@
 #include "content/SoundLibrary.h"
 #include "decor.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/engine/Engine.h"
 
 namespace scenes {
 namespace {
@@ -93,13 +93,15 @@ GameObject& enemyTemplate(platform::Scene& prefabs, const content::EnvironmentLo
 // among all but the last entry, so the gold one is a spare that shows only if a third is added.)
 std::vector<platform::Ref<GameObject>> pearlEffects(platform::Scene& prefabs) {
     std::vector<platform::Ref<GameObject>> effects;
-    const std::pair<const char*, Vector3> looks[] = {{"perl_glow", {0.9f, 0.95f, 1.0f}}, {"perl_glow_gold", {1.0f, 0.85f, 0.4f}}};
+    const std::pair<const char*, Vector3> looks[] = {{"perl_glow", {0.9f, 0.95f, 1.0f}},
+                                                     {"perl_glow_gold", {1.0f, 0.85f, 0.4f}}};
     for (const auto& [name, color] : looks) {
         GameObject* effect = prefabs.findObject(name);
         if (!effect) {
             effect = &prefabs.createObject(name);  // copied under the pearl with these local values
             effect->setLocalScale(Vector3(1.4f));
-            effect->addComponent<platform::Renderer>(content::MeshLibrary::shared().starHalo(), material(name, color, 0.8f, 1.0f));
+            effect->addComponent<platform::Renderer>(content::MeshLibrary::shared().starHalo(),
+                                                     material(name, color, 0.8f, 1.0f));
         }
         effects.push_back(effect->ref());
     }
@@ -118,12 +120,14 @@ GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLo
     GameObject& pearl = prefabs.createObject("perl_" + std::to_string(index));
     pearl.setPosition({200.0f * static_cast<float>(index), kTemplateDepth, 150});
     pearl.setTag("perl_par");
-    pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(), pearlMaterial("perl_" + std::to_string(index), look));
+    pearl.addComponent<platform::Renderer>(content::MeshLibrary::shared().pearl(),
+                                           pearlMaterial("perl_" + std::to_string(index), look));
     pearl.addComponent<platform::AudioSource>();
     Spoil& spoil = pearl.addComponent<Spoil>();
     spoil.PerlSound = content::SoundLibrary::shared().clip(content::Sound::Pearl);
     for (int each = 0; each < content::environmentCount; ++each)  // the pearl's look in each place
-        spoil.materials.push_back(pearlMaterial("perl_look_" + std::to_string(each), content::environmentPalette(each)));
+        spoil.materials.push_back(
+            pearlMaterial("perl_look_" + std::to_string(each), content::environmentPalette(each)));
     spoil.particleEffect = pearlEffects(prefabs);
     // A tall pillar: the pearl floats 3.7 over the tiles and the fish swims below it.
     auto& trigger = pearl.addComponent<platform::BoxCollider>(Vector3(1.8f, 4.4f, 1.8f), true);
@@ -133,7 +137,7 @@ GameObject& pearlTemplate(platform::Scene& prefabs, const content::EnvironmentLo
 
 // Made once per engine: a second front end reuses the prefabs of the first.
 platform::Ref<GameObject> prefabOnce(platform::Scene& prefabs, const std::string& name,
-                                      const std::function<GameObject&()>& make) {
+                                     const std::function<GameObject&()>& make) {
     if (GameObject* existing = prefabs.findObject(name)) return existing->ref();
     return make().ref();
 }
@@ -146,8 +150,8 @@ LevelEnvironment& buildLevelEnvironment(platform::Scene& scene, platform::GameOb
     for (int index = 0; index < 5; ++index) {
         const std::string n = std::to_string(index);
         const content::EnvironmentLook& look = content::environmentPalette(index);
-        environment.Environment.push_back(
-            prefabOnce(prefabs, "Environment_" + n, [&]() -> GameObject& { return environmentTemplate(prefabs, index); }));
+        environment.Environment.push_back(prefabOnce(
+            prefabs, "Environment_" + n, [&]() -> GameObject& { return environmentTemplate(prefabs, index); }));
         environment.Enemies.push_back(
             prefabOnce(prefabs, "school_" + n, [&]() -> GameObject& { return enemyTemplate(prefabs, look, index); }));
         environment.Perls.push_back(
@@ -157,7 +161,8 @@ LevelEnvironment& buildLevelEnvironment(platform::Scene& scene, platform::GameOb
     // The level load asks for its set only; the other places' meshes are never built in a run
     // that does not go there.
     environment.prepareSet = [&prefabs](int index) {
-        if (GameObject* made = prefabs.findObject("Environment_" + std::to_string(index))) decorateOnce(prefabs, *made, index);
+        if (GameObject* made = prefabs.findObject("Environment_" + std::to_string(index)))
+            decorateOnce(prefabs, *made, index);
     };
     return environment;
 }

@@ -22,9 +22,9 @@
 namespace scenes {
 namespace {
 
+using platform::Color4;
 using platform::GameObject;
 using platform::Vector2;
-using platform::Color4;
 
 // The look, in reference pixels of a 1280 x 720 screen.
 const Color4 kSea{0.03f, 0.16f, 0.30f, 1.0f};
@@ -40,8 +40,7 @@ constexpr float kButtonText = 44;
 
 // ---- widgets -----------------------------------------------------------------------------------
 
-platform::ui::RectTransform& place(GameObject& object, Vector2 anchor, Vector2 position,
-                                   Vector2 size) {
+platform::ui::RectTransform& place(GameObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
     auto& rect = object.addComponent<platform::ui::RectTransform>();
     rect.anchorMin = anchor;
     rect.anchorMax = anchor;
@@ -80,8 +79,7 @@ GameObject& panel(platform::Scene& scene, const std::string& name, GameObject& c
     return object;
 }
 
-platform::ui::Text& label(GameObject& object, const std::string& text, float size,
-                          Color4 color = kLabel) {
+platform::ui::Text& label(GameObject& object, const std::string& text, float size, Color4 color = kLabel) {
     auto& widget = object.addComponent<platform::ui::Text>();
     widget.text = text;
     widget.fontSize = size;
@@ -100,8 +98,9 @@ platform::ui::Text& title(platform::Scene& scene, GameObject& parent, const std:
 }
 
 // A picture that takes no taps (what lies under it still gets them).
-platform::ui::Image& picture(platform::Scene& scene, GameObject& parent, const std::string& name, const std::string& look,
-                             Vector2 anchor, Vector2 position, Vector2 size, Color4 color = {1, 1, 1, 1}) {
+platform::ui::Image& picture(platform::Scene& scene, GameObject& parent, const std::string& name,
+                             const std::string& look, Vector2 anchor, Vector2 position, Vector2 size,
+                             Color4 color = {1, 1, 1, 1}) {
     GameObject& object = scene.createObject(name, &parent);
     place(object, anchor, position, size);
     auto& image = object.addComponent<platform::ui::Image>();
@@ -123,9 +122,9 @@ platform::ui::Text& note(platform::Scene& scene, GameObject& parent, const std::
 
 // A button with a centred label; clicking it calls the controller's operation.
 // look: "button", "button_primary" (the one to press: warm, inviting) or "button_secondary".
-platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent,
-                             Vector2 anchor, Vector2 position, const std::string& text,
-                             const std::string& look = "button", Vector2 size = kWideButton) {
+platform::ui::Button& button(platform::Scene& scene, const std::string& name, GameObject& parent, Vector2 anchor,
+                             Vector2 position, const std::string& text, const std::string& look = "button",
+                             Vector2 size = kWideButton) {
     GameObject& object = scene.createObject(name, &parent);
     place(object, anchor, position, size);
     auto& face = object.addComponent<platform::ui::Image>();
@@ -138,11 +137,9 @@ platform::ui::Button& button(platform::Scene& scene, const std::string& name, Ga
     return widget;
 }
 
-void bindClick(platform::ui::Button& widget, UI_Canvas& controller,
-               void (UI_Canvas::*operation)()) {
+void bindClick(platform::ui::Button& widget, UI_Canvas& controller, void (UI_Canvas::*operation)()) {
     // Through a reference, so that a click after the controller is gone stops with a message.
-    widget.onClick.addListener(
-        [canvas = controller.self<UI_Canvas>(), operation] { ((*canvas).*operation)(); });
+    widget.onClick.addListener([canvas = controller.self<UI_Canvas>(), operation] { ((*canvas).*operation)(); });
 }
 
 // ---- sounds ------------------------------------------------------------------------------------
@@ -225,7 +222,8 @@ UI_Chapters& levelTemplate(platform::Engine& engine) {
 void buildMenu(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& menu = panel(scene, content::names::kMenuPanel, canvas);
     // The name as a logo: big outlined letters between two pearls, a line of promise under it.
-    title(scene, menu, "Pearl Sea", 124).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -130};
+    title(scene, menu, "Pearl Sea", 124).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {
+        0, -130};
     picture(scene, menu, "LogoPearlLeft", "pearl", {0.5f, 1.0f}, {-400, -130}, {64, 64});
     picture(scene, menu, "LogoPearlRight", "pearl", {0.5f, 1.0f}, {400, -130}, {64, 64});
     note(scene, menu, "Tagline", {0, -222}, "Collect the pearls. Dodge the schools.", 30, kHint, {0.5f, 1.0f});
@@ -261,7 +259,8 @@ GameObject& listArea(platform::Scene& scene, GameObject& panel, const std::strin
 void buildChapters(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& chapters = panel(scene, content::names::kChaptersPanel, canvas);
     title(scene, chapters, "Chapters");
-    note(scene, chapters, "ChaptersHint", {0, -178}, "Win a chapter's levels to open the next", 28, kHint, {0.5f, 1.0f});
+    note(scene, chapters, "ChaptersHint", {0, -178}, "Win a chapter's levels to open the next", 28, kHint,
+         {0.5f, 1.0f});
     GameObject& rect = listArea(scene, chapters, "ChaptersRect", {200, 260}, {32, 32}, 1.45f);
     bindClick(button(scene, "ChaptersBack", chapters, {0, 0}, {190, 75}, "Back", "button_secondary", {300, 84}),
               controller, &UI_Canvas::ShowMenu);
@@ -275,16 +274,15 @@ void buildLevels(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
     title(scene, levels, "Levels");
     note(scene, levels, "LevelsHint", {0, -178}, "Win a level to open the next", 28, kHint, {0.5f, 1.0f});
     GameObject& rect = listArea(scene, levels, "LevelsRect", {100, 100}, {20, 20}, 2.2f);
-    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {190, 75}, "Back", "button_secondary", {300, 84}),
-              controller, &UI_Canvas::ShowChapters);
+    bindClick(button(scene, "LevelsBack", levels, {0, 0}, {190, 75}, "Back", "button_secondary", {300, 84}), controller,
+              &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
     controller.levelsPref = levelTemplate(platform::engine()).self<UI_Chapters>();
 }
 
-platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
-                                   const std::string& name, const std::string& sprite,
-                                   Color4 color) {
+platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result, const std::string& name,
+                                   const std::string& sprite, Color4 color) {
     GameObject& object = scene.createObject(name, &result);
     place(object, {0.5f, 0.5f}, {0, 225}, {560, 140});
     auto& picture = object.addComponent<platform::ui::Image>();
@@ -295,13 +293,13 @@ platform::ui::Image& resultPicture(platform::Scene& scene, GameObject& result,
 
 void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& result = panel(scene, content::names::kResultPanel, canvas);
-    controller.victory = resultPicture(scene, result, "VictoryPicture", "victory", kVictory)
-                             .self<platform::ui::Image>();
-    controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat)
-                             .self<platform::ui::Image>();
+    controller.victory =
+        resultPicture(scene, result, "VictoryPicture", "victory", kVictory).self<platform::ui::Image>();
+    controller.youLose = resultPicture(scene, result, "DefeatPicture", "defeat", kDefeat).self<platform::ui::Image>();
     // How it went: why it ended, then pearls against the target, time left and health.
-    GameObject& details = picture(scene, result, "ResultCard", "card", {0.5f, 0.5f}, {0, 62}, {760, 150},
-                                  {0.02f, 0.1f, 0.2f, 0.72f}).gameObject();
+    GameObject& details =
+        picture(scene, result, "ResultCard", "card", {0.5f, 0.5f}, {0, 62}, {760, 150}, {0.02f, 0.1f, 0.2f, 0.72f})
+            .gameObject();
     controller.resultReason = note(scene, details, "ResultReason", {0, 36}, "", 36, kTitle).self<platform::ui::Text>();
     controller.resultPerls = note(scene, details, "ResultPerls", {-255, -30}, "", 30).self<platform::ui::Text>();
     controller.resultTime = note(scene, details, "ResultTime", {0, -30}, "", 30).self<platform::ui::Text>();
@@ -315,8 +313,7 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
     bindClick(next, controller, &UI_Canvas::Next);
     auto& repeat = button(scene, "RepeatButton", result, {0.5f, 0.5f}, {0, -95}, "Repeat");
     bindClick(repeat, controller, &UI_Canvas::Repeat);
-    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -215}, "Menu"), controller,
-              &UI_Canvas::ShowMenu);
+    bindClick(button(scene, "ResultMenu", result, {0.5f, 0.5f}, {0, -215}, "Menu"), controller, &UI_Canvas::ShowMenu);
     controller.result = result.ref();
     controller.nextBtn = next.self<platform::ui::Button>();
     controller.repeatBtn = repeat.self<platform::ui::Button>();
@@ -324,7 +321,10 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
 
 void buildPreloader(platform::Scene& scene, GameObject& canvas, UI_Canvas& controller) {
     GameObject& preloader = panel(scene, content::names::kPreloaderPanel, canvas);
-    title(scene, preloader, "Pearl Sea", 110).gameObject().getComponent<platform::ui::RectTransform>()->anchoredPosition = {0, -150};
+    title(scene, preloader, "Pearl Sea", 110)
+        .gameObject()
+        .getComponent<platform::ui::RectTransform>()
+        ->anchoredPosition = {0, -150};
     picture(scene, preloader, "LoadingPearl", "pearl", {0.5f, 0.5f}, {0, 110}, {70, 70});
     GameObject& text = scene.createObject("ProgressText", &preloader);
     place(text, {0.5f, 0.5f}, {0, 20}, {900, 70});
@@ -353,9 +353,8 @@ void buildSounds(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
 
     GameObject& tracks = scene.createObject("Music", &canvas);
     for (int i = 0; i < library.musicTrackCount(); ++i)
-        controller.music.push_back(
-            sound(scene, "Track" + std::to_string(i + 1), tracks, library.musicTrack(i), true)
-                .self<platform::AudioSource>());
+        controller.music.push_back(sound(scene, "Track" + std::to_string(i + 1), tracks, library.musicTrack(i), true)
+                                       .self<platform::AudioSource>());
 }
 
 }  // namespace
@@ -389,8 +388,8 @@ void buildFrontEndScene(platform::Scene& scene) {
     controller.levelEnvironment = buildLevelEnvironment(scene, canvas).self<LevelEnvironment>();
 
     // What start-up shows; the controller's start switches the panels again.
-    for (const auto& hidden : {controller.chapters, controller.levels, controller.result,
-                               controller.gameInterface, controller.preloader})
+    for (const auto& hidden :
+         {controller.chapters, controller.levels, controller.result, controller.gameInterface, controller.preloader})
         hidden->setActive(false);
 }
 

@@ -21,7 +21,7 @@ const platform::Color4 kPrimaryColor{1.0f, 0.62f, 0.18f, 1.0f};
 // The HUD sits on small clear plates tucked into the top corners: the middle of the top, where
 // the far water and its pearls are drawn, stays open.
 const platform::Color4 kPlateColor{0.02f, 0.08f, 0.16f, 0.4f};
-constexpr float kEdge = 18;        // from the screen's edges to a plate
+constexpr float kEdge = 18;  // from the screen's edges to a plate
 constexpr float kPlateHeight = 56;
 constexpr float kHeart = 28;
 constexpr float kHeartStep = 31;
@@ -75,17 +75,17 @@ void addHealthIcons(platform::Scene& scene, GameObject& panel, Interface& hud) {
     const float left = kEdge + 136;
     plate(scene, panel, "HealthPlate", {0, 1}, {left, -kEdge}, {kHeartStep * kHealthIcons + 10, kPlateHeight});
     for (int i = 0; i < kHealthIcons; ++i) {
-        GameObject& icon = widget(scene, panel, "Health" + std::to_string(i + 1), {0, 1},
-                                  {left + 6.5f + kHeartStep * static_cast<float>(i), -kEdge - (kPlateHeight - kHeart) / 2},
-                                  {kHeart, kHeart});
+        GameObject& icon = widget(
+            scene, panel, "Health" + std::to_string(i + 1), {0, 1},
+            {left + 6.5f + kHeartStep * static_cast<float>(i), -kEdge - (kPlateHeight - kHeart) / 2}, {kHeart, kHeart});
         auto& image = icon.addComponent<ui::Image>();
         image.sprite = "heart";
         image.color = {0.95f, 0.25f, 0.3f, 1.0f};
         image.raycastTarget = false;
         hud.healths.push_back(icon.ref());
     }
-    GameObject& extra = widget(scene, panel, "HealthNumber", {0, 1},
-                               {left + kHeartStep * kHealthIcons + 14, -kEdge}, {50, kPlateHeight});
+    GameObject& extra = widget(scene, panel, "HealthNumber", {0, 1}, {left + kHeartStep * kHealthIcons + 14, -kEdge},
+                               {50, kPlateHeight});
     ui::Text& number = label(extra, "", 28, ui::TextAlign::Left);
     number.look = "outlined";
     number.raycastTarget = false;
@@ -147,7 +147,8 @@ Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     Interface& hud = gameInterfacePanel.addComponent<Interface>();
 
     plate(scene, gameInterfacePanel, "TimerPlate", {0, 1}, {kEdge, -kEdge}, {128, kPlateHeight});
-    GameObject& timer = widget(scene, gameInterfacePanel, content::names::kTimer, {0, 1}, {kEdge + 15, -kEdge}, {110, kPlateHeight});
+    GameObject& timer =
+        widget(scene, gameInterfacePanel, content::names::kTimer, {0, 1}, {kEdge + 15, -kEdge}, {110, kPlateHeight});
     ui::Text& countdown = label(timer, "00:00", 36, ui::TextAlign::Left);
     countdown.look = "outlined";
     countdown.raycastTarget = false;
@@ -156,12 +157,13 @@ Interface& buildHud(platform::Scene& scene, GameObject& gameInterfacePanel) {
     // The pearls in the top right: the icon, the count and the bar of the target under it.
     const float plateWidth = 236;
     plate(scene, gameInterfacePanel, "PerlsPlate", {1, 1}, {-kEdge, -kEdge}, {plateWidth, 66});
-    GameObject& icon = widget(scene, gameInterfacePanel, content::names::kPerlsIcon, {1, 1}, {-kEdge - plateWidth + 52, -kEdge - 13},
-                              {40, 40});
+    GameObject& icon = widget(scene, gameInterfacePanel, content::names::kPerlsIcon, {1, 1},
+                              {-kEdge - plateWidth + 52, -kEdge - 13}, {40, 40});
     auto& pearl = icon.addComponent<ui::Image>();
     pearl.sprite = "pearl";
     pearl.raycastTarget = false;
-    GameObject& perls = widget(scene, gameInterfacePanel, content::names::kPerls, {1, 1}, {-kEdge - 14, -kEdge - 4}, {166, 42});
+    GameObject& perls =
+        widget(scene, gameInterfacePanel, content::names::kPerls, {1, 1}, {-kEdge - 14, -kEdge - 4}, {166, 42});
     ui::Text& count = label(perls, "0/0", 32, ui::TextAlign::Center);
     count.look = "outlined";
     count.raycastTarget = false;

@@ -28,7 +28,8 @@ namespace {
 constexpr float kSwimHeight = 3.0f;  // the fish and the power-ups float at the pearls' height
 
 // The meshes carry their own colours; the material only makes pickups glow a little.
-void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission, float halo = 0.0f) {
+void addLook(GameObject& object, const platform::MeshHandle& mesh, const std::string& name, float emission,
+             float halo = 0.0f) {
     platform::Material look{name, {1, 1, 1}, 1.0f, emission};
     look.halo = halo;
     look.haloColor = {1.0f, 0.9f, 0.55f};
@@ -79,7 +80,7 @@ GameObject& buildFish(platform::Scene& scene, const BonusTimers& timers) {
     player.setTag("Player");
     player.setPosition({0, kSwimHeight, 0});
     GameObject& model = scene.createObject("FishModel", &player);  // the first child blinks
-    model.setLocalScale(Vector3(1.5f));  // drawn larger than the body that collides
+    model.setLocalScale(Vector3(1.5f));                            // drawn larger than the body that collides
     addFishLook(model, timers);
     player.addComponent<platform::SphereCollider>(0.8f, true);
     player.addComponent<Movement>();

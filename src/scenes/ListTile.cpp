@@ -19,9 +19,7 @@ int ListTile::levelsWon(const std::string& progress, int chapter) {
 }
 
 // A level button n plays LEVEL_CURRENT n, whose place LevelEnvironment picks.
-int ListTile::chapterPlace(int won) {
-    return LevelEnvironment::SetIndex(won < Global::kLevelsPerChapter ? won : 0);
-}
+int ListTile::chapterPlace(int won) { return LevelEnvironment::SetIndex(won < Global::kLevelsPerChapter ? won : 0); }
 
 void ListTile::update() {
     const UI_Chapters* button = getComponent<UI_Chapters>();

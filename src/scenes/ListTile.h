@@ -13,7 +13,7 @@ namespace scenes {
 
 class ListTile : public platform::ComponentOf<ListTile> {
 public:
-    bool chapter = false;                  // a chapter button (else a level button)
+    bool chapter = false;  // a chapter button (else a level button)
     platform::Ref<platform::ui::Image> place;
     platform::Ref<platform::ui::Text> count;  // chapters only; may be unset
 

@@ -16,11 +16,16 @@ using platform::Vector3;
 
 Vector3 colourOf(PowerUp kind) {
     switch (kind) {
-        case PowerUp::Heart: return {1.0f, 0.35f, 0.45f};
-        case PowerUp::Clock: return {0.45f, 1.0f, 0.8f};
-        case PowerUp::Mask: return {0.75f, 0.5f, 1.0f};
-        case PowerUp::Star: return {1.0f, 0.82f, 0.3f};
-        case PowerUp::None: break;
+        case PowerUp::Heart:
+            return {1.0f, 0.35f, 0.45f};
+        case PowerUp::Clock:
+            return {0.45f, 1.0f, 0.8f};
+        case PowerUp::Mask:
+            return {0.75f, 0.5f, 1.0f};
+        case PowerUp::Star:
+            return {1.0f, 0.82f, 0.3f};
+        case PowerUp::None:
+            break;
     }
     return Vector3(1.0f);
 }
@@ -43,9 +48,15 @@ void ViewCues::onCue(const GameCue& cue) {
             feedback_.hit(now);
             scene_.shake(kShakeSeconds);
             break;
-        case Kind::Heal: feedback_.healed(cue.change, x, y, now); break;
-        case Kind::TimeBack: feedback_.timeBack(cue.change, x, y, now); break;
-        case Kind::Countdown: feedback_.countdown(cue.value, now); break;
+        case Kind::Heal:
+            feedback_.healed(cue.change, x, y, now);
+            break;
+        case Kind::TimeBack:
+            feedback_.timeBack(cue.change, x, y, now);
+            break;
+        case Kind::Countdown:
+            feedback_.countdown(cue.value, now);
+            break;
         case Kind::Pearls:
             if (cue.value == 0) {
                 // A level starts: its place gives the accent, and no power-up is in force yet.
@@ -68,7 +79,9 @@ void ViewCues::onCue(const GameCue& cue) {
         case Kind::SchoolGone:
             if (cue.object) scene_.scatter(*cue.object, now);
             break;
-        case Kind::LevelEnded: masked_ = quick_ = false; break;
+        case Kind::LevelEnded:
+            masked_ = quick_ = false;
+            break;
     }
 }
 

@@ -11,9 +11,9 @@
 #include "content/FloorMeshes.h"
 #include "content/MeshLibrary.h"
 #include "content/SceneNames.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/engine/Engine.h"
 
 namespace scenes {
 namespace {
@@ -107,7 +107,8 @@ void buildLightShafts(platform::Scene& scene) {
     light.motionAmount = 3.0f;
     light.additive = true;
     const auto glow = std::make_shared<const platform::Material>(std::move(light));
-    const std::array<Vector3, 6> places{{{-62, 0, 20}, {15, 0, 66}, {70, 0, -10}, {-25, 0, -64}, {52, 0, 50}, {-48, 0, -52}}};
+    const std::array<Vector3, 6> places{
+        {{-62, 0, 20}, {15, 0, 66}, {70, 0, -10}, {-25, 0, -64}, {52, 0, 50}, {-48, 0, -52}}};
     for (std::size_t i = 0; i < places.size(); ++i) {
         GameObject& shaft = scene.createObject("shaft", &shafts);
         shaft.setLocalPosition(places[i] + Vector3(0, kSandLevel, 0));
@@ -128,8 +129,9 @@ void buildWorld(platform::Scene& scene) {
     // The scatterer rides on the fish: its position is the fish's.
     GameObject* fish = scene.findObject(content::names::kPlayer);
     if (!fish) {
-        platform::engine().console().log("SCENE: no object named 'Player' in '" + scene.name() +
-                                     "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
+        platform::engine().console().log(
+            "SCENE: no object named 'Player' in '" + scene.name() +
+            "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
         fish = &scene.createObject("GameSpace3");
     }
     fish->addComponent<GameSpace3>().objParent = scattered.ref();

@@ -46,9 +46,8 @@ TEST_F(BonusTest, FindsThePowerUpsByName) {
 
 TEST_F(BonusTest, TakenWithinTwoUnitsInXAndZHeightAside) {
     const std::pair<Vector3, bool> cases[] = {
-        {{0, 0, 0}, true},        {{1.99f, 0, 1.99f}, true}, {{-1.99f, 0, -1.99f}, true},
-        {{2.0f, 0, 0}, false},    {{0, 0, 2.0f}, false},      {{-2.0f, 0, 0}, false},
-        {{0, 40, 0}, true},       {{1.99f, 0, 2.5f}, false},
+        {{0, 0, 0}, true},     {{1.99f, 0, 1.99f}, true}, {{-1.99f, 0, -1.99f}, true}, {{2.0f, 0, 0}, false},
+        {{0, 0, 2.0f}, false}, {{-2.0f, 0, 0}, false},    {{0, 40, 0}, true},          {{1.99f, 0, 2.5f}, false},
     };
     for (const auto& [offset, taken] : cases) {
         object("heart").getComponent<platform::Renderer>()->setEnabled(true);
@@ -230,8 +229,9 @@ TEST_F(BonusTest, ABonusSoundDestroyedAfterItWasFoundIsNamedInTheLine) {
     Global::HEALTH = 2;
     frames(1);
     EXPECT_EQ(Global::HEALTH, 5) << "the heart is taken before the sound";
-    EXPECT_THAT(stoppedLines("Bonus.update"),
-                ::testing::ElementsAre("SCENE: Bonus.update on 'Bonus' stopped: the object named 'bonussnd' was destroyed"));
+    EXPECT_THAT(
+        stoppedLines("Bonus.update"),
+        ::testing::ElementsAre("SCENE: Bonus.update on 'Bonus' stopped: the object named 'bonussnd' was destroyed"));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 TEST(CameraFollowLerpAngle, TakesTheShorterWayRound) {
     const std::tuple<float, float, float, float> cases[] = {
-        {0, 90, 0.5f, 45},       {350, 10, 0.5f, 360},  {10, 350, 0.5f, 0},
-        {0, 270, 1.0f, -90},     {0, 90, 2.0f, 90},     {0, 90, -1.0f, 0},
+        {0, 90, 0.5f, 45},   {350, 10, 0.5f, 360}, {10, 350, 0.5f, 0},
+        {0, 270, 1.0f, -90}, {0, 90, 2.0f, 90},    {0, 90, -1.0f, 0},
     };
     for (const auto& [from, to, t, expected] : cases)
         EXPECT_NEAR(CameraFollow::LerpAngle(from, to, t), expected, 1e-4f) << from << " -> " << to << " at " << t;

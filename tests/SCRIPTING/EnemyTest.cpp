@@ -166,9 +166,9 @@ TEST_F(EnemyTest, ATumDestroyedAfterTheSchoolFoundItIsNamedInTheLine) {
     enemy({1, 0, 0});
     frames(1);
     EXPECT_EQ(Global::HEALTH, 4);
-    EXPECT_THAT(stoppedLines("Enemy.fixedUpdate on 'Enemies'"),
-                ::testing::ElementsAre(
-                    "SCENE: Enemy.fixedUpdate on 'Enemies' stopped: the object named 'tum' was destroyed"));
+    EXPECT_THAT(
+        stoppedLines("Enemy.fixedUpdate on 'Enemies'"),
+        ::testing::ElementsAre("SCENE: Enemy.fixedUpdate on 'Enemies' stopped: the object named 'tum' was destroyed"));
 }
 
 class EnemyMovementTest : public EnemyTest {

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     GameSpace3, StripWalk,
     ::testing::Values(StripCase{"grid_walk_on_a_strip_10_wide_visits_one_row", false, -70, 70, 70, 80, 100, 7},
                       StripCase{"row_walk_on_a_strip_10_wide_makes_nothing", true, -70, 70, 70, 80, 100, 0},
-                      StripCase{"row_walk_on_a_strip_exactly_one_cell_wide_makes_nothing", true, -70, 70, 70, 90, 100, 0},
+                      StripCase{"row_walk_on_a_strip_exactly_one_cell_wide_makes_nothing", true, -70, 70, 70, 90, 100,
+                                0},
                       StripCase{"row_walk_on_a_strip_just_wider_visits_two_rows", true, -70, 70, 70, 90.5f, 100, 14},
                       StripCase{"the_count_runs_over_the_whole_call", true, -70, 70, 70, 90.5f, 9, 9},
                       StripCase{"an_empty_x_range_makes_nothing", false, 70, 70, -70, 70, 100, 0},
@@ -170,18 +171,17 @@ TEST_P(Offsets, FollowTheSignOfTheDisplacementAsTheWalkHasIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GameSpace3, Offsets,
-    ::testing::Values(OffsetCase{"grid_no_movement", false, 0, 0, +1, +1},
-                      OffsetCase{"grid_dz_0_ignores_a_negative_dx", false, -3, 0, +1, +1},
-                      OffsetCase{"grid_both_negative", false, -3, -3, -1, -1},
-                      OffsetCase{"grid_both_set_mixed", false, 3, -3, +1, -1},
-                      OffsetCase{"grid_dx_0_follows_dz", false, 0, -3, +1, -1},
-                      OffsetCase{"rows_dx_0_ignores_a_negative_dz", true, 0, -3, +1, +1},
-                      OffsetCase{"rows_dz_0_follows_dx", true, -3, 0, -1, +1},
-                      OffsetCase{"rows_both_negative", true, -3, -3, -1, -1},
-                      OffsetCase{"rows_both_set_mixed", true, -3, 3, -1, +1}),
-    [](const auto& info) { return std::string(info.param.why); });
+INSTANTIATE_TEST_SUITE_P(GameSpace3, Offsets,
+                         ::testing::Values(OffsetCase{"grid_no_movement", false, 0, 0, +1, +1},
+                                           OffsetCase{"grid_dz_0_ignores_a_negative_dx", false, -3, 0, +1, +1},
+                                           OffsetCase{"grid_both_negative", false, -3, -3, -1, -1},
+                                           OffsetCase{"grid_both_set_mixed", false, 3, -3, +1, -1},
+                                           OffsetCase{"grid_dx_0_follows_dz", false, 0, -3, +1, -1},
+                                           OffsetCase{"rows_dx_0_ignores_a_negative_dz", true, 0, -3, +1, +1},
+                                           OffsetCase{"rows_dz_0_follows_dx", true, -3, 0, -1, +1},
+                                           OffsetCase{"rows_both_negative", true, -3, -3, -1, -1},
+                                           OffsetCase{"rows_both_set_mixed", true, -3, 3, -1, +1}),
+                         [](const auto& info) { return std::string(info.param.why); });
 
 // ---- the copies --------------------------------------------------------------------------------
 

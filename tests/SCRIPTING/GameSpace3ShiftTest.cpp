@@ -52,7 +52,8 @@ protected:
 
     std::vector<std::pair<Ref<GameObject>, Vector3>> tilePositions() {
         std::vector<std::pair<Ref<GameObject>, Vector3>> tiles;
-        for (const auto& name : kTileNames) tiles.emplace_back(GameObject::find(name), GameObject::find(name)->position());
+        for (const auto& name : kTileNames)
+            tiles.emplace_back(GameObject::find(name), GameObject::find(name)->position());
         return tiles;
     }
 

@@ -171,8 +171,8 @@ TEST_F(GameSpace3Start, WithoutBonusTheStartStopsThereAndIsReportedWhileFramesGo
     platform::destroy(*GameObject::find("BONUS"));
     frame();
     frame();
-    EXPECT_TRUE(engine->console().contains(
-        "SCENE: GameSpace3.start on 'Player' stopped: no active object named 'BONUS'"));
+    EXPECT_TRUE(
+        engine->console().contains("SCENE: GameSpace3.start on 'Player' stopped: no active object named 'BONUS'"));
     EXPECT_TRUE(tagged("Perl").empty());
 }
 

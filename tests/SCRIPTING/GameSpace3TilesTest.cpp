@@ -98,12 +98,13 @@ TEST_P(TileSwitch, SwapsTheNamesAndMapsTheArrangement) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GameSpace3, TileSwitch,
-    ::testing::Values(SwitchCase{"set1_stays_1", 1, "Plane2", 1}, SwitchCase{"set2_stays_2", 2, "Plane5", 2},
-                      SwitchCase{"set3_becomes_1", 3, "Plane3", 1}, SwitchCase{"set4_becomes_2", 4, "Plane6", 2},
-                      SwitchCase{"before_the_first_Set_only_names_change", 0, "Plane4", 0}),
-    [](const auto& info) { return std::string(info.param.why); });
+INSTANTIATE_TEST_SUITE_P(GameSpace3, TileSwitch,
+                         ::testing::Values(SwitchCase{"set1_stays_1", 1, "Plane2", 1},
+                                           SwitchCase{"set2_stays_2", 2, "Plane5", 2},
+                                           SwitchCase{"set3_becomes_1", 3, "Plane3", 1},
+                                           SwitchCase{"set4_becomes_2", 4, "Plane6", 2},
+                                           SwitchCase{"before_the_first_Set_only_names_change", 0, "Plane4", 0}),
+                         [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(GameSpace3Tiles, ARayThatMissesTheTilesOrHitsSomethingElseSwitchesNothing) {
     floor();
@@ -189,8 +190,8 @@ struct UnderFishCase {
     int set;
     float planeX, planeZ;
     float fishX, fishZ;
-    bool pillar;          // a pearl's tall trigger stands over the fish, around the ray's start
-    float shiftFromX;     // when not 0: the fish first crosses the shift line here, over "Plane"
+    bool pillar;       // a pearl's tall trigger stands over the fish, around the ray's start
+    float shiftFromX;  // when not 0: the fish first crosses the shift line here, over "Plane"
 };
 
 class TileUnderFish : public GameSpace3Tiles, public ::testing::WithParamInterface<UnderFishCase> {};

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Global.h"
-#include "SCRIPTING/WatchedPrefs.h"
 #include "Levels.h"
+#include "SCRIPTING/WatchedPrefs.h"
 #include "platform/core/LocalDateTime.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
@@ -61,8 +61,8 @@ TEST_F(GlobalTest, AFreshStoreReadsZerosFalseAndEmpty) {
     EXPECT_FALSE(Global::MUSIC());
     EXPECT_FALSE(Global::SFX());
     EXPECT_EQ(Global::NoAdsDateTime(), "");
-    for (const char* key : {"AvailChapters", "CHAPTER_CURRENT", "LEVEL_CURRENT", "Graphics", "Month", "ads",
-                            "MUSIC", "SFX", "NoAdsDateTime", "FIRSTSTART"}) {
+    for (const char* key : {"AvailChapters", "CHAPTER_CURRENT", "LEVEL_CURRENT", "Graphics", "Month", "ads", "MUSIC",
+                            "SFX", "NoAdsDateTime", "FIRSTSTART"}) {
         EXPECT_FALSE(store.hasKey(key)) << key << " was written by a read";
     }
 }
@@ -241,11 +241,10 @@ TEST_P(UnreadableAvailLevel, IsKeptAsideWithOneMessageAndTheListStartsAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAvailLevel,
-                         ::testing::Values("garbage", "{\"levels\":[3,1,", "[1,0,0,0,0]",
-                                           "{\"levels\":\"1,0,0,0,0\"}", "{\"level\":[1,0,0,0,0]}",
-                                           "{\"levels\":[1,2.5,0,0,0]}", "{\"levels\":[1,4294967296,0]}",
-                                           "{\"levels\":[1,-2147483649]}", "{\"levels\":[1,null,0]}",
-                                           "null"));
+                         ::testing::Values("garbage", "{\"levels\":[3,1,", "[1,0,0,0,0]", "{\"levels\":\"1,0,0,0,0\"}",
+                                           "{\"level\":[1,0,0,0,0]}", "{\"levels\":[1,2.5,0,0,0]}",
+                                           "{\"levels\":[1,4294967296,0]}", "{\"levels\":[1,-2147483649]}",
+                                           "{\"levels\":[1,null,0]}", "null"));
 
 // --- Progress in the file store ---------------------------------------------------------------
 

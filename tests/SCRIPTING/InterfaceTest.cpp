@@ -104,8 +104,8 @@ TEST_P(InterfaceEndTest, EndsWhenTargetHealthOrTimeIsReached) {
         tickWithoutCount();
     const int seconds = c.secondsBefore - (c.counts ? 1 : 0);
     EXPECT_EQ(Interface::SECONDS, seconds);
-    const std::string line = "Show result " + std::to_string(seconds) + " " + std::to_string(c.health) + " " +
-                             std::to_string(c.target);
+    const std::string line =
+        "Show result " + std::to_string(seconds) + " " + std::to_string(c.health) + " " + std::to_string(c.target);
     EXPECT_EQ(engine->console().contains(line), c.ends) << line;
     EXPECT_EQ(Global::isPaused, c.ends);
     if (c.ends) {
@@ -114,15 +114,14 @@ TEST_P(InterfaceEndTest, EndsWhenTargetHealthOrTimeIsReached) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InterfaceEndTest,
-    ::testing::Values(EndCase{"NothingReached", 29, 30, 5, 100, false, false},
-                      EndCase{"TargetReached", 30, 30, 5, 100, false, true},
-                      EndCase{"TwoPearlsSteppedOverTheTarget", 31, 30, 5, 100, false, true},
-                      EndCase{"HealthGone", 3, 30, 0, 100, false, true},
-                      EndCase{"LastSecondCountedOff", 3, 30, 5, 1, true, true},
-                      EndCase{"OneSecondLeft", 3, 30, 5, 1, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InterfaceEndTest,
+                         ::testing::Values(EndCase{"NothingReached", 29, 30, 5, 100, false, false},
+                                           EndCase{"TargetReached", 30, 30, 5, 100, false, true},
+                                           EndCase{"TwoPearlsSteppedOverTheTarget", 31, 30, 5, 100, false, true},
+                                           EndCase{"HealthGone", 3, 30, 0, 100, false, true},
+                                           EndCase{"LastSecondCountedOff", 3, 30, 5, 1, true, true},
+                                           EndCase{"OneSecondLeft", 3, 30, 5, 1, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InterfaceTest, TimeRunningOutShowsZeroOnTheEndingTick) {
     startLevel();

@@ -64,9 +64,9 @@ TEST_P(EnvironmentIndex, PicksTheSetFogAndSkyboxOfTheLevelsPlaceInTheCycleOfFive
     // templates stand, in the level scene and without a parent.
     const std::string n = std::to_string(c.index);
     std::uint64_t lastSerial = 0;
-    for (const auto& [name, original] :
-         {std::pair{"Env" + n, environment->Environment[c.index]}, std::pair{"School" + n, environment->Enemies[c.index]},
-          std::pair{"Pearl" + n, environment->Perls[c.index]}}) {
+    for (const auto& [name, original] : {std::pair{"Env" + n, environment->Environment[c.index]},
+                                         std::pair{"School" + n, environment->Enemies[c.index]},
+                                         std::pair{"Pearl" + n, environment->Perls[c.index]}}) {
         GameObject* copy = scene().findObject(name + "(Clone)");
         ASSERT_NE(copy, nullptr) << name;
         EXPECT_GT(copy->serial(), lastSerial) << name;
@@ -82,21 +82,20 @@ TEST_P(EnvironmentIndex, PicksTheSetFogAndSkyboxOfTheLevelsPlaceInTheCycleOfFive
     EXPECT_FLOAT_EQ(GameObject::find("Plane3")->position().z, 260);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelEnvironment, EnvironmentIndex,
-    ::testing::Values(LevelCase{"absent_reads_0_index_0", INT32_MIN, 0, 53, 129, 91},
-                      LevelCase{"level_0_index_0", 0, 0, 53, 129, 91},
-                      LevelCase{"negative_index_0", -3, 0, 53, 129, 91},
-                      LevelCase{"level_1_index_0", 1, 0, 53, 129, 91},
-                      LevelCase{"level_2_index_1", 2, 1, 79, 160, 215},
-                      LevelCase{"level_3_index_2", 3, 2, 45, 96, 151},
-                      LevelCase{"level_4_index_3", 4, 3, 3, 144, 136},
-                      LevelCase{"level_5_index_4_fog_as_index_1", 5, 4, 79, 160, 215},
-                      LevelCase{"level_6_index_0_again", 6, 0, 53, 129, 91},
-                      LevelCase{"level_7_index_1", 7, 1, 79, 160, 215},
-                      LevelCase{"level_10_index_4", 10, 4, 79, 160, 215},
-                      LevelCase{"level_19_index_3", 19, 3, 3, 144, 136}),
-    [](const auto& info) { return std::string(info.param.why); });
+INSTANTIATE_TEST_SUITE_P(LevelEnvironment, EnvironmentIndex,
+                         ::testing::Values(LevelCase{"absent_reads_0_index_0", INT32_MIN, 0, 53, 129, 91},
+                                           LevelCase{"level_0_index_0", 0, 0, 53, 129, 91},
+                                           LevelCase{"negative_index_0", -3, 0, 53, 129, 91},
+                                           LevelCase{"level_1_index_0", 1, 0, 53, 129, 91},
+                                           LevelCase{"level_2_index_1", 2, 1, 79, 160, 215},
+                                           LevelCase{"level_3_index_2", 3, 2, 45, 96, 151},
+                                           LevelCase{"level_4_index_3", 4, 3, 3, 144, 136},
+                                           LevelCase{"level_5_index_4_fog_as_index_1", 5, 4, 79, 160, 215},
+                                           LevelCase{"level_6_index_0_again", 6, 0, 53, 129, 91},
+                                           LevelCase{"level_7_index_1", 7, 1, 79, 160, 215},
+                                           LevelCase{"level_10_index_4", 10, 4, 79, 160, 215},
+                                           LevelCase{"level_19_index_3", 19, 3, 3, 144, 136}),
+                         [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(LevelEnvironmentInit, EachLoadOfTheLevelGetsItsOwnFreshCopies) {
     prefs.setInt("LEVEL_CURRENT", 3);

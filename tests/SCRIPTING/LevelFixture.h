@@ -15,14 +15,14 @@
 #include "Levels.h"
 #include "Movement.h"
 #include "Refactoring/UI_Canvas.h"
+#include "Spoil.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/PlayerPrefs.h"
 #include "platform/core/MemoryPreferences.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
-#include "Spoil.h"
 
 namespace pearlsea_test {
 
@@ -164,7 +164,6 @@ protected:
 
     platform::MemoryPreferences prefs;
     std::unique_ptr<Engine> engine;
-
 };
 
 }  // namespace pearlsea_test

@@ -79,21 +79,21 @@ TEST_P(MovementSteerTest, KeysAndScreenThirdsTurnAndBrake) {
 }
 
 // A 1280-pixel screen: the thirds are at 426 and 853.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MovementSteerTest,
-    ::testing::Values(SteerCase{"NothingCruises", {}, {}, 0, false}, SteerCase{"KeyATurnsLeft", {Key::A}, {}, -2, false},
-                      SteerCase{"KeyDTurnsRight", {Key::D}, {}, 2, false},
-                      SteerCase{"KeysAAndDTurnLeftOnly", {Key::A, Key::D}, {}, -2, false},
-                      SteerCase{"KeySBrakes", {Key::S}, {}, 0, true},
-                      SteerCase{"LeftThirdTurnsLeft", {}, {100}, -2, false},
-                      SteerCase{"RightThirdTurnsRight", {}, {1200}, 2, false},
-                      SteerCase{"MiddleThirdBrakes", {}, {640}, 0, true},
-                      SteerCase{"OnTheLeftBorderDoesNothing", {}, {426}, 0, false},
-                      SteerCase{"OnTheRightBorderDoesNothing", {}, {853}, 0, false},
-                      SteerCase{"KeyAAndLeftThirdAddUp", {Key::A}, {100}, -4, false},
-                      SteerCase{"KeyAAndRightThirdCancel", {Key::A}, {1200}, 0, false},
-                      SteerCase{"OnlyTheFirstFingerCounts", {}, {640, 100}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MovementSteerTest,
+                         ::testing::Values(SteerCase{"NothingCruises", {}, {}, 0, false},
+                                           SteerCase{"KeyATurnsLeft", {Key::A}, {}, -2, false},
+                                           SteerCase{"KeyDTurnsRight", {Key::D}, {}, 2, false},
+                                           SteerCase{"KeysAAndDTurnLeftOnly", {Key::A, Key::D}, {}, -2, false},
+                                           SteerCase{"KeySBrakes", {Key::S}, {}, 0, true},
+                                           SteerCase{"LeftThirdTurnsLeft", {}, {100}, -2, false},
+                                           SteerCase{"RightThirdTurnsRight", {}, {1200}, 2, false},
+                                           SteerCase{"MiddleThirdBrakes", {}, {640}, 0, true},
+                                           SteerCase{"OnTheLeftBorderDoesNothing", {}, {426}, 0, false},
+                                           SteerCase{"OnTheRightBorderDoesNothing", {}, {853}, 0, false},
+                                           SteerCase{"KeyAAndLeftThirdAddUp", {Key::A}, {100}, -4, false},
+                                           SteerCase{"KeyAAndRightThirdCancel", {Key::A}, {1200}, 0, false},
+                                           SteerCase{"OnlyTheFirstFingerCounts", {}, {640, 100}, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SpeedCase {
     const char* name;

@@ -21,12 +21,8 @@ protected:
         fish->setPosition({0, 0, -50});
         fishCollider = &fish->addComponent<platform::SphereCollider>(0.8f, true);
     }
-    GameObject& pearl(int effects = 2, int looks = 5) {
-        return placePearl(pearlTemplate(effects, looks), {0, 0, 0});
-    }
-    static bool available(const GameObject& pearl) {
-        return pearl.getComponent<platform::Renderer>()->enabled();
-    }
+    GameObject& pearl(int effects = 2, int looks = 5) { return placePearl(pearlTemplate(effects, looks), {0, 0, 0}); }
+    static bool available(const GameObject& pearl) { return pearl.getComponent<platform::Renderer>()->enabled(); }
     // The fish swims into the pearl's trigger and out again.
     void touch(const GameObject& pearl) {
         fish->setPosition(pearl.position());
@@ -46,7 +42,7 @@ protected:
 
 TEST_F(SpoilTest, LookFollowsTheLevelInACycleOfFive) {
     const std::pair<int, const char*> cases[] = {
-        {-3, "look0"}, {0, "look0"}, {1, "look0"}, {2, "look1"}, {5, "look4"},
+        {-3, "look0"}, {0, "look0"}, {1, "look0"},  {2, "look1"},  {5, "look4"},
         {6, "look0"},  {7, "look1"}, {16, "look0"}, {17, "look1"},
     };
     GameObject& original = pearlTemplate();

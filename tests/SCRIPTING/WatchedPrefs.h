@@ -17,9 +17,7 @@ public:
         noteRead(key);
         return inner_.getInt(key, fallback);
     }
-    float getFloat(std::string_view key, float fallback) const override {
-        return inner_.getFloat(key, fallback);
-    }
+    float getFloat(std::string_view key, float fallback) const override { return inner_.getFloat(key, fallback); }
     std::string getString(std::string_view key, std::string_view fallback) const override {
         if (key == "AvailLevel") ++availLevelReads;
         noteRead(key);

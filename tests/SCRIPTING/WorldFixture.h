@@ -13,8 +13,8 @@
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PlayerPrefs.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Collider.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
 
 namespace pearlsea_test {
 

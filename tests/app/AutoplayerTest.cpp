@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/view/PlayerView.h"
 #include "app/SessionTool.h"
+#include "app/view/PlayerView.h"
 
 namespace pearlsea_test {
 namespace {
@@ -25,9 +25,10 @@ Attempt playFirstLevel(const TempDir& dir, int seed, const std::string& extra = 
     const std::string stem = dir.file("s" + std::to_string(seed));
     Attempt attempt;
     attempt.run = runGame("--headless --ads-off --frames 20000 --seed " + std::to_string(seed) + " --prefs " + stem +
-                          ".db --analytics " + stem + "-a.db --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=1"
-                          " --pref LEVEL_CURRENT=0 --results " + stem + ".jsonl --record " + stem + ".session " +
-                          extra);
+                          ".db --analytics " + stem +
+                          "-a.db --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=1"
+                          " --pref LEVEL_CURRENT=0 --results " +
+                          stem + ".jsonl --record " + stem + ".session " + extra);
     attempt.results = readJsonLines(stem + ".jsonl");
     attempt.session = readText(stem + ".session");
     return attempt;
@@ -89,8 +90,10 @@ TEST(AutoplayerTest, TheSameSeedPlaysTheSameGame) {
 TEST(AutoplayerTest, OnAFreshStoreItPicksTheOpenLevelNearestTheOneItWasAskedFor) {
     TempDir dir;
     auto run = runGame("--headless --ads-off --frames 20000 --seed 2 --prefs " + dir.file("p.db") + " --analytics " +
-                       dir.file("a.db") + " --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=3"
-                       " --pref LEVEL_CURRENT=7 --results " + dir.file("r.jsonl"));
+                       dir.file("a.db") +
+                       " --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=3"
+                       " --pref LEVEL_CURRENT=7 --results " +
+                       dir.file("r.jsonl"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto results = readJsonLines(dir.file("r.jsonl"));
     ASSERT_EQ(results.size(), 1u);
@@ -136,7 +139,8 @@ TEST(AutoplayerTest, PlayingAChapterItQuitsRightAfterTheWinThatCompletesIt) {
     // Chapter 1 with 19 wins: its next win completes it, a loss repeats the level.
     auto run = runGame("--headless --ads-off --frames 400000 --seed 9 --prefs " + dir.file("p.db") + " --analytics " +
                        dir.file("a.db") + " --autoplay --autoplay-chapter --autoplay-levels 10 --results " +
-                       dir.file("r.jsonl") + " --pref CHAPTER_CURRENT=1 --pref LEVEL_CURRENT=19"
+                       dir.file("r.jsonl") +
+                       " --pref CHAPTER_CURRENT=1 --pref LEVEL_CURRENT=19"
                        " --pref 'AvailLevel={\"levels\":[1,19,0,0,0]}'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto results = readJsonLines(dir.file("r.jsonl"));

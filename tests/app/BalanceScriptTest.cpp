@@ -159,8 +159,8 @@ TEST(BalanceScriptTest, CompareMarksTheLevelsWhoseRatesLieOutsideBothIntervals) 
         std::ofstream(dir.file(name + "/levels.csv"))
             << header << "ace,1,3,50," << wins3 << ",,,,30,4,4,12,time,0,0,0,0,0\n"
             << "ace,1,4,50," << wins4 << ",,,,30,4,4,12,time,0,0,0,0,0\n";
-        std::ofstream(dir.file(name + "/report.json")) << R"({"commit": "c0ffee", "command": "scripts/balance )" << name
-                                                       << R"("})";
+        std::ofstream(dir.file(name + "/report.json"))
+            << R"({"commit": "c0ffee", "command": "scripts/balance )" << name << R"("})";
     };
     report("a", 5, 25);
     report("b", 45, 28);
@@ -183,8 +183,8 @@ TEST(BalanceScriptTest, TheIntervalIsWilsons) {
     const struct {
         int wins, attempts;
         double low, high;
-    } cases[] = {{0, 10, 0.0, 27.8}, {10, 10, 72.2, 100.0}, {5, 10, 23.7, 76.3}, {50, 100, 40.4, 59.6},
-                 {1, 20, 0.9, 23.6}};
+    } cases[] = {
+        {0, 10, 0.0, 27.8}, {10, 10, 72.2, 100.0}, {5, 10, 23.7, 76.3}, {50, 100, 40.4, 59.6}, {1, 20, 0.9, 23.6}};
     for (const auto& c : cases) {
         auto run = runShell("/usr/bin/python3 -c \"import sys; sys.path.insert(0, '" + kScripts.string() +
                             "'); import balance; print('%.1f %.1f' % balance.wilson(" + std::to_string(c.wins) + ", " +

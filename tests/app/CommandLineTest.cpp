@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunTool.h"
 #include "app/running/CommandLine.h"
 #include "app/running/LockedChoice.h"
-#include "app/RunTool.h"
 #include "platform/core/MemoryPreferences.h"
 
 namespace pearlsea_test {
@@ -87,7 +87,7 @@ TEST(CommandLineTest, FramesEndTheRunAndFpsPrintsItsFiguresInTheWindowAndHeadles
         EXPECT_EQ(run.exitCode, 0) << c.how << "\n" << run.output;
         EXPECT_EQ(traceLines(dir.file("t.jsonl")), 12) << c.how;
         EXPECT_NE(run.output.find("pearlsea: 11 frames, frame time median "), std::string::npos) << c.how << "\n"
-                                                                                                  << run.output;
+                                                                                                 << run.output;
         EXPECT_NE(run.output.find(", CPU time median "), std::string::npos) << c.how;
     }
 }
@@ -95,29 +95,35 @@ TEST(CommandLineTest, FramesEndTheRunAndFpsPrintsItsFiguresInTheWindowAndHeadles
 struct Locked {
     const char* why;
     std::vector<std::pair<std::string, std::string>> prefs;  // applied to a fresh store, in order
-    const char* said;                                         // empty: nothing to say
+    const char* said;                                        // empty: nothing to say
 };
 
 TEST(CommandLineTest, APrefForAChapterOrLevelNotOpenIsSaidWithThePrefThatOpensIt) {
     const Locked cases[] = {
-        {"chapter 2 on a fresh store", {{"CHAPTER_CURRENT", "2"}, {"LEVEL_CURRENT", "5"}},
+        {"chapter 2 on a fresh store",
+         {{"CHAPTER_CURRENT", "2"}, {"LEVEL_CURRENT", "5"}},
          "--pref CHAPTER_CURRENT=2: chapter 2 is not open in this store (AvailChapters 0 opens chapter 1 only), so "
          "the game starts in an open chapter; add --pref AvailChapters=1 to open it"},
-        {"chapter open, level not", {{"AvailChapters", "1"}, {"CHAPTER_CURRENT", "2"}, {"LEVEL_CURRENT", "5"}},
+        {"chapter open, level not",
+         {{"AvailChapters", "1"}, {"CHAPTER_CURRENT", "2"}, {"LEVEL_CURRENT", "5"}},
          "--pref LEVEL_CURRENT=5: level 5 of chapter 2 is not open in this store (levels count from 0; AvailLevel "
          "opens 0 to 0 of it), so the game starts on an open level; add --pref "
          "AvailLevel={\"levels\":[1,0,5,0,0]} to open it"},
         {"both open",
-         {{"AvailChapters", "1"}, {"AvailLevel", "{\"levels\":[1,0,5,0,0]}"}, {"CHAPTER_CURRENT", "2"},
+         {{"AvailChapters", "1"},
+          {"AvailLevel", "{\"levels\":[1,0,5,0,0]}"},
+          {"CHAPTER_CURRENT", "2"},
           {"LEVEL_CURRENT", "5"}},
          ""},
         {"the first level of chapter 1 is always open", {{"CHAPTER_CURRENT", "1"}, {"LEVEL_CURRENT", "0"}}, ""},
-        {"chapters count from 1", {{"CHAPTER_CURRENT", "0"}},
+        {"chapters count from 1",
+         {{"CHAPTER_CURRENT", "0"}},
          "--pref CHAPTER_CURRENT=0 is not one of the game's chapters, which count from 1 to 5; the game starts in "
          "an open one"},
         {"no chapter or level asked for", {{"AvailChapters", "0"}, {"MUSIC", "1"}}, ""},
         {"an unreadable level list is the game's to report",
-         {{"AvailLevel", "not json"}, {"CHAPTER_CURRENT", "1"}, {"LEVEL_CURRENT", "3"}}, ""},
+         {{"AvailLevel", "not json"}, {"CHAPTER_CURRENT", "1"}, {"LEVEL_CURRENT", "3"}},
+         ""},
     };
     for (const Locked& c : cases) {
         platform::MemoryPreferences store;

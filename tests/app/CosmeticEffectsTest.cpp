@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunTool.h"
 #include "app/running/Game.h"
 #include "app/sessions/GameTrace.h"
 #include "app/sessions/InputScript.h"
-#include "app/RunTool.h"
 #include "platform/render/SceneCollector.h"
 
 namespace pearlsea_test {
@@ -91,7 +91,8 @@ TEST(CosmeticEffects, ASeededRunTracesTheSameWithTheEffectsOnAndOff) {
     const std::vector<std::string> off = tracedRunApart(false, dir);
     ASSERT_EQ(on.size(), off.size());
     ASSERT_FALSE(on.empty());
-    EXPECT_NE(on.back().find("\"LEVEL_CURRENT\":3"), std::string::npos) << "the run did not reach the level: " << on.back();
+    EXPECT_NE(on.back().find("\"LEVEL_CURRENT\":3"), std::string::npos)
+        << "the run did not reach the level: " << on.back();
     for (std::size_t i = 0; i < on.size(); ++i) ASSERT_EQ(on[i], off[i]) << "frame " << i + 1;
 }
 

@@ -51,16 +51,16 @@ TEST(FishOnScreen, TheFishIsInEveryPictureAfterAHitOnceTheBlinkIsOver) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
-    const RunResult played = runGame("--headless --frames 2000 --trace " + dir.file("t.jsonl") + " " +
-                                     commonArguments(dir, "headless"));
+    const RunResult played =
+        runGame("--headless --frames 2000 --trace " + dir.file("t.jsonl") + " " + commonArguments(dir, "headless"));
     ASSERT_EQ(played.exitCode, 0) << played.output;
     const int hit = firstHit(dir.file("t.jsonl"));
     ASSERT_GT(hit, 0) << "the autoplayed level has no hit to look at";
     const int after[] = {hit + kBlinkFrames + 20, hit + kBlinkFrames + 60, hit + kBlinkFrames + 120};
     const std::string shot = dir.file("f.png");
     const RunResult shown =
-        runGame("--screenshot " + shot + " --frames " + std::to_string(after[2]) + " --shots " + std::to_string(after[0]) +
-                "," + std::to_string(after[1]) + " " + commonArguments(dir, "window"));
+        runGame("--screenshot " + shot + " --frames " + std::to_string(after[2]) + " --shots " +
+                std::to_string(after[0]) + "," + std::to_string(after[1]) + " " + commonArguments(dir, "window"));
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
     for (const int frame : after) {
         const std::string file = frame == after[2] ? shot : dir.file("f-" + std::to_string(frame) + ".png");

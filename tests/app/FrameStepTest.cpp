@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/running/FrameStep.h"
 #include "app/RunTool.h"
+#include "app/running/FrameStep.h"
 #include "platform/audio/MasterVolume.h"
 
 namespace pearlsea_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sessions/InputScript.h"
 #include "app/RunTool.h"
+#include "app/sessions/InputScript.h"
 #include "app/sessions/SessionFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiWidgets.h"
@@ -49,8 +49,7 @@ TEST(InputScriptTest, ABadLineIsReportedWithItsNumber) {
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
-        auto result = InputScript::parse(
-            std::string("# a comment\n\n1 key N down\n") + c.line + "\n", "in.txt");
+        auto result = InputScript::parse(std::string("# a comment\n\n1 key N down\n") + c.line + "\n", "in.txt");
         ASSERT_TRUE(std::holds_alternative<std::string>(result));
         const std::string& error = std::get<std::string>(result);
         EXPECT_THAT(error, StartsWith("in.txt:4: "));
@@ -65,7 +64,7 @@ TEST(InputScriptTest, AMissingFileIsAnErrorNotAnEmptyScript) {
 }
 
 class InputScriptEngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine = std::make_unique<platform::Engine>();
         engine->console().setEcho(false);
@@ -81,8 +80,7 @@ class InputScriptEngineTest : public ::testing::Test {
         return code;
     }
     platform::ui::Button& button(const std::string& name, platform::GameObject* parent = nullptr) {
-        auto& b =
-            engine->activeScene().createObject(name, parent).addComponent<platform::ui::Button>();
+        auto& b = engine->activeScene().createObject(name, parent).addComponent<platform::ui::Button>();
         b.onClick.addListener([this, name] { clicks += name + ";"; });
         return b;
     }
@@ -94,8 +92,7 @@ class InputScriptEngineTest : public ::testing::Test {
 
 TEST_F(InputScriptEngineTest, KeysAndTouchesApplyBeforeTheirFrameInFrameOrder) {
     // Written out of order; a file from Windows keeps working.
-    InputScript script =
-        parsed("3 key N up\r\n1 key n down   # any case\r\n2 touch 100 200 down\n4 tap 640 360\n");
+    InputScript script = parsed("3 key N up\r\n1 key n down   # any case\r\n2 touch 100 200 down\n4 tap 640 360\n");
     const platform::Input& input = engine->input();
     std::string error;
     script.applyBefore(1, *engine, error);
@@ -170,13 +167,11 @@ TEST_F(InputScriptEngineTest, AClickOnAMissingOrHiddenButtonFailsWithCodeThree) 
 }
 
 TEST_F(InputScriptEngineTest, AClickWhoseHandlerStopsIsReportedAndTheRunGoesOn) {
-    button("QuitButton").onClick.addListener([] {
-        platform::GameObject::find("absent")->setActive(false);
-    });
+    button("QuitButton").onClick.addListener([] { platform::GameObject::find("absent")->setActive(false); });
     InputScript script = parsed("1 click QuitButton\n");
     EXPECT_EQ(run(script, 1), 0);
-    EXPECT_TRUE(engine->console().contains(
-        "SCENE: Button.onClick on 'QuitButton' stopped: no active object named 'absent'"));
+    EXPECT_TRUE(
+        engine->console().contains("SCENE: Button.onClick on 'QuitButton' stopped: no active object named 'absent'"));
 }
 
 TEST(InputScriptFileTest, LoadsAScriptFromAFile) {
@@ -204,10 +199,12 @@ TEST(InputBoundsTest, FramesFilesAndLinesPastTheBoundsAreRefusedWithTheLine) {
     };
     const std::string huge(10 * 1024 * 1024, 'x');
     const std::vector<Case> cases = {
-        {"a tap on the last int frame", "2147483647 tap 10 10\n", false, "s:1: the frame must be a whole number from 1 to 99999999"},
+        {"a tap on the last int frame", "2147483647 tap 10 10\n", false,
+         "s:1: the frame must be a whole number from 1 to 99999999"},
         {"a key past the bound", "100000000 key A down\n", false, "s:1: the frame must be"},
         {"a ten megabyte line", "1 key A down\n" + huge + "\n", false, "s:2: the line is longer than 4096 bytes"},
-        {"a session that ends too late", "session 1\nend 2147483647\n", true, "s:2: a session runs at most 100000000 frames"},
+        {"a session that ends too late", "session 1\nend 2147483647\n", true,
+         "s:2: a session runs at most 100000000 frames"},
         {"a session input too late", "session 1\n2147483647 key A down\n", true, "s:2: the frame must be"},
         {"a session with a ten megabyte line", "session 1\n1 key A " + huge + "\n", true, "s:2: the line is longer"},
     };

@@ -1,6 +1,6 @@
 // The five places a level can be set in, each in a level picture: a player must tell them apart at
-// a glance, by the whole picture and by the floor under the fish, and find the pickups on every floor. The PNGs stay under the build
-// folder (screenshots/) for a person to look at.
+// a glance, by the whole picture and by the floor under the fish, and find the pickups on every floor. The PNGs stay
+// under the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,8 +46,9 @@ std::optional<SetPicture> levelPicture(int set, const TempDir& dir) {
     const std::string png = (folder / ("level-set" + std::to_string(set) + ".png")).string();
     std::filesystem::remove(png);
     const std::string db = dir.file("p" + std::to_string(set) + ".db");
-    const RunResult run = runGame("--seed 5 --screenshot " + png + " --frames 160 --prefs " + db + " --analytics " +
-                                  dir.file("a.db") + " --pref 'AvailLevel={\"levels\":[20,20,20,20,20]}' --input " + script);
+    const RunResult run =
+        runGame("--seed 5 --screenshot " + png + " --frames 160 --prefs " + db + " --analytics " + dir.file("a.db") +
+                " --pref 'AvailLevel={\"levels\":[20,20,20,20,20]}' --input " + script);
     if (run.exitCode != 0) {
         ADD_FAILURE() << "set " << set << " did not run: " << run.output;
         return std::nullopt;

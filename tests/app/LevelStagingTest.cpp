@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "Global.h"
+#include "app/RunTool.h"
 #include "app/running/Game.h"
 #include "app/sessions/InputScript.h"
-#include "app/RunTool.h"
 #include "app/view/UiCollector.h"
 #include "content/ui/LevelStaging.h"
 
@@ -45,7 +45,8 @@ public:
     platform::Engine& engine() { return game_->engine(); }
     void next() {
         std::string error;
-        EXPECT_EQ(script_.applyBefore(static_cast<int>(engine().clock().frameCount()) + 1, engine(), error), 0) << error;
+        EXPECT_EQ(script_.applyBefore(static_cast<int>(engine().clock().frameCount()) + 1, engine(), error), 0)
+            << error;
         game_->frame(kFrame);
         collector_.collect(engine(), frame_);
     }
@@ -64,7 +65,8 @@ public:
         float alpha = 0;
         for (const platform::UiItem& item : frame_.ui)
             if (item.kind == platform::UiItemKind::Rect && item.x <= 0 && item.y <= 0 && item.width >= 1280 &&
-                item.height >= 720 && glm::length(platform::Vector3(item.color.r, item.color.g, item.color.b) - colour) < 0.02f)
+                item.height >= 720 &&
+                glm::length(platform::Vector3(item.color.r, item.color.g, item.color.b) - colour) < 0.02f)
                 alpha = std::max(alpha, item.color.a);
         return alpha;
     }

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "Global.h"
-#include "app/running/Game.h"
 #include "app/RunTool.h"
+#include "app/running/Game.h"
 #include "platform/core/SqlitePreferences.h"
 
 namespace pearlsea_test {
@@ -81,9 +81,9 @@ TEST(LockedStoreRun, AStoreLockedAtStartIsOpenedOnceFreeAndKeepsItsProgress) {
     }
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     app::Options options;
     options.headless = true;
     options.prefsPath = path;

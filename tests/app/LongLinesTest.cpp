@@ -15,9 +15,8 @@ namespace {
 TEST(LongLinesTest, AHugeStoredDateIsCutInTheLinesAndKeptWholeInTheStore) {
     TempDir dir;
     const std::string date(120000, '9');  // near the longest one argument can be
-    auto run = runGame("--headless --frames 200 --seed 2 --prefs " + dir.file("p.db") +
-                       " --analytics " + dir.file("a.db") + " --trace " + dir.file("t.jsonl") +
-                       " --pref NoAdsDateTime=" + date);
+    auto run = runGame("--headless --frames 200 --seed 2 --prefs " + dir.file("p.db") + " --analytics " +
+                       dir.file("a.db") + " --trace " + dir.file("t.jsonl") + " --pref NoAdsDateTime=" + date);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
     EXPECT_LT(run.output.size(), 20000u) << "the console does not echo the value";
 
@@ -39,8 +38,7 @@ TEST(LongLinesTest, AHugeStoredDateIsCutInTheLinesAndKeptWholeInTheStore) {
 
     auto print = runGame("--print-prefs --prefs " + dir.file("p.db"));
     ASSERT_EQ(print.exitCode, 0) << print.output.substr(0, 2000);
-    EXPECT_NE(print.output.find('"' + date + '"'), std::string::npos)
-        << "the value is stored whole";
+    EXPECT_NE(print.output.find('"' + date + '"'), std::string::npos) << "the value is stored whole";
 }
 
 }  // namespace

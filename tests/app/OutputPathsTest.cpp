@@ -85,15 +85,16 @@ TEST(FullDiskOutput, IsSaidAndTheRunFails) {
     TempDir dir;
     std::ofstream(dir.file("win.txt")) << "10 click PlayButton\n20 click ChaptersRect 0\n30 click LevelsRect 0\n"
                                           "200 key N down\n202 key N up\n";
-    const std::string run = "--headless --frames 240 --prefs " + dir.file("p.db") + " --analytics " +
-                            dir.file("a.db") + " --input " + dir.file("win.txt") + " ";
+    const std::string run = "--headless --frames 240 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") +
+                            " --input " + dir.file("win.txt") + " ";
     for (const auto& [option, what] : {std::pair<const char*, const char*>{"--trace", "the trace file"},
                                        {"--results", "the results file"},
                                        {"--record", "the session file"}}) {
         SCOPED_TRACE(option);
         const RunResult result = runGame(run + option + " /dev/full");
         EXPECT_EQ(result.exitCode, 1) << result.output;
-        EXPECT_THAT(result.output, HasSubstr(std::string("pearlsea: ") + what + " is not complete: cannot write "
+        EXPECT_THAT(result.output, HasSubstr(std::string("pearlsea: ") + what +
+                                             " is not complete: cannot write "
                                              "/dev/full: No space left on device"));
     }
 }
@@ -102,12 +103,12 @@ TEST(FullDiskOutput, IsSaidAndTheRunFails) {
 // trace is said to be incomplete and the run exits with code 1.
 TEST(FullDiskOutput, AFileSizeLimitIsAWriteErrorNotTheEnd) {
     TempDir dir;
-    const RunResult result = runShell("ulimit -f 64; exec " + std::string(PEARLSEA_BINARY) +
-                                      " --headless --frames 2000 --prefs " + dir.file("p.db") + " --analytics " +
-                                      dir.file("a.db") + " --trace " + dir.file("t.jsonl"));
+    const RunResult result =
+        runShell("ulimit -f 64; exec " + std::string(PEARLSEA_BINARY) + " --headless --frames 2000 --prefs " +
+                 dir.file("p.db") + " --analytics " + dir.file("a.db") + " --trace " + dir.file("t.jsonl"));
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_THAT(result.output, HasSubstr("the trace file is not complete: cannot write " + dir.file("t.jsonl") +
-                                         ": File too large"));
+    EXPECT_THAT(result.output,
+                HasSubstr("the trace file is not complete: cannot write " + dir.file("t.jsonl") + ": File too large"));
 }
 
 }  // namespace

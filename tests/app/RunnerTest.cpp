@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/running/CommandLine.h"
 #include "app/RunTool.h"
+#include "app/running/CommandLine.h"
 
 namespace pearlsea_test {
 namespace {

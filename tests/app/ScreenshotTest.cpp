@@ -108,7 +108,8 @@ protected:
         std::string env = "SDL_AUDIODRIVER=dummy ";
         if (mode == "offscreen") env += "SDL_VIDEODRIVER=offscreen ";
         // Under X the display's own libraries keep a little memory at exit: not ours to free.
-        else env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' env " + env;
+        else
+            env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' env " + env;
         std::string command = env + PEARLSEA_BINARY + " --seed 3 --screenshot " + png + " --frames " +
                               std::to_string(shot.frames) + " --prefs " + dir.file("p.db") + " --analytics " +
                               dir.file("a.db") + " --input " + dir.file("input.txt") + " 2>&1";

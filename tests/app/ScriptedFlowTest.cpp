@@ -34,13 +34,14 @@ protected:
 };
 
 TEST_F(ScriptedFlowTest, FromStartUpThroughALevelToTheResultAndBack) {
-    auto result = run("10 click PlayButton\n"
-                      "20 click ChaptersRect 0\n"
-                      "30 click LevelsRect 0\n"
-                      "200 key N down\n"
-                      "230 key N up\n"
-                      "260 click ResultMenu\n",
-                      300);
+    auto result =
+        run("10 click PlayButton\n"
+            "20 click ChaptersRect 0\n"
+            "30 click LevelsRect 0\n"
+            "200 key N down\n"
+            "230 key N up\n"
+            "260 click ResultMenu\n",
+            300);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     auto frames = readTrace(dir.file("t.jsonl"));
     ASSERT_EQ(frames.size(), 300u);
@@ -53,8 +54,8 @@ TEST_F(ScriptedFlowTest, FromStartUpThroughALevelToTheResultAndBack) {
         if (screens.empty() || screens.back() != shown) screens.push_back(shown);
         for (const auto& event : frame["events"]) events.push_back(event["name"]);
     }
-    EXPECT_EQ(screens, (std::vector<std::string>{"menu", "chapters", "levels", "preloader", "gameInterface",
-                                                 "result", "menu"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"menu", "chapters", "levels", "preloader", "gameInterface", "result", "menu"}));
     auto has = [&](const std::string& name) { return std::find(events.begin(), events.end(), name) != events.end(); };
     EXPECT_TRUE(has("GAME_STARTED"));
     EXPECT_TRUE(has("LEVEL_STARTED_1_0"));

@@ -6,13 +6,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
 
+#include "app/SessionTool.h"
 #include "app/running/CommandLine.h"
 #include "app/sessions/SessionFile.h"
 #include "app/sessions/SessionRecorder.h"
-#include "app/SessionTool.h"
 #include "platform/engine/Engine.h"
 
 namespace pearlsea_test {
@@ -38,10 +38,10 @@ TEST_F(SessionTest, AScriptedWindowRunReplaysHeadlessToTheSameTrace) {
                                      "100 key D down\n160 key D up\n200 touch 100 400 down\n230 touch 700 400 down\n"
                                      "260 touch 700 400 up\n280 key S down\n300 key S up\n310 tap 400 240\n"
                                      "330 key Escape down\n332 key Escape up\n360 click QuitButton\n");
-    auto recorded = runShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(PEARLSEA_BINARY) +
-                             " --size 800x480 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") +
-                             " --input " + script + " --trace " + dir.file("window.jsonl") + " --record " +
-                             dir.file("window.session"));
+    auto recorded =
+        runShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(PEARLSEA_BINARY) +
+                 " --size 800x480 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") + " --input " +
+                 script + " --trace " + dir.file("window.jsonl") + " --record " + dir.file("window.session"));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     const std::string session = readText(dir.file("window.session"));
     EXPECT_NE(session.find("runner window"), std::string::npos);
@@ -58,11 +58,12 @@ TEST_F(SessionTest, AScriptedWindowRunReplaysHeadlessToTheSameTrace) {
 TEST_F(SessionTest, AnAutoplayedHeadlessRunWithPreferencesReplaysToTheSameTrace) {
     // The autoplayer's play comes back from its recorded input alone: it moved nothing itself and
     // drew nothing from the game's random generator.
-    auto recorded = runGame("--headless --seed 11 --frames 4000 --prefs " + dir.file("p.db") + " --analytics " +
-                            dir.file("a.db") + " --pref CHAPTER_CURRENT=2 --pref LEVEL_CURRENT=3 --pref "
-                            "AvailChapters=1 --pref 'AvailLevel={\"levels\":[1,0,5,0,0]}' --pref "
-                            "\"NoAdsDateTime=12/24/2026 10:00:00 PM\" --autoplay --trace " + dir.file("t.jsonl") +
-                            " --record " + dir.file("s.session"));
+    auto recorded =
+        runGame("--headless --seed 11 --frames 4000 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") +
+                " --pref CHAPTER_CURRENT=2 --pref LEVEL_CURRENT=3 --pref "
+                "AvailChapters=1 --pref 'AvailLevel={\"levels\":[1,0,5,0,0]}' --pref "
+                "\"NoAdsDateTime=12/24/2026 10:00:00 PM\" --autoplay --trace " +
+                dir.file("t.jsonl") + " --record " + dir.file("s.session"));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     EXPECT_NE(readText(dir.file("s.session")).find("store text [\"NoAdsDateTime\",\"12/24/2026 10:00:00 PM\"]"),
               std::string::npos);
@@ -105,9 +106,9 @@ TEST_F(SessionTest, TheFileReadsBackTheSetUpAndEveryFrameLine) {
 // A recording cut inside a line (the disk filled, the run was killed) replays up to its last
 // whole line, to the same trace as far as it goes, and says where it stopped.
 TEST_F(SessionTest, ARecordingCutInsideALineReplaysUpToItsLastWholeLine) {
-    auto recorded = runGame("--headless --seed 5 --frames 900 --prefs " + dir.file("p.db") + " --analytics " +
-                            dir.file("a.db") + " --autoplay --trace " + dir.file("t.jsonl") + " --record " +
-                            dir.file("s.session"));
+    auto recorded =
+        runGame("--headless --seed 5 --frames 900 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") +
+                " --autoplay --trace " + dir.file("t.jsonl") + " --record " + dir.file("s.session"));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     const std::string whole = readText(dir.file("s.session"));
     // Without the "end" line, and cut in the middle of the last frame line before it.
@@ -170,9 +171,11 @@ TEST_F(SessionTest, ARecordingCarriesEveryStoredValueExactlyOrRefuses) {
         EXPECT_FALSE(std::filesystem::exists(record));
     }
 
-    ASSERT_EQ(runGame("--headless --frames 1 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db")).exitCode, 0);
-    ASSERT_TRUE(execute(dir.file("p.db"), "INSERT OR REPLACE INTO prefs VALUES ('third', 'float', CAST(1.0 AS REAL) / 3),"
-                                          " ('min', 'int', -2147483648), ('sea', 'text', 'm\u00e9r \u6d77')"));
+    ASSERT_EQ(
+        runGame("--headless --frames 1 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db")).exitCode, 0);
+    ASSERT_TRUE(execute(dir.file("p.db"),
+                        "INSERT OR REPLACE INTO prefs VALUES ('third', 'float', CAST(1.0 AS REAL) / 3),"
+                        " ('min', 'int', -2147483648), ('sea', 'text', 'm\u00e9r \u6d77')"));
     const RunResult recorded = runGame("--headless --frames 5 --prefs " + dir.file("p.db") + " --analytics " +
                                        dir.file("a.db") + " --record " + dir.file("s.session"));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
@@ -193,7 +196,8 @@ TEST_F(SessionTest, ARecordingCarriesEveryStoredValueExactlyOrRefuses) {
     for (const char* line : {"store float [\"k\",1e39]", "store float [\"k\",0.1]", "store int [\"k\",4294967297]",
                              "store int [\"k\",1.5]"}) {
         SCOPED_TRACE(line);
-        EXPECT_TRUE(std::holds_alternative<std::string>(app::SessionFile::parse(std::string("session 1\n") + line + "\n", "s")));
+        EXPECT_TRUE(std::holds_alternative<std::string>(
+            app::SessionFile::parse(std::string("session 1\n") + line + "\n", "s")));
     }
     auto exact = app::SessionFile::parse("session 1\nstore float [\"k\",0.10000000149011612]\n", "s");
     ASSERT_TRUE(std::holds_alternative<app::SessionFile>(exact));
@@ -288,15 +292,15 @@ TEST_F(SessionTest, TheRecorderRebuildsTouchesKeysAndPointersAsTheGameSawThem) {
 
 TEST(SessionOptionsTest, AReplayBringsItsOwnSetUpAndTheControlsHaveOneOwner) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--replay", "s", "--seed", "3"},      {"--replay", "s", "--pref", "A=1"},
-        {"--replay", "s", "--input", "i"},     {"--replay", "s", "--autoplay"},
-        {"--replay", "s", "--record", "r"},    {"--autoplay", "--input", "i"},
-        {"--autoplay-levels", "-1"},           {"--record"},
+        {"--replay", "s", "--seed", "3"},   {"--replay", "s", "--pref", "A=1"},
+        {"--replay", "s", "--input", "i"},  {"--replay", "s", "--autoplay"},
+        {"--replay", "s", "--record", "r"}, {"--autoplay", "--input", "i"},
+        {"--autoplay-levels", "-1"},        {"--record"},
     };
     for (const auto& args : bad)
         EXPECT_TRUE(std::holds_alternative<app::ParseError>(app::parseCommandLine(args))) << args[0] << " " << args[1];
-    auto good = app::parseCommandLine({"--autoplay", "--autoplay-levels", "3", "--autoplay-sweep", "--record", "r",
-                                       "--results", "x"});
+    auto good = app::parseCommandLine(
+        {"--autoplay", "--autoplay-levels", "3", "--autoplay-sweep", "--record", "r", "--results", "x"});
     ASSERT_TRUE(std::holds_alternative<app::Options>(good));
     const auto& options = std::get<app::Options>(good);
     EXPECT_TRUE(options.autoplay && options.autoplaySweep);

@@ -62,7 +62,8 @@ TEST(TemporaryFolders, AReplayEndedByASignalLeavesNoFolder) {
         if (child == 0) {
             setenv("TMPDIR", dir.file("tmp").c_str(), 1);
             const std::string session = dir.file("long.session");
-            execl(PEARLSEA_BINARY, PEARLSEA_BINARY, "--headless", "--replay", session.c_str(), static_cast<char*>(nullptr));
+            execl(PEARLSEA_BINARY, PEARLSEA_BINARY, "--headless", "--replay", session.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 500 && foldersNamed(dir.file("tmp"), "pearlsea-replay-") == 0; ++i)

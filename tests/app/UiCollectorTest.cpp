@@ -9,9 +9,9 @@
 
 #include "Bonus.h"
 #include "GameCue.h"
+#include "app/RunTool.h"
 #include "app/running/Game.h"
 #include "app/sessions/InputScript.h"
-#include "app/RunTool.h"
 #include "app/view/UiCollector.h"
 #include "content/PowerUpWarning.h"
 #include "platform/render/SceneCollector.h"
@@ -27,7 +27,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::pair<float, float> starShown(const platform::RenderFrame& frame) {
     float alpha = -1.0f, top = -1.0f;
     for (const platform::UiItem& item : frame.ui)
-        if (item.kind == platform::UiItemKind::Text && item.text == "\u2605" && item.color.r > 0.9f && item.color.a > alpha) {
+        if (item.kind == platform::UiItemKind::Text && item.text == "\u2605" && item.color.r > 0.9f &&
+            item.color.a > alpha) {
             alpha = item.color.a;
             top = item.y;
         }

@@ -26,15 +26,13 @@ TEST_P(WindowedScriptTest, AnAdOnTheWayDoesNotStopTheScriptAndItsMKeyMutes) {
                   "450 click NoSuchButton\n";   // reached: the run ends here with exit code 3
     }
     const std::string mode = GetParam();
-    const std::string how = mode == "headless"
-                                ? "--headless"
-                                : "--screenshot " + dir.file("shot.png") + " --size 640x360";
+    const std::string how =
+        mode == "headless" ? "--headless" : "--screenshot " + dir.file("shot.png") + " --size 640x360";
     // The window is an offscreen one (no X server needed); the child process inherits this.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto run = runGame(how + " --frames 600 --dt 0.5 --seed 4 --ads-delay 0.5 --prefs " +
-                           dir.file("p.db") + " --analytics " + dir.file("a.db") + " --input " +
-                           dir.file("input.txt"));
+    auto run = runGame(how + " --frames 600 --dt 0.5 --seed 4 --ads-delay 0.5 --prefs " + dir.file("p.db") +
+                       " --analytics " + dir.file("a.db") + " --input " + dir.file("input.txt"));
     EXPECT_NE(run.output.find("Show interstitial"), std::string::npos) << run.output;
     EXPECT_EQ(run.exitCode, 3) << "the script reached its last line\n" << run.output;
     EXPECT_NE(run.output.find("NoSuchButton"), std::string::npos);

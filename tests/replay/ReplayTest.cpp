@@ -51,8 +51,7 @@ TEST_P(ReplayTest, TraceMatchesTheRecording) {
 
     TempDir dir;
     const RunResult run = runGame("--headless" + arguments + " --prefs " + dir.file("p.db") + " --analytics " +
-                                  dir.file("a.db") + " --input " + script.string() + " --trace " +
-                                  dir.file("t.jsonl"));
+                                  dir.file("a.db") + " --input " + script.string() + " --trace " + dir.file("t.jsonl"));
     const Frames now = replay::readTrace(dir.file("t.jsonl"));
 
     if (std::getenv("PEARLSEA_REPLAY_RECORD")) {
@@ -75,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ReplayTest, ::testing::Values("won", "lost", "
 
 json frame(int number, double x, json log = json::array(), json events = json::array()) {
     return {{"frame", number}, {"time", number / 60.0}, {"fish", {{"x", x}, {"z", 0}}},
-            {"log", log}, {"events", events}, {"panels", {"gameInterface"}}};
+            {"log", log},      {"events", events},      {"panels", {"gameInterface"}}};
 }
 
 json event(const char* name) { return {{"name", name}, {"params", json::array()}}; }
@@ -103,13 +102,18 @@ TEST(TraceReplayTest, NamesTheFirstDifferingFrameAndField) {
     const Frames recorded{frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("A")})), frame(3, 2)};
     const std::vector<Case> cases{
         {"the same", recorded, ""},
-        {"a field", {frame(1, 0, kReady), frame(2, 1.25, {"x"}, json::array({event("A")})), frame(3, 3)},
+        {"a field",
+         {frame(1, 0, kReady), frame(2, 1.25, {"x"}, json::array({event("A")})), frame(3, 3)},
          "frame 2, fish.x: recorded 1.0, now 1.25"},
-        {"a log line", {frame(1, 0, kReady), frame(2, 1, {"y"}, json::array({event("A")})), frame(3, 2)},
+        {"a log line",
+         {frame(1, 0, kReady), frame(2, 1, {"y"}, json::array({event("A")})), frame(3, 2)},
          "frame 2, log[0]: recorded \"x\", now \"y\""},
-        {"an event after the analytics started", {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("B")})), frame(3, 2)},
+        {"an event after the analytics started",
+         {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("B")})), frame(3, 2)},
          "frame 2, events[0].name: recorded \"A\", now \"B\""},
-        {"fewer frames", {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("A")}))}, "recorded 3 frames, now 2"},
+        {"fewer frames",
+         {frame(1, 0, kReady), frame(2, 1, {"x"}, json::array({event("A")}))},
+         "recorded 3 frames, now 2"},
     };
     for (const Case& c : cases) {
         const auto found = replay::firstDifference(recorded, c.now);

@@ -223,8 +223,8 @@ std::vector<Difference> compareTraces(const Frames& recordedFrames, const Frames
     const Prepared now = prepare(nowFrames);
     const std::size_t none = static_cast<std::size_t>(-1);
     // From this frame on both runs deliver their events as they are logged.
-    const std::size_t settled = std::max(recorded.ready.empty() ? none : recorded.ready.front(),
-                                         now.ready.empty() ? none : now.ready.front());
+    const std::size_t settled =
+        std::max(recorded.ready.empty() ? none : recorded.ready.front(), now.ready.empty() ? none : now.ready.front());
     const std::size_t common = std::min(recorded.frames.size(), now.frames.size());
     json recordedStream = json::array(), nowStream = json::array();
     for (std::size_t i = 0; i < common; ++i) {
@@ -254,11 +254,17 @@ std::vector<Difference> compareTraces(const Frames& recordedFrames, const Frames
         end.compare(recordedStream, nowStream, {"events"}, "events (the analytics never started in one run)");
     if (end.done()) return out;
     if (recorded.frames.size() != now.frames.size())
-        out.push_back({common, {}, std::nullopt, std::nullopt,
+        out.push_back({common,
+                       {},
+                       std::nullopt,
+                       std::nullopt,
                        "recorded " + std::to_string(recorded.frames.size()) + " frames, now " +
                            std::to_string(now.frames.size())});
     else if (recorded.ready.size() != now.ready.size())
-        out.push_back({common, {}, std::nullopt, std::nullopt,
+        out.push_back({common,
+                       {},
+                       std::nullopt,
+                       std::nullopt,
                        "the analytics said it was ready " + std::to_string(recorded.ready.size()) + " times, now " +
                            std::to_string(now.ready.size())});
     return out;

@@ -33,10 +33,10 @@ Frames expand(const std::string& recorded);
 std::optional<Frames> readAnyTrace(const std::string& path, std::string& why);
 
 struct Difference {
-    std::size_t frame = 0;                 // index in the traces; of the whole traces: their length
-    std::vector<std::string> path;         // keys and indices down to the field; empty for counts
+    std::size_t frame = 0;                        // index in the traces; of the whole traces: their length
+    std::vector<std::string> path;                // keys and indices down to the field; empty for counts
     std::optional<nlohmann::json> recorded, now;  // nothing: missing on that side
-    std::string text;                      // "frame N, field: recorded X, now Y"
+    std::string text;                             // "frame N, field: recorded X, now Y"
 };
 
 struct Comparison {

@@ -60,8 +60,7 @@ TEST_F(FrontEndTest, ASecondCanvasDestroysItselfAndTheFirstKeepsItsScreen) {
     EXPECT_EQ(UI_Canvas::Instance.get(), first);
     std::size_t controllers = 0;
     for (platform::Scene* scene : engine->liveScenes())
-        for (const auto& object : scene->objects())
-            controllers += object->getComponents<UI_Canvas>().size();
+        for (const auto& object : scene->objects()) controllers += object->getComponents<UI_Canvas>().size();
     EXPECT_EQ(controllers, 1u);
     EXPECT_THAT(panels(), ElementsAre("chapters", "background"));
     tap("ChaptersRect", 0);  // the first canvas still answers
@@ -73,8 +72,8 @@ TEST_F(FrontEndTest, ASceneWithoutMusicStopsTheMenuWithAMessageNotACrash) {
     boot(false);
     canvas().music.clear();
     frames(1);
-    EXPECT_TRUE(engine->console().contains(
-        "SCENE: UI_Canvas.start on 'Canvas' stopped: UI_Canvas has no music tracks"));
+    EXPECT_TRUE(
+        engine->console().contains("SCENE: UI_Canvas.start on 'Canvas' stopped: UI_Canvas has no music tracks"));
     EXPECT_THAT(panels(), ElementsAre("menu", "background"));
 }
 

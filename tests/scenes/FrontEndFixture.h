@@ -14,8 +14,8 @@
 #include "Levels.h"
 #include "Refactoring/UI_Canvas.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/PlayerPrefs.h"
 #include "platform/core/MemoryPreferences.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayout.h"
@@ -24,7 +24,7 @@
 namespace pearlsea_test {
 
 class FrontEndTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
@@ -86,8 +86,7 @@ class FrontEndTest : public ::testing::Test {
         const auto layout = platform::ui::CanvasLayout::layout(canvasObject(), 1280, 720);
         platform::ui::Button* reached = platform::ui::Canvas::buttonAt(layout, x, y);
         EXPECT_TRUE(reached && &reached->gameObject() == &target)
-            << "a tap on '" << target.name() << "' reaches "
-            << (reached ? reached->name() : "no button");
+            << "a tap on '" << target.name() << "' reaches " << (reached ? reached->name() : "no button");
         engine->input().pointer(x, y, true);
         engine->input().pointer(x, y, false);
         frames(1);
@@ -121,8 +120,7 @@ class FrontEndTest : public ::testing::Test {
     // The shown panels among the seven, in the controller's field order.
     std::vector<std::string> panels() {
         std::vector<std::string> shown;
-        for (const char* name :
-             {"menu", "chapters", "levels", "result", "background", "gameInterface", "preloader"})
+        for (const char* name : {"menu", "chapters", "levels", "result", "background", "gameInterface", "preloader"})
             if (engine->findByName(name)) shown.push_back(name);
         return shown;
     }
@@ -130,15 +128,13 @@ class FrontEndTest : public ::testing::Test {
     // The made buttons of a list: "open" or "locked" each, by its lock icon.
     std::vector<std::string> locks(const std::string& list) {
         std::vector<std::string> states;
-        for (const auto& button :
-             list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
+        for (const auto& button : list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
             states.push_back(button->lockIcon->activeSelf() ? "locked" : "open");
         return states;
     }
     std::vector<std::string> labels(const std::string& list) {
         std::vector<std::string> texts;
-        for (const auto& button :
-             list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
+        for (const auto& button : list == "ChaptersRect" ? canvas().chaptersList : canvas().levelsList)
             texts.push_back(button->numberLabel->text);
         return texts;
     }

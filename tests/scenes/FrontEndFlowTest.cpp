@@ -9,8 +9,7 @@ using ::testing::ElementsAreArray;
 namespace pearlsea_test {
 namespace {
 
-std::vector<std::string> repeated(const std::string& first, std::size_t count,
-                                  const std::string& rest) {
+std::vector<std::string> repeated(const std::string& first, std::size_t count, const std::string& rest) {
     std::vector<std::string> out(count, rest);
     out[0] = first;
     return out;
@@ -48,8 +47,7 @@ TEST_F(FrontEndTest, AFreshInstallGoesFromTheMenuThroughTheListsAndTheLoadToTheL
     std::vector<int> shown;
     while (engine->scenes().activeScene()->buildIndex() != 1 && shown.size() < 200) {
         frames(1);
-        EXPECT_EQ(canvas().fillTxt->text,
-                  "Loading... " + std::to_string(static_cast<int>(canvas().fill->value)) + "%");
+        EXPECT_EQ(canvas().fillTxt->text, "Loading... " + std::to_string(static_cast<int>(canvas().fill->value)) + "%");
         shown.push_back(static_cast<int>(canvas().fill->value));
     }
     ASSERT_EQ(engine->scenes().activeScene()->name(), "episode_1_2");
@@ -95,9 +93,7 @@ struct ResultCase {
     int jingles;  // plays of "victory" for a win, of "musiclose" for a loss
 };
 
-void PrintTo(const ResultCase& c, std::ostream* out) {
-    *out << c.why;
-}
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.why; }
 
 class ResultTest : public FrontEndTest, public ::testing::WithParamInterface<ResultCase> {};
 
@@ -168,9 +164,7 @@ struct ReplayCase {
     int levelAfter, chapterAfter;
 };
 
-void PrintTo(const ReplayCase& c, std::ostream* out) {
-    *out << c.why;
-}
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.why; }
 
 class ReplayTest : public FrontEndTest, public ::testing::WithParamInterface<ReplayCase> {};
 

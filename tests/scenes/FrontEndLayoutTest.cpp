@@ -28,7 +28,7 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
 }
 
 class FrontEndLayoutTest : public FrontEndTest {
-  protected:
+protected:
     std::vector<platform::ui::LaidOutObject> layout(const Screen& s) {
         return CanvasLayout::layout(canvasObject(), s.width, s.height);
     }
@@ -112,13 +112,14 @@ TEST(ListTile, ReadsTheLevelsWonWithoutTrustingTheStoredText) {
     } cases[] = {
         {R"({"levels":[1,20,7,0,0]})", 2, 7},
         {R"({"levels":[1,20,7,0,0]})", 1, 20},
-        {R"({"levels":[1,25,-3]})", 1, 20},   // past the chapter's end: all of it
-        {R"({"levels":[1,25,-3]})", 2, 0},    // below nothing: nothing
-        {R"({"levels":[1,2]})", 4, 0},        // a chapter the list does not reach
+        {R"({"levels":[1,25,-3]})", 1, 20},  // past the chapter's end: all of it
+        {R"({"levels":[1,25,-3]})", 2, 0},   // below nothing: nothing
+        {R"({"levels":[1,2]})", 4, 0},       // a chapter the list does not reach
         {"not json", 1, 0},
         {"", 1, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(scenes::ListTile::levelsWon(c.stored, c.chapter), c.won) << c.stored << " " << c.chapter;
+    for (const auto& c : cases)
+        EXPECT_EQ(scenes::ListTile::levelsWon(c.stored, c.chapter), c.won) << c.stored << " " << c.chapter;
 }
 
 // The middle of the top (where the far water is drawn) holds no HUD; what is there stays in the

@@ -44,10 +44,7 @@ TEST_F(FrontEndTest, TheLevelListOpensTheButtonsUpToTheChaptersCount) {
         {"a fresh chapter opens its first level", 1, {1, 0, 0, 0, 0}, 1},
         {"a count of 7 opens eight levels", 2, {1, 20, 7, 0, 0}, 8},
         {"from a count of 19 on all twenty are open", 1, {1, 25, 0, 0, 0}, 20},
-        {"chapter 5 has no entry in the default list: its first level is open",
-         5,
-         {1, 20, 20, 20, 20},
-         1},
+        {"chapter 5 has no entry in the default list: its first level is open", 5, {1, 20, 20, 20, 20}, 1},
     };
     boot();
     for (const LevelListCase& c : cases) {

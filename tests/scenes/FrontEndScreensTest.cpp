@@ -70,8 +70,8 @@ TEST_F(FrontEndTest, HealthBeyondTheHeartsShowsAsANumber) {
     boot();
     Interface& hud = *canvas().Interface;
     const int hearts = static_cast<int>(hud.healths.size());
-    for (const auto& [health, shown] : std::vector<std::pair<int, std::string>>{
-             {hearts + 6, "+6"}, {hearts + 1, "+1"}, {hearts, ""}, {2, ""}}) {
+    for (const auto& [health, shown] :
+         std::vector<std::pair<int, std::string>>{{hearts + 6, "+6"}, {hearts + 1, "+1"}, {hearts, ""}, {2, ""}}) {
         Global::HEALTH = health;
         hud.ShowHealth();
         EXPECT_EQ(hud.healthNumber->text, shown) << "health " << health;

@@ -51,8 +51,8 @@ protected:
     // Callbacks of the level-play components that stopped.
     std::vector<std::string> levelPlayStops() const {
         std::vector<std::string> lines;
-        for (const char* type : {"Interface.", "Movement.", "Spoil.", "Bonus.", "PerlBeh.", "Enemy.", "EnemyMovement.",
-                                 "CameraFollow."})
+        for (const char* type :
+             {"Interface.", "Movement.", "Spoil.", "Bonus.", "PerlBeh.", "Enemy.", "EnemyMovement.", "CameraFollow."})
             for (const auto& line : stoppedLines(type)) lines.push_back(line);
         return lines;
     }
@@ -105,8 +105,8 @@ TEST_F(LevelPlayTest, PearlsAheadOfATurningFishWinTheLevel) {
     EXPECT_TRUE(Global::isPaused);
     EXPECT_EQ(hud().Perls->text, std::to_string(Global::PERLS) + "/30");
     EXPECT_GE(hud().slider->value, 100.0f);
-    EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " " +
-                            std::to_string(Global::HEALTH) + " 30"));
+    EXPECT_TRUE(resultShown("Show result " + std::to_string(Interface::SECONDS) + " " + std::to_string(Global::HEALTH) +
+                            " 30"));
     const auto taken = feeder.taken();
     EXPECT_GE(taken.size(), 20u) << "most pearls came from ahead of the fish";
     for (const GameObject* pearl : taken) {
@@ -241,8 +241,10 @@ TEST_F(LevelPlayTest, TheStarsGlowOnTheFishBlinksOverItsLastTwoSeconds) {
         frames(1);
         ASSERT_TRUE(Movement::isQuickMove) << frame;
         const float seen = glow();
-        if (frame < 498 - 120) steadyLow = std::min(steadyLow, seen);
-        else warningLow = std::min(warningLow, seen);
+        if (frame < 498 - 120)
+            steadyLow = std::min(steadyLow, seen);
+        else
+            warningLow = std::min(warningLow, seen);
     }
     EXPECT_FLOAT_EQ(steadyLow, 1.0f);
     EXPECT_LT(warningLow, 0.3f);

@@ -85,8 +85,8 @@ TEST_F(LevelThroughScreensTest, PearlsAheadOfTheFishWinTheLevel) {
     EXPECT_GE(Global::PERLS, target);
     EXPECT_TRUE(Global::isWin);
     EXPECT_TRUE(victoryShown());
-    EXPECT_EQ(logged("Show result " + std::to_string(Interface::SECONDS) + " " + std::to_string(Global::HEALTH) +
-                     " " + std::to_string(target)),
+    EXPECT_EQ(logged("Show result " + std::to_string(Interface::SECONDS) + " " + std::to_string(Global::HEALTH) + " " +
+                     std::to_string(target)),
               1u);
     EXPECT_TRUE(sent("LEVEL_ENDED_WIN_1_0"));
     std::vector<int> counts;
@@ -113,7 +113,8 @@ TEST_F(LevelThroughScreensTest, EnemiesInThePathLoseTheLevelByHealth) {
     ASSERT_EQ(Global::HEALTH, 4);
     platform::Ref<GameObject> school;
     playUntilTheResult(60 * 30, [&] {
-        if (Movement::isVisible && !school) school = placeEnemy(*engine->scenes().activeScene(), aheadOfTheFish(3.0f)).ref();
+        if (Movement::isVisible && !school)
+            school = placeEnemy(*engine->scenes().activeScene(), aheadOfTheFish(3.0f)).ref();
     });
     EXPECT_EQ(Global::HEALTH, 0);
     EXPECT_FALSE(victoryShown());

@@ -182,7 +182,8 @@ TEST_P(EnvironmentSet, ALevelShowsTheFogAndContentOfItsSet) {
 
 INSTANTIATE_TEST_SUITE_P(World, EnvironmentSet,
                          ::testing::Values(SetCase{1, 0, "#35815B"}, SetCase{2, 1, "#4FA0D7"}, SetCase{3, 2, "#2D6097"},
-                                           SetCase{4, 3, "#039088"}, SetCase{5, 4, "#4FA0D7"}, SetCase{6, 0, "#35815B"}),
+                                           SetCase{4, 3, "#039088"}, SetCase{5, 4, "#4FA0D7"},
+                                           SetCase{6, 0, "#35815B"}),
                          [](const auto& info) { return "level_" + std::to_string(info.param.level); });
 
 TEST_F(WorldScene, ASecondFrontEndReusesTheTemplatesOfTheFirst) {

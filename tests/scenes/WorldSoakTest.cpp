@@ -94,19 +94,19 @@ TEST_P(WorldSoak, TheFloorStreamsForeverWithinBounds) {
     EXPECT_GE(Global::PERLS, GetParam().leastPearls) << "pearls on the way are within the fish's reach";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    World, WorldSoak,
-    ::testing::Values(SoakCase{"D_held", [](int) { return std::vector<Key>{Key::D}; }, 0, 0},
-                      SoakCase{"cruising_straight", [](int) { return std::vector<Key>{}; }, 50, 1},
-                      SoakCase{"wandering_left_and_right",
-                               [](int f) {
-                                   const int phase = f % 1800;
-                                   if (phase < 120) return std::vector<Key>{Key::D};
-                                   if (phase >= 900 && phase < 1000) return std::vector<Key>{Key::A};
-                                   return std::vector<Key>{};
-                               },
-                               20, 1}),
-    [](const auto& info) { return std::string(info.param.why); });
+INSTANTIATE_TEST_SUITE_P(World, WorldSoak,
+                         ::testing::Values(SoakCase{"D_held", [](int) { return std::vector<Key>{Key::D}; }, 0, 0},
+                                           SoakCase{"cruising_straight", [](int) { return std::vector<Key>{}; }, 50, 1},
+                                           SoakCase{"wandering_left_and_right",
+                                                    [](int f) {
+                                                        const int phase = f % 1800;
+                                                        if (phase < 120) return std::vector<Key>{Key::D};
+                                                        if (phase >= 900 && phase < 1000)
+                                                            return std::vector<Key>{Key::A};
+                                                        return std::vector<Key>{};
+                                                    },
+                                                    20, 1}),
+                         [](const auto& info) { return std::string(info.param.why); });
 
 }  // namespace
 }  // namespace pearlsea_test

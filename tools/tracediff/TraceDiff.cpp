@@ -74,7 +74,8 @@ void printEveryField(const std::vector<replay::Difference>& found) {
         if (fresh) order.push_back(key);
         ++at->second.frames;
         if (bothNumbers(d))
-            at->second.largest = std::max(at->second.largest, std::fabs(d.now->get<double>() - d.recorded->get<double>()));
+            at->second.largest =
+                std::max(at->second.largest, std::fabs(d.now->get<double>() - d.recorded->get<double>()));
     }
     for (const std::string& key : order) {
         const Field& field = fields.at(key);

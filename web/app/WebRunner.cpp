@@ -16,15 +16,15 @@
 
 #include "app/running/FrameStep.h"
 #include "app/running/Game.h"
-#include "app/sessions/RunSession.h"
 #include "app/running/RunnerKeys.h"
+#include "app/sessions/RunSession.h"
 #include "app/view/UiCollector.h"
 #include "content/ui/AdCard.h"
 #include "content/ui/MenuBackdrop.h"
 #include "platform/audio/MasterVolume.h"
 #include "platform/core/SqlitePreferences.h"
-#include "platform/sdk/analytics/EventJson.h"
 #include "platform/render/SceneCollector.h"
+#include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/window/DesktopWindow.h"
 #include "scenes/ViewCues.h"
@@ -40,7 +40,11 @@ constexpr const char* kStoreFolder = "/prefs";
 // Tells the page, which shows it instead of the canvas.
 void showFailure(const std::string& message) {
     std::cerr << "pearlsea: " << message << "\n";
-    MAIN_THREAD_EM_ASM({ if (Module.pearlseaFailed) Module.pearlseaFailed(UTF8ToString($0)); }, message.c_str());
+    MAIN_THREAD_EM_ASM(
+        {
+            if (Module.pearlseaFailed) Module.pearlseaFailed(UTF8ToString($0));
+        },
+        message.c_str());
 }
 
 // Everything the frames use, on the heap: the browser calls back long after runWeb returned.
@@ -72,7 +76,9 @@ struct WebGame {
 
 // The page copies /prefs to IndexedDB when told, so that a reload or a closed tab keeps it.
 void storeChanged() {
-    MAIN_THREAD_EM_ASM({ if (Module.pearlseaStored) Module.pearlseaStored(); });
+    MAIN_THREAD_EM_ASM({
+        if (Module.pearlseaStored) Module.pearlseaStored();
+    });
 }
 
 // The analytics events of the frame, on the page's console (as a debug console shows them); each
@@ -116,7 +122,9 @@ bool finishBoot(WebGame& web) {
     web.started = true;
     web.last = Clock::now();
     web.wallStart = web.last;
-    MAIN_THREAD_EM_ASM({ if (Module.pearlseaStarted) Module.pearlseaStarted(); });
+    MAIN_THREAD_EM_ASM({
+        if (Module.pearlseaStarted) Module.pearlseaStarted();
+    });
     return true;
 }
 

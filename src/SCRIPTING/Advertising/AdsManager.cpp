@@ -70,7 +70,7 @@ void AdsManager::DebugLog(const std::string& line) {
 void AdsManager::onStart() {
     if (!provider) return;
     platform::engine().console().log("Initializing " + dynamic_cast<platform::Component&>(*provider).typeName() +
-                           "...");
+                                     "...");
     provider->Init();
 }
 
@@ -110,12 +110,12 @@ LocalDateTime AdsManager::ReadNoAdsDate() {
         if (!platform::PlayerPrefs::setString(kNoAdsUnreadableKey, stored)) {
             // Nothing is replaced that could not be kept aside; ads still count from now.
             platform::engine().console().log("NoAdsDateTime: the stored text \"" + stored +
-                                   "\" is not a date-time and cannot be kept aside; it is left as it is");
+                                             "\" is not a date-time and cannot be kept aside; it is left as it is");
             return LocalDateTime::now().addSeconds(-1);
         }
         platform::engine().console().log("NoAdsDateTime: the stored text \"" + stored +
-                               "\" is not a date-time; it is kept under \"" + kNoAdsUnreadableKey +
-                               "\" and replaced by the moment before ads start");
+                                         "\" is not a date-time; it is kept under \"" + kNoAdsUnreadableKey +
+                                         "\" and replaced by the moment before ads start");
     }
     const LocalDateTime justBefore = LocalDateTime::now().addSeconds(-1);
     Global::NoAdsDateTime(justBefore.toText());
@@ -146,8 +146,7 @@ void AdsManager::RequestInterstitial() {
     DebugLog(std::string("Requesting interstitial IsInterstitialLoading: ") + text(IsInterstitialLoading) +
              " InterstitialFailedToLoad: " + text(InterstitialFailedToLoad) + "...");
     if (!isInit) return;
-    if (!provider || provider->isInterstitialReady() || IsInterstitialLoading || InterstitialFailedToLoad)
-        return;
+    if (!provider || provider->isInterstitialReady() || IsInterstitialLoading || InterstitialFailedToLoad) return;
     DebugLog("Requesting interstitial...");
     provider->RequestInterstitial();
 }

@@ -9,8 +9,8 @@
 #include "platform/core/LocalDateTime.h"
 #include "platform/hook/Action.h"
 #include "platform/hook/Hook.h"
-#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
 
 class AdsManager : public platform::ComponentOf<AdsManager> {
 public:

@@ -114,9 +114,7 @@ void IronSourceAds::InterstitialAdOpenedEvent() { IAds::InterstitialOpened.raise
 
 void IronSourceAds::InterstitialAdClosedEvent() { IAds::InterstitialClosed.raise(); }
 
-void IronSourceAds::RewardedVideoAdRewardedEvent(const ads::Placement&) {
-    IAds::RewardedVideoRewarded.raise();
-}
+void IronSourceAds::RewardedVideoAdRewardedEvent(const ads::Placement&) { IAds::RewardedVideoRewarded.raise(); }
 
 void IronSourceAds::RewardedVideoAdShowFailedEvent(const ads::AdError&) { IAds::RewardedFailed.raise(); }
 

@@ -30,8 +30,7 @@ bool FAnalytics::MarkFirstTime(const std::string& key) {
     return true;
 }
 
-void FAnalytics::LogEvent(const std::string& val_name, const std::string& param_name, int val,
-                          bool isOnlyFirstTime) {
+void FAnalytics::LogEvent(const std::string& val_name, const std::string& param_name, int val, bool isOnlyFirstTime) {
     if (isOnlyFirstTime && !MarkFirstTime(val_name + "_" + param_name + "_" + std::to_string(val))) return;
     if (isAnalyticInitialized) {
         provider->AnalyticsEvent(val_name, param_name, val);
@@ -52,12 +51,11 @@ void FAnalytics::LogEvent(const std::string& val_name, const std::string& param_
 
 void FAnalytics::Flush() {
     platform::engine().console().log("Analytic initialized successfull stack => " +
-                           std::to_string(events_stack.size()));
+                                     std::to_string(events_stack.size()));
     // Set first, so the replay forwards instead of queueing onto the list it walks.
     isAnalyticInitialized = true;
     for (const QueuedEvent& queued : events_stack) {
-        std::visit([&](const auto& value) { LogEvent(queued.val_name, queued.param_name, value, false); },
-                   queued.val);
+        std::visit([&](const auto& value) { LogEvent(queued.val_name, queued.param_name, value, false); }, queued.val);
     }
 }
 

@@ -63,7 +63,7 @@ void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& 
         return;
     }
     platform::engine().console().logError("Could not resolve all Firebase dependencies: " +
-                                std::string(analytics::dependencyStatusName(dependencyStatus)));
+                                          std::string(analytics::dependencyStatusName(dependencyStatus)));
     platform::PlayerPrefs::setInt(kDependenciesFailKey, 1);
 }
 
@@ -88,9 +88,7 @@ void FirebaseProvider::EarnVirtualCurrency(const std::string& virtualCurrencyNam
                  {{analytics::params::value, val}, {analytics::params::virtualCurrencyName, virtualCurrencyName}});
 }
 
-void FirebaseProvider::LevelUp(int val) {
-    logToService(analytics::events::levelUp, {{analytics::params::level, val}});
-}
+void FirebaseProvider::LevelUp(int val) { logToService(analytics::events::levelUp, {{analytics::params::level, val}}); }
 
 void FirebaseProvider::PostScore(const std::string& fishType, int level, int score) {
     logToService(analytics::events::postScore, {{analytics::params::character, fishType},

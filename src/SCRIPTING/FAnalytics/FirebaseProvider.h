@@ -12,8 +12,7 @@
 
 class FirebaseProvider : public platform::ComponentOf<FirebaseProvider>, public IAnalytics {
 public:
-    platform::analytics::DependencyStatus dependencyStatus =
-        platform::analytics::DependencyStatus::unavailableOther;
+    platform::analytics::DependencyStatus dependencyStatus = platform::analytics::DependencyStatus::unavailableOther;
     // NOTE: nothing binds or raises this one; readiness goes out through IAnalytics::OnInitialized.
     static inline platform::Hook<> OnInitialized;
     bool firebaseInitialized = false;
@@ -24,8 +23,7 @@ public:
     void Init() override;
     void SetCurrentScreen(const std::string& sceneName) override;
     void AnalyticsEvent(const std::string& val_name, const std::string& paramName, int val) override;
-    void AnalyticsEvent(const std::string& val_name, const std::string& paramName,
-                        const std::string& val) override;
+    void AnalyticsEvent(const std::string& val_name, const std::string& paramName, const std::string& val) override;
     void SpendVirtualCurrency(const std::string& virtualCurrencyName, int val) override;
     void EarnVirtualCurrency(const std::string& virtualCurrencyName, int val) override;
     void LevelUp(int val) override;
@@ -34,5 +32,7 @@ public:
 private:
     void OnDependenciesChecked(const platform::analytics::DependencyResult& result);
     void OnApplicationPause(bool paused);
-    platform::Action<bool> PauseHandler() { return platform::Action<bool>::bind(this, &FirebaseProvider::OnApplicationPause); }
+    platform::Action<bool> PauseHandler() {
+        return platform::Action<bool>::bind(this, &FirebaseProvider::OnApplicationPause);
+    }
 };

@@ -15,8 +15,7 @@ public:
     virtual void Init() = 0;
     virtual void SetCurrentScreen(const std::string& sceneName) = 0;
     virtual void AnalyticsEvent(const std::string& val_name, const std::string& paramName, int val) = 0;
-    virtual void AnalyticsEvent(const std::string& val_name, const std::string& paramName,
-                                const std::string& val) = 0;
+    virtual void AnalyticsEvent(const std::string& val_name, const std::string& paramName, const std::string& val) = 0;
     virtual void SpendVirtualCurrency(const std::string& virtualCurrencyName, int val) = 0;
     virtual void EarnVirtualCurrency(const std::string& virtualCurrencyName, int val) = 0;
     virtual void LevelUp(int val) = 0;

@@ -20,15 +20,11 @@ constexpr const char* kChaptersEndedNote = "All five chapters done! Pick any cha
 
 // The open-level count of a chapter; a chapter with no entry in the list has none open yet.
 int OpenLevelCount(const std::vector<int>& counts, int chapter) {
-    return chapter >= 0 && chapter < static_cast<int>(counts.size())
-               ? counts[static_cast<std::size_t>(chapter)]
-               : 0;
+    return chapter >= 0 && chapter < static_cast<int>(counts.size()) ? counts[static_cast<std::size_t>(chapter)] : 0;
 }
 
 // Stored numbers may sit at the integer limit: they stop there instead of wrapping round.
-int OneMore(int value) {
-    return value == std::numeric_limits<int>::max() ? value : value + 1;
-}
+int OneMore(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
 
 // Display only: a list button's face says whether it is done, the one to play now, or locked.
 void ShowListState(UI_Chapters& button, int num, int openCount) {
@@ -52,14 +48,12 @@ void UI_Canvas::awake() {
 
 void UI_Canvas::onEnable() {
     platform::engine().scenes().sceneLoaded.add(
-        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
-            this, &UI_Canvas::SceneManagerOnsceneLoaded));
+        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
 
 void UI_Canvas::onDisable() {
     platform::engine().scenes().sceneLoaded.remove(
-        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(
-            this, &UI_Canvas::SceneManagerOnsceneLoaded));
+        platform::Action<platform::Scene&, platform::LoadSceneMode>::bind(this, &UI_Canvas::SceneManagerOnsceneLoaded));
 }
 
 void UI_Canvas::start() {
@@ -127,8 +121,7 @@ void UI_Canvas::ShowResult() {
         RecordWin();
         repeatBtn->gameObject().setActive(false);
     } else {
-        LogEvent("LEVEL_ENDED_FAILED_" + LevelNumbers(), "isHealth",
-                 Global::HEALTH == 0 ? "True" : "False");
+        LogEvent("LEVEL_ENDED_FAILED_" + LevelNumbers(), "isHealth", Global::HEALTH == 0 ? "True" : "False");
         nextBtn->gameObject().setActive(false);
         repeatBtn->gameObject().setActive(true);
         if (Global::MUSIC()) {
@@ -208,9 +201,7 @@ void UI_Canvas::SceneManagerOnsceneLoaded(platform::Scene& scene, platform::Load
     LogEvent("LEVEL_STARTED_" + LevelNumbers());
 }
 
-void UI_Canvas::Quit() {
-    platform::engine().application().quit();
-}
+void UI_Canvas::Quit() { platform::engine().application().quit(); }
 
 void UI_Canvas::Next() {
     if (chaptersEnded) {
@@ -221,9 +212,7 @@ void UI_Canvas::Next() {
 }
 
 // Replays the level just played: after a loss LEVEL_CURRENT is still that level.
-void UI_Canvas::Repeat() {
-    LevelBtnPressed(Global::LEVEL_CURRENT());
-}
+void UI_Canvas::Repeat() { LevelBtnPressed(Global::LEVEL_CURRENT()); }
 
 // ---- music -------------------------------------------------------------------------------------
 
@@ -277,8 +266,7 @@ void UI_Canvas::OpenChapters() {
     const int shown = std::min(static_cast<int>(counts.size()), Global::kChapters);
     const int open = Global::AvailChapters();
     for (int num = 0; num < shown; ++num) {
-        platform::Ref<platform::GameObject> made =
-            platform::instantiate(chaptersPref->gameObject(), *chaptersRect);
+        platform::Ref<platform::GameObject> made = platform::instantiate(chaptersPref->gameObject(), *chaptersRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         chaptersList.push_back(button);  // listed first, so that a failed Init still gets cleared
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::ChaptersBtnPressed), num, num > open);
@@ -291,8 +279,7 @@ void UI_Canvas::OpenLevels() {
     const std::vector<int> counts = Global::RepairProgress();
     const int count = OpenLevelCount(counts, Global::CHAPTER_CURRENT());
     for (int num = 0; num < kLevelsPerChapter; ++num) {
-        platform::Ref<platform::GameObject> made =
-            platform::instantiate(levelsPref->gameObject(), *levelsRect);
+        platform::Ref<platform::GameObject> made = platform::instantiate(levelsPref->gameObject(), *levelsRect);
         platform::Ref<UI_Chapters> button = made->componentRef<UI_Chapters>();
         levelsList.push_back(button);
         button->Init(platform::Action<int>::bind(this, &UI_Canvas::LevelBtnPressed), num, num > count);
@@ -335,8 +322,7 @@ void UI_Canvas::LevelBtnPressed(int num) {
 }
 
 platform::Routine UI_Canvas::LoadLevel() {
-    std::shared_ptr<platform::AsyncOperation> operation =
-        platform::engine().scenes().loadSceneAsync(kLevelScene);
+    std::shared_ptr<platform::AsyncOperation> operation = platform::engine().scenes().loadSceneAsync(kLevelScene);
     if (!operation) co_return;  // not in the build; the scene manager has said so
     while (!operation->isDone()) {
         const float percent = operation->progress() * 100.0f;
@@ -353,20 +339,16 @@ void UI_Canvas::InterstitialCheck() {
     if (AdsManager::instance->isInterstitialReady()) AdsManager::instance->ShowInterstitial("");
 }
 
-void UI_Canvas::LogEvent(const std::string& name, const std::string& param,
-                         const std::string& value) {
+void UI_Canvas::LogEvent(const std::string& name, const std::string& param, const std::string& value) {
     FAnalytics::Instance->LogEvent(name, param, value, false);
 }
 
 std::string UI_Canvas::LevelNumbers() {
-    return std::to_string(Global::CHAPTER_CURRENT()) + "_" +
-           std::to_string(Global::LEVEL_CURRENT());
+    return std::to_string(Global::CHAPTER_CURRENT()) + "_" + std::to_string(Global::LEVEL_CURRENT());
 }
 
 void UI_Canvas::PlaySound(const char* objectName) {
     platform::GameObject::find(objectName)->componentRef<platform::AudioSource>()->play();
 }
 
-void UI_Canvas::Log(const std::string& line) {
-    platform::engine().console().log(line);
-}
+void UI_Canvas::Log(const std::string& line) { platform::engine().console().log(line); }

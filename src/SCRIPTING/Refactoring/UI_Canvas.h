@@ -10,13 +10,13 @@
 #include "LevelEnvironment.h"
 #include "Refactoring/UI_Chapters.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiWidgets.h"
 
 class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
-  public:
+public:
     static inline platform::Ref<UI_Canvas> Instance;
 
     platform::Ref<::Interface> Interface;
@@ -69,7 +69,7 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
     void ShowPreloader();
     platform::Routine LoadLevel();
 
-  private:
+private:
     void SceneManagerOnsceneLoaded(platform::Scene& scene, platform::LoadSceneMode mode);
     void DisableAll();
     void OpenChapters();
@@ -91,8 +91,7 @@ class UI_Canvas : public platform::ComponentOf<UI_Canvas> {
     static void CompleteChapter(int chapter);
 
     bool chaptersEnded = false;  // the result shown completed the last chapter: Next goes to the list
-    static void LogEvent(const std::string& name, const std::string& param = "",
-                         const std::string& value = "");
+    static void LogEvent(const std::string& name, const std::string& param = "", const std::string& value = "");
     static std::string LevelNumbers();
     static void PlaySound(const char* objectName);
     void Log(const std::string& line);

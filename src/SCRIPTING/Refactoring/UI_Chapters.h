@@ -7,14 +7,14 @@
 #include "platform/ui/UiWidgets.h"
 
 class UI_Chapters : public platform::ComponentOf<UI_Chapters> {
-  public:
+public:
     platform::Ref<platform::GameObject> lockIcon;
     // The number a player reads on the button (button num shows num + 1); may be left unset.
     platform::Ref<platform::ui::Text> numberLabel;
 
     void Init(const platform::Action<int>& callback, int num, bool isLocked);
 
-  private:
+private:
     static const platform::Action<>& LockedHandler();
     static void PlaySound(const char* objectName);
 };

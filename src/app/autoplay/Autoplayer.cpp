@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 
 #include "content/SceneNames.h"
 #include "platform/engine/Engine.h"
@@ -27,17 +27,17 @@ float wrap(float degrees) {
 
 // Weights found by playing many levels: near pearls first, schools given a wide berth, the clock
 // sought once most of the time is gone.
-constexpr float kNearness = 15.0f;     // distance at which a pickup's pull falls to a third
+constexpr float kNearness = 15.0f;  // distance at which a pickup's pull falls to a third
 constexpr float kSchoolFear = 4.0f;
-constexpr float kInsideTurn = 0.3f;    // pull left to a pickup inside the turning circle
-constexpr float kAimWidth = 4.0f;      // half the width of the heading band that reaches a pickup
-constexpr float kMaxWidth = 20.0f;     // ... however near it is
-constexpr float kSnap = 60.0f;         // how far off the best heading its main pickup may lie
+constexpr float kInsideTurn = 0.3f;  // pull left to a pickup inside the turning circle
+constexpr float kAimWidth = 4.0f;    // half the width of the heading band that reaches a pickup
+constexpr float kMaxWidth = 20.0f;   // ... however near it is
+constexpr float kSnap = 60.0f;       // how far off the best heading its main pickup may lie
 constexpr float kStarWorth = 0.7f;
 constexpr float kClockWorth = 5.0f;
-constexpr float kClockFrom = 0.5f;     // share of the time used from which the clock pulls hard
-constexpr float kClockSearch = 0.7f;   // share of the time used from which it is looked for
-constexpr int kClockSearchTime = 20;   // in levels of at least this many seconds
+constexpr float kClockFrom = 0.5f;    // share of the time used from which the clock pulls hard
+constexpr float kClockSearch = 0.7f;  // share of the time used from which it is looked for
+constexpr int kClockSearchTime = 20;  // in levels of at least this many seconds
 
 // The bell of a heading band is exp(-(off / width)^2 / 2); bestAim leaves out the terms that
 // cannot change its floats. Below -104 glibc's expf gives exactly 0 (it does for every argument
@@ -52,7 +52,8 @@ constexpr float kUnseenShare = 1.0f / 67108864.0f;  // 2^-26
 constexpr int kHeadings = Autoplayer::kHeadings;
 constexpr std::array<float, kHeadings> kHeadingTable = [] {
     std::array<float, kHeadings> table{};
-    for (int i = 0; i < kHeadings; ++i) table[static_cast<std::size_t>(i)] = static_cast<float>(i - kHeadings / 2) * 5.0f;
+    for (int i = 0; i < kHeadings; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<float>(i - kHeadings / 2) * 5.0f;
     return table;
 }();
 
@@ -69,7 +70,6 @@ bool insideTurn(const Sighting& seen) {
     const float fromCentre = std::hypot(std::fabs(side) - kTurnRadius, ahead);
     return fromCentre < kTurnRadius * 0.9f;
 }
-
 
 // The digits of a label's text read as one number ("00:25" after its colon gives 25).
 int digitsOf(std::string_view text) {
@@ -155,7 +155,9 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
     if (frame - screenSince_ < kThinkFrames || frame - lastClick_ < kRetryFrames) return;
     const bool done = finishing_ || (levels_ > 0 && results_ >= levels_);
     switch (screen) {
-        case Screen::Menu: click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out); break;
+        case Screen::Menu:
+            click(engine, frame, done ? "QuitButton" : "PlayButton", -1, out);
+            break;
         case Screen::Chapters:
             chapterButton_ = openButton(engine, "ChaptersRect", chapterButton_);
             click(engine, frame, "ChaptersRect", chapterButton_, out);
@@ -172,7 +174,8 @@ void Autoplayer::pressScreens(platform::Engine& engine, Screen screen, int frame
             else
                 click(engine, frame, "RepeatButton", -1, out);
             break;
-        default: break;  // the preloader and a level need no press
+        default:
+            break;  // the preloader and a level need no press
     }
 }
 
@@ -248,8 +251,8 @@ void Autoplayer::readHud(platform::Engine& engine) {
     healthShown_ = icons;
     const std::string pearls = labelText(engine, content::names::kPerls);  // "taken/target"
     if (const auto slash = pearls.find('/'); slash != std::string::npos)
-        pearlsNeeded_ = digitsOf(std::string_view(pearls).substr(slash + 1)) -
-                        digitsOf(std::string_view(pearls).substr(0, slash));
+        pearlsNeeded_ =
+            digitsOf(std::string_view(pearls).substr(slash + 1)) - digitsOf(std::string_view(pearls).substr(0, slash));
     const std::string timer = labelText(engine, content::names::kTimer);  // "00:SS"
     if (const auto colon = timer.find(':'); colon != std::string::npos) {
         const int seconds = digitsOf(std::string_view(timer).substr(colon + 1));
@@ -271,20 +274,26 @@ bool Autoplayer::lookingForClock() const {
         std::any_of(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Clock; });
     const auto pearlsInSight =
         std::count_if(seen.begin(), seen.end(), [](const Sighting& s) { return s.kind == Sighting::Kind::Pearl; });
-    return skill_.knowsClockPlace && !clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed() > kClockSearch && !clockInSight &&
-           pearlsNeeded_ > pearlsInSight;
+    return skill_.knowsClockPlace && !clockTaken_ && fullTime_ >= kClockSearchTime && timeUsed() > kClockSearch &&
+           !clockInSight && pearlsNeeded_ > pearlsInSight;
 }
 
 // How much a sighting draws the fish; enemies push it away instead.
 float Autoplayer::worth(const Sighting& seen) const {
     const float used = timeUsed();
     switch (seen.kind) {
-        case Sighting::Kind::Pearl: return 1.0f;
-        case Sighting::Kind::Heart: return healthShown_ <= 1 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
-        case Sighting::Kind::Clock: return used > kClockFrom ? kClockWorth * used : 0.1f;
-        case Sighting::Kind::Mask: return 0.5f;
-        case Sighting::Kind::Star: return kStarWorth;
-        case Sighting::Kind::Enemy: return 0.0f;
+        case Sighting::Kind::Pearl:
+            return 1.0f;
+        case Sighting::Kind::Heart:
+            return healthShown_ <= 1 ? 1.6f : healthShown_ >= 5 ? -0.4f : 0.2f;
+        case Sighting::Kind::Clock:
+            return used > kClockFrom ? kClockWorth * used : 0.1f;
+        case Sighting::Kind::Mask:
+            return 0.5f;
+        case Sighting::Kind::Star:
+            return kStarWorth;
+        case Sighting::Kind::Enemy:
+            return 0.0f;
     }
     return 0.0f;
 }
@@ -320,7 +329,7 @@ static_assert(kHeadings % kLanes == 0);
 // from -87 to 0.
 [[gnu::always_inline]] inline Floats roughExps(Floats x) {
     const Floats y = x * 1.44269504f;
-    Ints n = __builtin_convertvector(y, Ints);                  // toward zero: one too high below 0
+    Ints n = __builtin_convertvector(y, Ints);                            // toward zero: one too high below 0
     n += reinterpret_cast<Ints>(__builtin_convertvector(n, Floats) > y);  // -1 where it is
     const Floats f = y - __builtin_convertvector(n, Floats);
     const Floats p = 1.0f + f * (0.693147f + f * (0.240227f + f * (0.0555041f + f * (0.00961813f + f * 0.00133336f))));
@@ -454,7 +463,8 @@ Autoplayer::Aim Autoplayer::bestAim(float yaw) {
     }
     // Wide bands of two near pickups can add up to a heading between them that reaches neither:
     // the fish makes for the one that pulls most.
-    if (best.target && std::fabs(wrap(best.target->bearing - best.heading)) < kSnap) best.heading = best.target->bearing;
+    if (best.target && std::fabs(wrap(best.target->bearing - best.heading)) < kSnap)
+        best.heading = best.target->bearing;
     return best;
 }
 

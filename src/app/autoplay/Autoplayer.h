@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/SkillProfile.h"
 #include "app/sessions/InputScript.h"
 #include "app/view/NameCache.h"
 #include "app/view/PlayerView.h"
-#include "app/autoplay/SkillProfile.h"
 
 namespace platform {
 class Engine;
@@ -38,8 +38,7 @@ public:
     // levels: results after which it quits (0: plays on). chapter and level: what it picks on the
     // lists (chapter from 1). sweep: after each result it goes back through the menu and picks
     // the next level button, won or lost, instead of Next or Repeat.
-    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed,
-               SkillProfile skill = SkillProfile{});
+    Autoplayer(int levels, int chapter, int level, bool sweep, std::uint32_t seed, SkillProfile skill = SkillProfile{});
 
     // The player's input for this frame, to be applied as a script's commands are.
     std::vector<Command> decide(platform::Engine& engine, int frame);
@@ -59,8 +58,8 @@ private:
     // What bestAim needs of a sighting whatever the heading.
     struct Weighed {
         float bearing = 0;
-        float factor = 0;  // its pull (or a school's push) before the heading's bell
-        float width = 0;   // the bell's width, degrees
+        float factor = 0;      // its pull (or a school's push) before the heading's bell
+        float width = 0;       // the bell's width, degrees
         float negligible = 0;  // the most its term can be far out on the bell
         bool enemy = false;
         bool inside = false;  // a pickup inside the turning circle
@@ -68,7 +67,7 @@ private:
     };
 
     struct Aim {
-        float heading = 0;                // degrees off the fish's heading
+        float heading = 0;  // degrees off the fish's heading
         float score = 0;
         const Sighting* target = nullptr;  // what pulls most that way
     };
@@ -77,8 +76,7 @@ private:
     bool shown(platform::Engine& engine, std::string_view name) const;
     std::string labelText(platform::Engine& engine, std::string_view name) const;
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
-    void click(platform::Engine& engine, int frame, const std::string& name, int index,
-               std::vector<Command>& out);
+    void click(platform::Engine& engine, int frame, const std::string& name, int index, std::vector<Command>& out);
     int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
     void pressScreens(platform::Engine& engine, Screen screen, int frame, std::vector<Command>& out);
     Steer steer(platform::Engine& engine);
@@ -107,8 +105,8 @@ private:
         float at;
         Steer steer;
     };
-    std::deque<Seen> reactions_;  // decisions not yet acted on, oldest first
-    Steer acting_;                // the decision being acted on
+    std::deque<Seen> reactions_;                   // decisions not yet acted on, oldest first
+    Steer acting_;                                 // the decision being acted on
     float keyChanged_[3] = {-1e9f, -1e9f, -1e9f};  // when each key last went down or up
 
     Screen screen_ = Screen::None;
@@ -120,10 +118,10 @@ private:
     mutable NameCache names_;  // what is on screen, looked up again only when it may have changed
     PlayerView view_;
     std::vector<Weighed> weighed_;  // bestAim's, kept to spare an allocation a frame
-    float aimYaw_ = 0;         // the world heading chosen last, degrees
+    float aimYaw_ = 0;              // the world heading chosen last, degrees
     bool aiming_ = false;
-    int nothingSeen_ = 0;      // frames with nothing worth swimming to
-    int wanderTurn_ = 1;       // +1 right, -1 left, while searching
+    int nothingSeen_ = 0;  // frames with nothing worth swimming to
+    int wanderTurn_ = 1;   // +1 right, -1 left, while searching
     int healthShown_ = 5;
     int secondsLeft_ = 0;
     int fullTime_ = 0;         // the timer as the level began

@@ -13,10 +13,10 @@ namespace app {
 
 struct SkillProfile {
     std::string name = "ace";
-    float reactionSeconds = 0;  // what it does now answers what it saw this long ago
-    float sightRange = 0;       // units over the floor it notices things within; 0: all it sees
+    float reactionSeconds = 0;    // what it does now answers what it saw this long ago
+    float sightRange = 0;         // units over the floor it notices things within; 0: all it sees
     bool knowsClockPlace = true;  // looks round for the clock late in a long level
-    float keySeconds = 0;       // a key stays pressed, or released, at least this long
+    float keySeconds = 0;         // a key stays pressed, or released, at least this long
 
     bool isAce() const { return reactionSeconds <= 0 && sightRange <= 0 && knowsClockPlace && keySeconds <= 0; }
 

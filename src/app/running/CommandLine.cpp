@@ -1,8 +1,8 @@
 #include "app/running/CommandLine.h"
 
-#include "app/sessions/InputScript.h"
 #include "app/autoplay/SkillProfile.h"
 #include "app/running/WhatIf.h"
+#include "app/sessions/InputScript.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,8 +46,8 @@ struct Parser {
         if (!text) return false;
         auto parsed = number<int>(*text);
         if (!parsed || *parsed < min || *parsed > max)
-            return fail(option + " wants a whole number from " + std::to_string(min) + " to " +
-                        std::to_string(max) + ", not '" + *text + "'");
+            return fail(option + " wants a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                        ", not '" + *text + "'");
         out = *parsed;
         return true;
     }
@@ -56,8 +56,8 @@ struct Parser {
         if (!text) return false;
         auto parsed = number<double>(*text);
         if (!parsed || *parsed > max || *parsed < min || (minOpen && *parsed == min))
-            return fail(option + " wants a number " + (minOpen ? "above " : "from ") + std::to_string(min) +
-                        " to " + std::to_string(max) + ", not '" + *text + "'");
+            return fail(option + " wants a number " + (minOpen ? "above " : "from ") + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not '" + *text + "'");
         out = *parsed;
         return true;
     }
@@ -99,8 +99,7 @@ struct Parser {
         auto text = value(option);
         if (!text) return false;
         auto equals = text->find('=');
-        if (equals == std::string::npos || equals == 0)
-            return fail(option + " wants KEY=VALUE, not '" + *text + "'");
+        if (equals == std::string::npos || equals == 0) return fail(option + " wants KEY=VALUE, not '" + *text + "'");
         options.prefs.emplace_back(text->substr(0, equals), text->substr(equals + 1));
         return true;
     }
@@ -124,12 +123,18 @@ struct Parser {
     bool one() {
         const std::string& a = args[index];
         const std::map<std::string, bool*> flags = {
-            {"--headless", &options.headless},     {"--print-prefs", &options.printPrefs},
-            {"--print-analytics", &options.printAnalytics}, {"--analytics-fail", &options.analyticsFail},
-            {"--ads-off", &options.adsOff},        {"--gles", &options.gles},
-            {"--fps", &options.fps},               {"--autoplay", &options.autoplay},
-            {"--autoplay-sweep", &options.autoplaySweep}, {"--autoplay-chapter", &options.autoplayChapter},
-            {"--help", &options.help},                   {"-h", &options.help},
+            {"--headless", &options.headless},
+            {"--print-prefs", &options.printPrefs},
+            {"--print-analytics", &options.printAnalytics},
+            {"--analytics-fail", &options.analyticsFail},
+            {"--ads-off", &options.adsOff},
+            {"--gles", &options.gles},
+            {"--fps", &options.fps},
+            {"--autoplay", &options.autoplay},
+            {"--autoplay-sweep", &options.autoplaySweep},
+            {"--autoplay-chapter", &options.autoplayChapter},
+            {"--help", &options.help},
+            {"-h", &options.help},
         };
         if (auto flag = flags.find(a); flag != flags.end()) return *flag->second = true;
         if (a == "--frames") return options.framesGiven = readInt(a, options.frames, 1, InputScript::kLastFrame);
@@ -171,15 +176,17 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
     if (o.help) return parser.options;  // asked how to run it: the rest is not checked
     if (o.headless && !o.screenshotPath.empty())
         return ParseError{"--screenshot renders in a window and cannot be combined with --headless"};
-    if (!o.replayPath.empty() && (o.autoplay || !o.inputPath.empty() || !o.recordPath.empty() || o.seed ||
-                                  !o.prefs.empty()))
-        return ParseError{"--replay brings its own seed, preferences and input: it cannot be combined with "
-                          "--autoplay, --input, --record, --seed or --pref"};
+    if (!o.replayPath.empty() &&
+        (o.autoplay || !o.inputPath.empty() || !o.recordPath.empty() || o.seed || !o.prefs.empty()))
+        return ParseError{
+            "--replay brings its own seed, preferences and input: it cannot be combined with "
+            "--autoplay, --input, --record, --seed or --pref"};
     if (!o.shotFrames.empty() && o.screenshotPath.empty())
         return ParseError{"--shots saves frames of a --screenshot run: give --screenshot FILE too"};
     if (!o.whatIf.empty() && (!o.recordPath.empty() || !o.replayPath.empty()))
-        return ParseError{"--what-if changes the level formula for a balance run: a session made or replayed "
-                          "with it would not be the game's, so it cannot be combined with --record or --replay"};
+        return ParseError{
+            "--what-if changes the level formula for a balance run: a session made or replayed "
+            "with it would not be the game's, so it cannot be combined with --record or --replay"};
     if ((o.skill != "ace" || o.autoplayChapter) && !o.autoplay)
         return ParseError{"--skill and --autoplay-chapter are for the autoplayer: give --autoplay too"};
     if (o.autoplay && !o.inputPath.empty())

@@ -34,14 +34,14 @@ struct Options {
     int height = 720;
     bool gles = false;
     bool fps = false;
-    bool autoplay = false;      // a built-in player takes the controls
-    int autoplayLevels = 0;     // results after which the autoplayer quits (0: never)
-    bool autoplaySweep = false; // after each result the next level button, won or lost
-    std::string resultsPath;    // one JSON line per level played
-    std::string skill = "ace";  // the autoplayer's skill profile
-    bool autoplayChapter = false;  // the autoplayer quits once its chapter is completed
+    bool autoplay = false;            // a built-in player takes the controls
+    int autoplayLevels = 0;           // results after which the autoplayer quits (0: never)
+    bool autoplaySweep = false;       // after each result the next level button, won or lost
+    std::string resultsPath;          // one JSON line per level played
+    std::string skill = "ace";        // the autoplayer's skill profile
+    bool autoplayChapter = false;     // the autoplayer quits once its chapter is completed
     std::vector<std::string> whatIf;  // --what-if KEY=VALUE, checked, in order
-    std::string recordPath;     // the session, to replay exactly
+    std::string recordPath;           // the session, to replay exactly
     std::string replayPath;
 };
 

@@ -103,8 +103,8 @@ int runDesktop(Game& game, RunSession& session) {
     }
     platform::DesktopWindow& window = *opened.window;
     if (screenshot)
-        engine.setAudioBackend(std::make_unique<platform::NullAudioBackend>(
-            [&engine] { return engine.clock().preciseTime(); }));
+        engine.setAudioBackend(
+            std::make_unique<platform::NullAudioBackend>([&engine] { return engine.clock().preciseTime(); }));
     else
         engine.setAudioBackend(std::make_unique<platform::SdlAudioBackend>(log));
     platform::MasterVolume::restore(engine);
@@ -186,12 +186,13 @@ int runDesktop(Game& game, RunSession& session) {
         ad.draw(frame, wall);
         window.renderer().draw(frame);
         mostDrawCalls = std::max(mostDrawCalls, window.renderer().drawCallsLastFrame());
-        const bool listed = std::find(options.shotFrames.begin(), options.shotFrames.end(), done + 1) != options.shotFrames.end();
+        const bool listed =
+            std::find(options.shotFrames.begin(), options.shotFrames.end(), done + 1) != options.shotFrames.end();
         if (screenshot && (done + 1 == options.frames || listed)) {
             std::string error;
-            if (!window.renderer().saveScreenshot(done + 1 == options.frames ? options.screenshotPath
-                                                                              : shotPath(options.screenshotPath, done + 1),
-                                                  error)) {
+            if (!window.renderer().saveScreenshot(
+                    done + 1 == options.frames ? options.screenshotPath : shotPath(options.screenshotPath, done + 1),
+                    error)) {
                 std::cerr << "pearlsea: cannot save the screenshot: " << error << "\n";
                 return 1;
             }
@@ -205,7 +206,8 @@ int runDesktop(Game& game, RunSession& session) {
         engine.audio().update();  // after the frame is shown, so the music never holds it back
         frameTimes.frameDone();
         // Given --frames, a window run closes after that many game frames, as headless.
-        if (!screenshot && options.framesGiven && engine.clock().frameCount() >= static_cast<std::uint64_t>(options.frames))
+        if (!screenshot && options.framesGiven &&
+            engine.clock().frameCount() >= static_cast<std::uint64_t>(options.frames))
             break;
     }
     if (const std::string times = frameTimes.summary(); options.fps && !times.empty())

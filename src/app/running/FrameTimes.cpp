@@ -45,8 +45,7 @@ void FrameTimes::frameDone() {
 
 std::string FrameTimes::summary() const {
     if (wallMs_.empty()) return {};
-    return std::to_string(wallMs_.size()) + " frames, frame time " + spread(wallMs_) + ", CPU time " +
-           spread(cpuMs_);
+    return std::to_string(wallMs_.size()) + " frames, frame time " + spread(wallMs_) + ", CPU time " + spread(cpuMs_);
 }
 
 }  // namespace app

@@ -93,8 +93,8 @@ bool Game::boot(std::string& error) {
     if (options_.seed) platform::Random::shared().seed(*options_.seed);
     if (options_.headless) {
         platform::Engine* clockOwner = engine_.get();
-        engine_->setAudioBackend(std::make_unique<platform::NullAudioBackend>(
-            [clockOwner] { return clockOwner->clock().preciseTime(); }));
+        engine_->setAudioBackend(
+            std::make_unique<platform::NullAudioBackend>([clockOwner] { return clockOwner->clock().preciseTime(); }));
     }
     if (scripted(options_)) {
         // Headless or scripted, the clock of the device follows game time, so time rules play

@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/running/CommandLine.h"
-#include "app/running/Game.h"
 #include "app/running/DesktopRunner.h"
+#include "app/running/Game.h"
 #include "app/running/HeadlessRunner.h"
-#include "platform/core/SqlitePreferences.h"
 #include "app/sessions/RunSession.h"
+#include "platform/core/SqlitePreferences.h"
 #include "platform/sdk/analytics/EventJson.h"
 #include "platform/sdk/analytics/EventStore.h"
 #ifdef __EMSCRIPTEN__
@@ -37,8 +37,7 @@ int printPrefs(const Options& options, const Game& game) {
         return 1;
     }
     nlohmann::json all = nlohmann::json::object();
-    for (const auto& entry : *entries)
-        std::visit([&](const auto& value) { all[entry.key] = value; }, entry.value);
+    for (const auto& entry : *entries) std::visit([&](const auto& value) { all[entry.key] = value; }, entry.value);
     for (const auto& [key, value] : options.prefs) {
         int number = 0;
         const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -56,8 +55,8 @@ int printPrefs(const Options& options, const Game& game) {
 int printAnalytics(const Game& game) {
     auto contents = platform::analytics::readStore(game.analyticsPath());
     if (!contents.ok()) {
-        std::cerr << "pearlsea: cannot read the analytics store " << game.analyticsPath() << ": "
-                  << contents.error << "\n";
+        std::cerr << "pearlsea: cannot read the analytics store " << game.analyticsPath() << ": " << contents.error
+                  << "\n";
         return 1;
     }
     platform::analytics::writeJsonLines(std::cout, contents.events);

@@ -45,8 +45,8 @@ void traceGame(platform::Engine& engine, nlohmann::json& frame) {
     frame["state"] = state();
     if (platform::GameObject* fish = engine.findByName(content::names::kPlayer)) {
         platform::Vector3 p = fish->position();
-        frame["fish"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"speed", Movement::SPEED},
-                         {"visible", Movement::isVisible}};
+        frame["fish"] = {
+            {"x", p.x}, {"y", p.y}, {"z", p.z}, {"speed", Movement::SPEED}, {"visible", Movement::isVisible}};
     }
     frame["counts"] = {{"Perl", engine.countWithTag("Perl")},
                        {"Enemy", engine.countWithTag("Enemy")},

@@ -32,8 +32,7 @@ constexpr Names kKeys{{{"A", platform::Key::A},
 
 bool sameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -83,8 +82,8 @@ std::variant<std::string, std::string> InputScript::readFile(const std::string& 
     while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
         text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
         if (text.size() > kMaxFileBytes)
-            return Result(std::in_place_index<1>, what + " '" + path + "' is larger than " +
-                                                      std::to_string(kMaxFileBytes >> 20) + " MB");
+            return Result(std::in_place_index<1>,
+                          what + " '" + path + "' is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
     }
     if (file.bad()) return Result(std::in_place_index<1>, what + " '" + path + "' cannot be read");
     return Result(std::in_place_index<0>, std::move(text));
@@ -100,8 +99,7 @@ std::variant<InputScript, std::string> InputScript::load(const std::string& path
     return parse(std::get<0>(text), path);
 }
 
-std::variant<InputScript, std::string> InputScript::parse(std::string_view text,
-                                                          const std::string& origin) {
+std::variant<InputScript, std::string> InputScript::parse(std::string_view text, const std::string& origin) {
     InputScript script;
     script.origin_ = origin;
     int lineNumber = 0;
@@ -135,20 +133,18 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
     Command command;
     // A tap's release comes one frame later: it too stays within the bound.
     if (!readInt(words[0], command.frame) || command.frame < 1 || command.frame > kLastFrame - 1)
-        return "the frame must be a whole number from 1 to " + std::to_string(kLastFrame - 1) + ", not '" +
-               words[0] + "'";
+        return "the frame must be a whole number from 1 to " + std::to_string(kLastFrame - 1) + ", not '" + words[0] +
+               "'";
     if (words.size() < 2) return std::string("a command must follow the frame");
     const std::string& verb = words[1];
     const std::size_t arguments = words.size() - 2;
 
     if (verb == "key") {
         if (arguments != 2) return std::string("expected: FRAME key NAME down|up");
-        auto found = std::find_if(kKeys.begin(), kKeys.end(), [&](const auto& entry) {
-            return sameLetters(entry.first, words[2]);
-        });
+        auto found = std::find_if(kKeys.begin(), kKeys.end(),
+                                  [&](const auto& entry) { return sameLetters(entry.first, words[2]); });
         if (found == kKeys.end()) return "unknown key '" + words[2] + "'";
-        if (!readUpDown(words[3], command.down))
-            return "expected down or up, not '" + words[3] + "'";
+        if (!readUpDown(words[3], command.down)) return "expected down or up, not '" + words[3] + "'";
         command.kind = Command::Kind::Key;
         command.key = found->second;
         return std::vector<Command>{command};
@@ -156,15 +152,12 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
     if (verb == "touch" || verb == "tap") {
         const bool tap = verb == "tap";
         if (arguments != (tap ? 2u : 3u))
-            return std::string(tap ? "expected: FRAME tap X Y"
-                                   : "expected: FRAME touch X Y down|up");
+            return std::string(tap ? "expected: FRAME tap X Y" : "expected: FRAME touch X Y down|up");
         if (!readFloat(words[2], command.x) || !readFloat(words[3], command.y))
-            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] +
-                   "'";
+            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] + "'";
         command.kind = Command::Kind::Touch;
         if (!tap) {
-            if (!readUpDown(words[4], command.down))
-                return "expected down or up, not '" + words[4] + "'";
+            if (!readUpDown(words[4], command.down)) return "expected down or up, not '" + words[4] + "'";
             return std::vector<Command>{command};
         }
         command.down = true;
@@ -174,8 +167,7 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
         return std::vector<Command>{command, release};
     }
     if (verb == "click") {
-        if (arguments != 1 && arguments != 2)
-            return std::string("expected: FRAME click NAME [INDEX]");
+        if (arguments != 1 && arguments != 2) return std::string("expected: FRAME click NAME [INDEX]");
         command.kind = Command::Kind::Click;
         command.name = words[2];
         if (arguments == 2 && (!readInt(words[3], command.index) || command.index < 0))
@@ -187,32 +179,25 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
         if (!readInt(words[2], command.id) || command.id < 0)
             return "the finger id must be a whole number from 0 on, not '" + words[2] + "'";
         if (!readFloat(words[3], command.x) || !readFloat(words[4], command.y))
-            return "the position must be two numbers of pixels, not '" + words[3] + " " + words[4] +
-                   "'";
+            return "the position must be two numbers of pixels, not '" + words[3] + " " + words[4] + "'";
         const std::string& move = words[5];
-        if (move != "down" && move != "move" && move != "up")
-            return "expected down, move or up, not '" + move + "'";
+        if (move != "down" && move != "move" && move != "up") return "expected down, move or up, not '" + move + "'";
         command.kind = Command::Kind::Finger;
-        command.move = move == "down" ? Command::Move::Down
-                       : move == "up" ? Command::Move::Up
-                                      : Command::Move::Moved;
+        command.move = move == "down" ? Command::Move::Down : move == "up" ? Command::Move::Up : Command::Move::Moved;
         return std::vector<Command>{command};
     }
     if (verb == "pointer") {
         if (arguments != 3) return std::string("expected: FRAME pointer X Y down|up");
         if (!readFloat(words[2], command.x) || !readFloat(words[3], command.y))
-            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] +
-                   "'";
-        if (!readUpDown(words[4], command.down))
-            return "expected down or up, not '" + words[4] + "'";
+            return "the position must be two numbers of pixels, not '" + words[2] + " " + words[3] + "'";
+        if (!readUpDown(words[4], command.down)) return "expected down or up, not '" + words[4] + "'";
         command.kind = Command::Kind::Pointer;
         return std::vector<Command>{command};
     }
     if (verb == "size") {
         int width = 0;
         int height = 0;
-        if (arguments != 2 || !readInt(words[2], width) || !readInt(words[3], height) || width < 1 ||
-            height < 1)
+        if (arguments != 2 || !readInt(words[2], width) || !readInt(words[3], height) || width < 1 || height < 1)
             return std::string("expected: FRAME size WIDTH HEIGHT, whole numbers of pixels");
         command.kind = Command::Kind::Size;
         command.x = static_cast<float>(width);
@@ -225,19 +210,21 @@ std::variant<std::vector<InputScript::Command>, std::string> InputScript::parseL
 std::string InputScript::Command::text() const {
     std::string line = std::to_string(frame) + " ";
     switch (kind) {
-        case Kind::Key: return line + "key " + keyName(key) + (down ? " down" : " up");
+        case Kind::Key:
+            return line + "key " + keyName(key) + (down ? " down" : " up");
         case Kind::Touch:
             return line + "touch " + exact(x) + " " + exact(y) + (down ? " down" : " up");
         case Kind::Click:
             return line + "click " + name + (index >= 0 ? " " + std::to_string(index) : "");
         case Kind::Finger:
             return line + "finger " + std::to_string(id) + " " + exact(x) + " " + exact(y) +
-                   (move == Move::Down ? " down" : move == Move::Up ? " up" : " move");
+                   (move == Move::Down ? " down"
+                    : move == Move::Up ? " up"
+                                       : " move");
         case Kind::Pointer:
             return line + "pointer " + exact(x) + " " + exact(y) + (down ? " down" : " up");
         case Kind::Size:
-            return line + "size " + std::to_string(static_cast<int>(x)) + " " +
-                   std::to_string(static_cast<int>(y));
+            return line + "size " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
     }
     return line;
 }
@@ -249,9 +236,8 @@ const char* InputScript::keyName(platform::Key key) {
 }
 
 int InputScript::applyBefore(int frame, platform::Engine& engine, std::string& error, const Applied& applied) {
-    auto at =
-        std::lower_bound(commands_.begin(), commands_.end(), frame,
-                         [](const Command& command, int wanted) { return command.frame < wanted; });
+    auto at = std::lower_bound(commands_.begin(), commands_.end(), frame,
+                               [](const Command& command, int wanted) { return command.frame < wanted; });
     for (; at != commands_.end() && at->frame == frame; ++at) {
         if (int code = apply(*at, engine, error, origin_); code != 0) return code;
         if (applied) applied(*at);
@@ -295,10 +281,9 @@ int InputScript::apply(const Command& command, platform::Engine& engine, std::st
 
 int InputScript::click(const Command& command, platform::Engine& engine, std::string& error,
                        const std::string& origin) {
-    const std::string where = origin + ":" + std::to_string(command.line) + ": frame " +
-                              std::to_string(command.frame) + ": click " + command.name +
-                              (command.index >= 0 ? " " + std::to_string(command.index) : "") +
-                              ": ";
+    const std::string where = origin + ":" + std::to_string(command.line) + ": frame " + std::to_string(command.frame) +
+                              ": click " + command.name +
+                              (command.index >= 0 ? " " + std::to_string(command.index) : "") + ": ";
     const platform::GameObject* target = engine.findByName(command.name);
     if (!target) {
         error = where + "no active object named '" + command.name + "'";
@@ -306,8 +291,7 @@ int InputScript::click(const Command& command, platform::Engine& engine, std::st
     }
     if (command.index >= 0) {
         if (static_cast<std::size_t>(command.index) >= target->childCount()) {
-            error = where + "'" + command.name + "' has " + std::to_string(target->childCount()) +
-                    " children";
+            error = where + "'" + command.name + "' has " + std::to_string(target->childCount()) + " children";
             return kClickFailed;
         }
         target = &target->child(static_cast<std::size_t>(command.index));
@@ -336,6 +320,4 @@ int InputScript::click(const Command& command, platform::Engine& engine, std::st
     return 0;
 }
 
-int InputScript::lastFrame() const {
-    return commands_.empty() ? 0 : commands_.back().frame;
-}
+int InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }

@@ -26,12 +26,11 @@ class Engine;
 }
 
 class InputScript {
-  public:
+public:
     // The script in the file, or an error text naming the file and the line.
     static std::variant<InputScript, std::string> load(const std::string& path);
     // The same over a script's text; origin names it in error texts.
-    static std::variant<InputScript, std::string> parse(std::string_view text,
-                                                        const std::string& origin);
+    static std::variant<InputScript, std::string> parse(std::string_view text, const std::string& origin);
 
     // Applies the commands of frame to the engine's input (and clicks its buttons). 0, or 3 with
     // error set when a click finds no active button to press. applied, if given, hears of each.
@@ -74,17 +73,13 @@ class InputScript {
         std::string text() const;
     };
     // One command applied as a script applies it; origin names the source in error texts.
-    static int apply(const Command& command, platform::Engine& engine, std::string& error,
-                     const std::string& origin);
+    static int apply(const Command& command, platform::Engine& engine, std::string& error, const std::string& origin);
     static const char* keyName(platform::Key key);
 
-  private:
-
+private:
     // The commands of one line (a tap gives two), or what is wrong with it.
-    static std::variant<std::vector<Command>, std::string> parseLine(
-        const std::vector<std::string>& words);
-    static int click(const Command& command, platform::Engine& engine, std::string& error,
-                     const std::string& origin);
+    static std::variant<std::vector<Command>, std::string> parseLine(const std::vector<std::string>& words);
+    static int click(const Command& command, platform::Engine& engine, std::string& error, const std::string& origin);
 
     std::string origin_;
     std::vector<Command> commands_;  // by frame, in the order written

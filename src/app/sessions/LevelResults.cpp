@@ -14,11 +14,16 @@ namespace {
 
 const char* nameOf(GameCue::PowerUp kind) {
     switch (kind) {
-        case GameCue::PowerUp::Heart: return "heart";
-        case GameCue::PowerUp::Clock: return "clock";
-        case GameCue::PowerUp::Mask: return "mask";
-        case GameCue::PowerUp::Star: return "star";
-        case GameCue::PowerUp::None: break;
+        case GameCue::PowerUp::Heart:
+            return "heart";
+        case GameCue::PowerUp::Clock:
+            return "clock";
+        case GameCue::PowerUp::Mask:
+            return "mask";
+        case GameCue::PowerUp::Star:
+            return "star";
+        case GameCue::PowerUp::None:
+            break;
     }
     return "none";
 }
@@ -38,9 +43,7 @@ LevelResults::~LevelResults() {
     if (engine_) GameCue::OnCue.remove(handler_);
 }
 
-bool LevelResults::open(const std::string& path) {
-    return out_.open(path);
-}
+bool LevelResults::open(const std::string& path) { return out_.open(path); }
 
 void LevelResults::onCue(const GameCue& cue) {
     if (!inLevel_ || !engine_) return;
@@ -60,8 +63,11 @@ void LevelResults::onCue(const GameCue& cue) {
         case GameCue::Kind::Pearls:
             if (cue.value > 0 && firstPearl_ < 0) firstPearl_ = at;
             break;
-        case GameCue::Kind::PowerUpTaken: taken_.push_back({cue.powerUp, at}); break;
-        default: break;
+        case GameCue::Kind::PowerUpTaken:
+            taken_.push_back({cue.powerUp, at});
+            break;
+        default:
+            break;
     }
 }
 
@@ -92,14 +98,21 @@ void LevelResults::afterFrame(platform::Engine& engine) {
         for (const Taken& taken : taken_) powerUps.push_back({{"kind", nameOf(taken.kind)}, {"at", taken.at}});
         const int wins = Global::isWin ? winsOf(chapter_) : -1;
         chapterDone_ = Global::isWin && (Global::CHAPTER_CURRENT() != chapter_ || wins == Global::kLevelsPerChapter);
-        nlohmann::json line = {{"chapter", chapter_},  {"level", level_},
-                               {"target", target_},    {"time", time_},
-                               {"health", health_},    {"won", Global::isWin},
-                               {"secondsLeft", Interface::SECONDS}, {"healthLeft", Global::HEALTH},
-                               {"pearls", Global::PERLS}, {"frame", engine.clock().frameCount()},
-                               {"hits", hits_},        {"healthLost", healthLost_},
+        nlohmann::json line = {{"chapter", chapter_},
+                               {"level", level_},
+                               {"target", target_},
+                               {"time", time_},
+                               {"health", health_},
+                               {"won", Global::isWin},
+                               {"secondsLeft", Interface::SECONDS},
+                               {"healthLeft", Global::HEALTH},
+                               {"pearls", Global::PERLS},
+                               {"frame", engine.clock().frameCount()},
+                               {"hits", hits_},
+                               {"healthLost", healthLost_},
                                {"healthGained", healthGained_},
-                               {"powerUps", powerUps}, {"pearlsShort", std::max(0, target_ - Global::PERLS)},
+                               {"powerUps", powerUps},
+                               {"pearlsShort", std::max(0, target_ - Global::PERLS)},
                                {"chapterDone", chapterDone_}};
         line["chapterWins"] = wins < 0 ? nlohmann::json(nullptr) : nlohmann::json(wins);
         line["firstPearl"] = firstPearl_ < 0 ? nlohmann::json(nullptr) : nlohmann::json(firstPearl_);

@@ -59,8 +59,8 @@ private:
     int health_ = 0;
     double startedAt_ = 0;
     int hits_ = 0;
-    int healthLost_ = 0;    // to hits, and to a heart taken above 5
-    int healthGained_ = 0;  // from a heart taken below 5
+    int healthLost_ = 0;     // to hits, and to a heart taken above 5
+    int healthGained_ = 0;   // from a heart taken below 5
     float firstPearl_ = -1;  // -1: none taken
     std::vector<Taken> taken_;
     int written_ = 0;

@@ -20,8 +20,8 @@
 #include "app/running/WhatIf.h"
 #include "app/sessions/GameTrace.h"
 #include "app/sessions/ScriptLoading.h"
-#include "platform/core/LocalDateTime.h"
 #include "platform/core/DebugConsole.h"
+#include "platform/core/LocalDateTime.h"
 #include "platform/core/SqlitePreferences.h"
 #include "platform/core/TemporaryFolder.h"
 #include "platform/sdk/analytics/EventJson.h"
@@ -40,8 +40,7 @@ nlohmann::json tracedEvents(const std::vector<platform::analytics::Event>& event
 }
 
 // The store as a recording found it, written into a fresh store for the replay.
-bool writeStore(const std::string& path, const std::vector<platform::Preferences::Entry>& entries,
-                std::string& error) {
+bool writeStore(const std::string& path, const std::vector<platform::Preferences::Entry>& entries, std::string& error) {
     auto store = platform::SqlitePreferences::open(path, [](const std::string&) {});
     if (!store || !store->saving()) {
         error = "cannot make the replay's preferences store at " + path;
@@ -105,10 +104,12 @@ struct NamedPath {
 bool checkOutputs(const Options& options, std::string& error) {
     const Game paths(options);
     std::vector<NamedPath> kept;
-    for (const auto& [what, path] : {std::pair<std::string, std::string>{"the preferences store", paths.preferencesPath()},
-                                     {"the analytics store", paths.analyticsPath()}}) {
+    for (const auto& [what, path] :
+         {std::pair<std::string, std::string>{"the preferences store", paths.preferencesPath()},
+          {"the analytics store", paths.analyticsPath()}}) {
         kept.push_back({what, path});
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) kept.push_back({"a journal file of " + what, path + suffix});
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            kept.push_back({"a journal file of " + what, path + suffix});
     }
     if (!options.inputPath.empty()) kept.push_back({"the --input script", options.inputPath});
     if (!options.replayPath.empty()) kept.push_back({"the --replay session", options.replayPath});
@@ -184,9 +185,7 @@ bool recordedStore(const Options& options, std::vector<platform::Preferences::En
 
 RunSession::RunSession() = default;
 
-RunSession::~RunSession() {
-    end(0);
-}
+RunSession::~RunSession() { end(0); }
 
 int RunSession::end(int code) {
     if (ended_) return code;
@@ -306,10 +305,9 @@ bool RunSession::start(Game& game, std::string& /*error*/) {
             [start, engine] { return start.addSeconds(engine->clock().preciseTime()); });
     }
     if (options.autoplay)
-        autoplayer_ = std::make_unique<Autoplayer>(options.autoplayLevels, Global::CHAPTER_CURRENT(),
-                                                   Global::LEVEL_CURRENT(), options.autoplaySweep,
-                                                   options.seed.value_or(0),
-                                                   SkillProfile::named(options.skill).value_or(SkillProfile{}));
+        autoplayer_ = std::make_unique<Autoplayer>(
+            options.autoplayLevels, Global::CHAPTER_CURRENT(), Global::LEVEL_CURRENT(), options.autoplaySweep,
+            options.seed.value_or(0), SkillProfile::named(options.skill).value_or(SkillProfile{}));
     return true;
 }
 
@@ -321,8 +319,12 @@ void RunSession::applyEvents(Game& game, int frame, bool stopAfterAdClose) {
     while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame) {
         const SessionFile::Event& event = events[nextEvent_++];
         switch (event.kind) {
-            case SessionFile::Event::Kind::FrameTime: replayFrameTime_ = event.seconds; break;
-            case SessionFile::Event::Kind::Background: setBackground(game, event.on); break;
+            case SessionFile::Event::Kind::FrameTime:
+                replayFrameTime_ = event.seconds;
+                break;
+            case SessionFile::Event::Kind::Background:
+                setBackground(game, event.on);
+                break;
             case SessionFile::Event::Kind::AdClosed:
                 game.ads().closeAd();
                 if (stopAfterAdClose) return;

@@ -5,9 +5,9 @@
 
 #include "CameraFollow.h"
 #include "content/SceneNames.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/engine/Engine.h"
 
 namespace app {
 namespace {

@@ -46,8 +46,7 @@ void UiCollector::collect(platform::Engine& engine, platform::RenderFrame& frame
         }
         if (!content::ui::LevelStaging::drawsItself(item)) UiLooks::draw(item, time, frame.ui);
     }
-    if (!fadedDrawn)
-        drawFading(time, frame);
+    if (!fadedDrawn) drawFading(time, frame);
     staging_.drawOver(items, time, frame.ui);
     feedback_.drawOverlay(frame.ui, time, frame.width, frame.height);
     if (!saving_) UiLooks::notice("Progress is not being saved", frame.width, frame.height, frame.ui);
@@ -63,9 +62,12 @@ void UiCollector::drawFading(float time, platform::RenderFrame& frame) const {
 content::ui::StageCues UiCollector::cues(platform::Engine& engine, const std::vector<CanvasItem>& items) {
     content::ui::StageCues cues;
     cues.levelLive = engine.findByName(content::names::kMainCamera) != nullptr;
-    cues.nextWater = [] { return content::environmentPalette(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).fogColor; };
+    cues.nextWater = [] {
+        return content::environmentPalette(LevelEnvironment::SetIndex(Global::LEVEL_CURRENT())).fogColor;
+    };
     // The HUD's words and bar, found once while it shows (the canvas outlives the levels).
-    const bool hudShown = std::any_of(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel == content::names::kHudPanel; });
+    const bool hudShown = std::any_of(items.begin(), items.end(),
+                                      [](const CanvasItem& i) { return i.panel == content::names::kHudPanel; });
     if (hudShown && hudTexts_.empty())
         if (platform::GameObject* hud = engine.findByName(content::names::kHudPanel)) {
             for (platform::ui::Text* text : hud->getComponentsInChildren<platform::ui::Text>())

@@ -37,13 +37,12 @@ void AdCard::draw(platform::RenderFrame& frame, double now) const {
     float cardX = (w - cardW) / 2, cardY = (h - cardH) / 2;
     frame.ui.push_back(platform::uiRect(cardX, cardY, cardW, cardH, {0.96f, 0.93f, 0.85f, 1}, 24 * unit));
     frame.ui.push_back(platform::uiRect(cardX, cardY + cardH * 0.22f, cardW, cardH * 0.46f, {0.1f, 0.45f, 0.7f, 1}));
-    frame.ui.push_back(platform::uiText("Advertisement", cardX + 28 * unit, cardY + 28 * unit, 26 * unit,
-                                        {0.3f, 0.3f, 0.3f, 1}));
-    frame.ui.push_back(platform::uiText("Deep Reef Explorer", w / 2, cardY + cardH * 0.33f, 54 * unit,
-                                        {1, 1, 1, 1}, platform::UiTextAlign::Center, true));
-    frame.ui.push_back(platform::uiText("Dive into a brand new ocean. Free to play!", w / 2,
-                                        cardY + cardH * 0.5f, 28 * unit, {0.9f, 0.95f, 1, 1},
-                                        platform::UiTextAlign::Center));
+    frame.ui.push_back(
+        platform::uiText("Advertisement", cardX + 28 * unit, cardY + 28 * unit, 26 * unit, {0.3f, 0.3f, 0.3f, 1}));
+    frame.ui.push_back(platform::uiText("Deep Reef Explorer", w / 2, cardY + cardH * 0.33f, 54 * unit, {1, 1, 1, 1},
+                                        platform::UiTextAlign::Center, true));
+    frame.ui.push_back(platform::uiText("Dive into a brand new ocean. Free to play!", w / 2, cardY + cardH * 0.5f,
+                                        28 * unit, {0.9f, 0.95f, 1, 1}, platform::UiTextAlign::Center));
     double left = kCountdownSeconds - (now - shownAt_);
     std::string footer = left > 0 ? "You can close this ad in " + std::to_string(static_cast<int>(std::ceil(left)))
                                   : "Tap X to return to the game";
@@ -52,8 +51,8 @@ void AdCard::draw(platform::RenderFrame& frame, double now) const {
     if (left <= 0) {
         Box box = closeBox(frame.width, frame.height);
         frame.ui.push_back(platform::uiRect(box.x, box.y, box.w, box.h, {0.2f, 0.2f, 0.2f, 1}, box.w / 2));
-        frame.ui.push_back(platform::uiText("X", box.x + box.w / 2, box.y + box.h * 0.18f, box.h * 0.64f,
-                                            {1, 1, 1, 1}, platform::UiTextAlign::Center, true));
+        frame.ui.push_back(platform::uiText("X", box.x + box.w / 2, box.y + box.h * 0.18f, box.h * 0.64f, {1, 1, 1, 1},
+                                            platform::UiTextAlign::Center, true));
     }
 }
 

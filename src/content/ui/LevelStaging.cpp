@@ -104,16 +104,20 @@ void LevelStaging::stage(std::vector<CanvasItem>& items, const StageCues& cues, 
     }
     // The level stays behind the result, and behind the loading that follows it; the other
     // screens have the menu's sea.
-    if (shown.count(kResult)) behindLevel_ = resultOverLevel_;
-    else if (!shown.count(kPreloader)) behindLevel_ = false;
+    if (shown.count(kResult))
+        behindLevel_ = resultOverLevel_;
+    else if (!shown.count(kPreloader))
+        behindLevel_ = false;
     if (!cues.levelLive) behindLevel_ = false;
     if (shown.count(kHud)) {
         // Copied over the last look, so the texts keep their room.
         std::size_t kept = 0;
         for (const CanvasItem& item : items) {
             if (item.panel != kHud) continue;
-            if (kept < hud_.size()) hud_[kept] = item;
-            else hud_.push_back(item);
+            if (kept < hud_.size())
+                hud_[kept] = item;
+            else
+                hud_.push_back(item);
             ++kept;
         }
         hud_.resize(kept);
@@ -175,7 +179,8 @@ void LevelStaging::stageEntry(std::vector<CanvasItem>& items, float time, int wi
         for (CanvasItem& item : items)
             if (item.panel == kPreloader) item.color.a *= loading;
         // Over what lies behind the screens and the screen going, under the loading screen.
-        const auto behind = std::find_if(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel != kBackground; });
+        const auto behind =
+            std::find_if(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel != kBackground; });
         items.insert(behind, fullScreen(width, height, water_, alpha));
         return;
     }
@@ -191,10 +196,12 @@ float LevelStaging::veil(float time) const {
     return 1 - smooth((time - levelAt_ - kVeilHold) / kVeilOut);
 }
 
-void LevelStaging::drawOver(const std::vector<CanvasItem>& items, float time, std::vector<platform::UiItem>& out) const {
+void LevelStaging::drawOver(const std::vector<CanvasItem>& items, float time,
+                            std::vector<platform::UiItem>& out) const {
     for (const CanvasItem& item : items)
         if (drawsItself(item))
-            ResultBanner::draw(item.rect, item.sprite == "victory", item.color.a, std::max(0.0f, time - bannerAt_), out);
+            ResultBanner::draw(item.rect, item.sprite == "victory", item.color.a, std::max(0.0f, time - bannerAt_),
+                               out);
 }
 
 }  // namespace content::ui

@@ -24,8 +24,8 @@ namespace content::ui {
 
 // What the staging needs to know of the game, read by the runner's side.
 struct StageCues {
-    bool levelLive = false;                          // a level is loaded and can be drawn behind the screens
-    std::function<platform::Vector3()> nextWater;    // the water colour of the level being loaded
+    bool levelLive = false;                        // a level is loaded and can be drawn behind the screens
+    std::function<platform::Vector3()> nextWater;  // the water colour of the level being loaded
     // The HUD's words and bar as the game has them now (its panel is gone under the held result).
     std::function<std::optional<std::string>(const std::string& objectName)> hudText;
     std::function<std::optional<float>(const std::string& objectName)> hudShare;
@@ -37,16 +37,17 @@ public:
     // The items the staging draws itself (the result's banner): the UI looks skip them.
     static bool drawsItself(const platform::ui::CanvasItem& item);
     // Draws those items, over the rest of the screen.
-    void drawOver(const std::vector<platform::ui::CanvasItem>& items, float time, std::vector<platform::UiItem>& out) const;
+    void drawOver(const std::vector<platform::ui::CanvasItem>& items, float time,
+                  std::vector<platform::UiItem>& out) const;
     // The result is on the canvas, with its buttons, but not drawn yet.
     bool holdsResult() const { return holding_; }
 
-    static constexpr float kVeilIn = 0.1f;          // into the level's water
-    static constexpr float kVeilHold = 0.06f;       // the level's first frames stay under it
-    static constexpr float kVeilOut = 0.4f;         // out of it, into the level
-    static constexpr float kLoadingShows = 0.5f;    // a load this long shows the loading screen
-    static constexpr float kWinHold = 0.75f;        // the last "+1" flies 0.6 s
-    static constexpr float kLossHold = 0.6f;        // the last hit's flash and shake play out
+    static constexpr float kVeilIn = 0.1f;        // into the level's water
+    static constexpr float kVeilHold = 0.06f;     // the level's first frames stay under it
+    static constexpr float kVeilOut = 0.4f;       // out of it, into the level
+    static constexpr float kLoadingShows = 0.5f;  // a load this long shows the loading screen
+    static constexpr float kWinHold = 0.75f;      // the last "+1" flies 0.6 s
+    static constexpr float kLossHold = 0.6f;      // the last hit's flash and shake play out
     static constexpr float kDimIn = 0.35f;
     static constexpr float kWinDim = 0.5f;
     static constexpr float kLossDim = 0.66f;
@@ -61,8 +62,8 @@ private:
     std::set<std::string> shown_;  // this frame's panels
     std::set<std::string> shownBefore_;
     std::vector<platform::ui::CanvasItem> hud_;  // the HUD's last look
-    float entryAt_ = -1;   // the loading screen came up
-    float levelAt_ = -1;   // the level started after it
+    float entryAt_ = -1;                         // the loading screen came up
+    float levelAt_ = -1;                         // the level started after it
     platform::Vector3 water_{0.1f, 0.4f, 0.6f};
     float resultAt_ = -1;
     bool resultOverLevel_ = false;

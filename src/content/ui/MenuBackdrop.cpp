@@ -20,7 +20,7 @@ constexpr int kEnvironment = 1;  // the coral reef: the brightest set, the one a
 constexpr std::uint32_t kSeed = 0x5EA5EAu;
 constexpr int kDecorations = 160;
 constexpr int kPearls = 7;
-constexpr float kDrift = 0.035f;     // radians a second round the reef
+constexpr float kDrift = 0.035f;  // radians a second round the reef
 constexpr float kCameraRing = 40.0f;
 
 Matrix4 placed(Vector3 at, float yawDegrees, float scale) {
@@ -51,7 +51,8 @@ MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
     for (const DecorationLook& d : look.decorations) kinds.push_back(&d);
     for (const DecorationLook& d : environmentPalette(0).decorations) kinds.push_back(&d);
     for (int i = 0; i < kDecorations && !kinds.empty(); ++i) {
-        const DecorationLook& decoration = *kinds[static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(kinds.size())))];
+        const DecorationLook& decoration =
+            *kinds[static_cast<std::size_t>(rng.rangeInt(0, static_cast<int>(kinds.size())))];
         const float angle = rng.range(0, 6.2832f);
         const float side = rng.range(0, 1) < 0.5f ? -1.0f : 1.0f;
         const float distance = kCameraRing + side * (3.0f + std::pow(rng.range(0, 1), 1.5f) * 30.0f);
@@ -67,14 +68,16 @@ MenuBackdrop::MenuBackdrop() : environment_(kEnvironment) {
                               look.pearlTint, 0.6f));
     }
     // A few of the player's kind, and two schools keeping their distance.
-    const Vector3 fishTints[] = {{1, 1, 1}, {1.0f, 0.85f, 0.6f}, {0.7f, 0.9f, 1.0f}, {1.0f, 0.75f, 0.85f}, {0.85f, 1.0f, 0.75f}};
+    const Vector3 fishTints[] = {
+        {1, 1, 1}, {1.0f, 0.85f, 0.6f}, {0.7f, 0.9f, 1.0f}, {1.0f, 0.75f, 0.85f}, {0.85f, 1.0f, 0.75f}};
     for (int i = 0; i < 8; ++i)
         swimmers_.push_back({meshes.fish(), Color4(fishTints[i % 5], 1), kCameraRing + rng.range(-10, 12),
-                             rng.range(2.5f, 6), rng.range(0.12f, 0.22f) * (i % 2 ? 1.0f : -1.0f), rng.range(0, 6.2832f),
-                             rng.range(1.6f, 2.6f)});
+                             rng.range(2.5f, 6), rng.range(0.12f, 0.22f) * (i % 2 ? 1.0f : -1.0f),
+                             rng.range(0, 6.2832f), rng.range(1.6f, 2.6f)});
     for (int i = 0; i < 2; ++i)
-        swimmers_.push_back({meshes.enemySchool(), Color4(look.enemyTint, 1), rng.range(kCameraRing + 35, kCameraRing + 55),
-                             rng.range(4, 8), 0.06f, rng.range(0, 6.2832f), 2.0f});
+        swimmers_.push_back({meshes.enemySchool(), Color4(look.enemyTint, 1),
+                             rng.range(kCameraRing + 35, kCameraRing + 55), rng.range(4, 8), 0.06f,
+                             rng.range(0, 6.2832f), 2.0f});
 }
 
 void MenuBackdrop::fill(platform::RenderFrame& frame, float time, float fadeIn) const {
@@ -87,9 +90,9 @@ void MenuBackdrop::fill(platform::RenderFrame& frame, float time, float fadeIn) 
         return;
     }
     if (fadeIn < 1.0f)
-        frame.ui.insert(frame.ui.begin(), platform::uiRect(0, 0, static_cast<float>(frame.width),
-                                                           static_cast<float>(frame.height),
-                                                           Color4(look.fogColor, 1.0f - fadeIn)));
+        frame.ui.insert(frame.ui.begin(),
+                        platform::uiRect(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height),
+                                         Color4(look.fogColor, 1.0f - fadeIn)));
     frame.fog.enabled = true;
     frame.fog.color = look.fogColor;
     frame.fog.start = 15.0f;

@@ -20,7 +20,8 @@ void PanelTransitions::apply(std::vector<CanvasItem>& items, float time, int hei
     std::set<std::string>& shown = shown_;
     const auto counts = [](const CanvasItem& item) { return !item.panel.empty() && item.panel != "background"; };
     std::erase_if(shown, [&](const std::string& panel) {
-        return std::none_of(items.begin(), items.end(), [&](const CanvasItem& i) { return counts(i) && i.panel == panel; });
+        return std::none_of(items.begin(), items.end(),
+                            [&](const CanvasItem& i) { return counts(i) && i.panel == panel; });
     });
     for (const CanvasItem& item : items)
         if (counts(item) && !shown.contains(item.panel)) shown.insert(item.panel);

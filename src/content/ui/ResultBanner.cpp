@@ -52,14 +52,16 @@ void ribbon(const PixelRect& r, Color4 fill, Items& out) {
     }
     rect(r.x, r.y, w, h, fill, corner, out);
     const Color4 stitch{1.0f, 0.97f, 0.85f, 0.55f * fill.a};
-    for (const float at : {0.09f, 0.88f}) rect(r.x + w * 0.03f, r.y + h * at, w * 0.94f, std::max(1.0f, h * 0.025f), stitch, 0, out);
+    for (const float at : {0.09f, 0.88f})
+        rect(r.x + w * 0.03f, r.y + h * at, w * 0.94f, std::max(1.0f, h * 0.025f), stitch, 0, out);
 }
 
 // A soft round light behind the banner: many faint discs, so no single edge shows.
 void glow(float cx, float cy, float radius, Color4 color, Items& out) {
     for (int i = 0; i < 16; ++i) {
         const float f = 1.0f - 0.055f * static_cast<float>(i);
-        rect(cx - radius * f, cy - radius * f, 2 * radius * f, 2 * radius * f, withAlpha(color, color.a * 0.028f), radius * f, out);
+        rect(cx - radius * f, cy - radius * f, 2 * radius * f, 2 * radius * f, withAlpha(color, color.a * 0.028f),
+             radius * f, out);
     }
 }
 

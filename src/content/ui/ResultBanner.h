@@ -18,9 +18,9 @@ public:
     static void draw(const platform::ui::PixelRect& rect, bool won, float alpha, float since,
                      std::vector<platform::UiItem>& out);
 
-    static constexpr float kPop = 0.35f;       // the win's banner overshoots and settles
-    static constexpr float kBurst = 1.1f;      // the sparkles' flight
-    static constexpr float kSink = 0.6f;       // the loss's banner settling from above
+    static constexpr float kPop = 0.35f;   // the win's banner overshoots and settles
+    static constexpr float kBurst = 1.1f;  // the sparkles' flight
+    static constexpr float kSink = 0.6f;   // the loss's banner settling from above
 };
 
 }  // namespace content::ui

@@ -85,13 +85,17 @@ void UiFeedback::pearls(int count, int target, float x, float y, float time) {
 void UiFeedback::hit(float time) { hud_.hit = time; }
 
 void UiFeedback::healed(int gained, float x, float y, float time) {
-    if (gained > 0) launch(Flight::Heart, gained, x, y, time);
-    else hud_.healed = time;  // nothing given back: the hearts still answer
+    if (gained > 0)
+        launch(Flight::Heart, gained, x, y, time);
+    else
+        hud_.healed = time;  // nothing given back: the hearts still answer
 }
 
 void UiFeedback::timeBack(int seconds, float x, float y, float time) {
-    if (seconds > 0) launch(Flight::Clock, seconds, x, y, time);
-    else hud_.timerBump = time;
+    if (seconds > 0)
+        launch(Flight::Clock, seconds, x, y, time);
+    else
+        hud_.timerBump = time;
 }
 
 void UiFeedback::countdown(int secondsLeft, float time) {
@@ -99,13 +103,18 @@ void UiFeedback::countdown(int secondsLeft, float time) {
     hud_.secondsChanged = time;
 }
 
-void UiFeedback::powerUp(Badge kind, float shareLeft, float strength) { inForce_.push_back({kind, shareLeft, strength}); }
+void UiFeedback::powerUp(Badge kind, float shareLeft, float strength) {
+    inForce_.push_back({kind, shareLeft, strength});
+}
 
 PixelRect UiFeedback::targetOf(Flight kind) const {
     switch (kind) {
-        case Flight::Heart: return hud_.hearts;
-        case Flight::Clock: return hud_.timer;
-        case Flight::Pearl: break;
+        case Flight::Heart:
+            return hud_.hearts;
+        case Flight::Clock:
+            return hud_.timer;
+        case Flight::Pearl:
+            break;
     }
     return hud_.counter;
 }
@@ -136,8 +145,10 @@ void UiFeedback::shapeHud(std::vector<CanvasItem>& items, float time, int height
         } else if (item.objectName == names::kTimer) {
             // Scaled about its left edge's middle, where it is anchored.
             scaleAbout(item, item.rect.x, item.rect.centerY(), pulse * timerBump);
-            if (warn) item.color = {1.0f, 0.32f, 0.28f, item.color.a};
-            else if (timerBump > 1) item.color = {0.55f, 1.0f, 0.75f, item.color.a};
+            if (warn)
+                item.color = {1.0f, 0.32f, 0.28f, item.color.a};
+            else if (timerBump > 1)
+                item.color = {0.55f, 1.0f, 0.75f, item.color.a};
         }
     }
 }
@@ -147,7 +158,8 @@ void UiFeedback::drawUnder(std::vector<platform::UiItem>& out, float time, int w
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float sinceHit = (time - hud_.hit) / kHitFlash;
     if (sinceHit >= 0 && sinceHit < 1)
-        out.push_back(platform::uiImage(0, 0, w, h, UiTextures::edgeGlow(), {0.95f, 0.08f, 0.06f, 0.6f * (1 - sinceHit) * (1 - sinceHit)}));
+        out.push_back(platform::uiImage(0, 0, w, h, UiTextures::edgeGlow(),
+                                        {0.95f, 0.08f, 0.06f, 0.6f * (1 - sinceHit) * (1 - sinceHit)}));
     if (hud_.seconds >= 0 && hud_.seconds <= kWarnSeconds) {
         const float beat = std::exp(-4.0f * (time - hud_.secondsChanged));
         out.push_back(platform::uiImage(0, 0, w, h, UiTextures::edgeGlow(), {1.0f, 0.35f, 0.1f, 0.15f + 0.45f * beat}));

@@ -45,7 +45,8 @@ void shineBand(const PixelRect& r, float alpha, float radius, Items& out) {
 // A soft round glow: concentric discs, brightest in the middle.
 void halo(float cx, float cy, float r, Color4 color, Items& out) {
     for (float f : {1.0f, 0.88f, 0.76f, 0.65f, 0.55f, 0.46f})
-        out.push_back(platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
+        out.push_back(
+            platform::uiRect(cx - r * f, cy - r * f, 2 * r * f, 2 * r * f, withAlpha(color, color.a * 0.16f), r * f));
 }
 
 // A raised face: a soft shadow, a darker rim under it, the face, a shine on its upper half. Pushed
@@ -89,7 +90,8 @@ void speaker(const CanvasItem& item, Items& out, bool on) {
     const PixelRect q = square(item.rect);
     const float s = q.width, x = q.x, y = q.y;
     raised(q, item.color, s * 0.5f, out, 0);
-    out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.06f, s * 0.6f, s * 0.36f, {1, 1, 1, 0.16f * item.color.a}, s * 0.18f));
+    out.push_back(
+        platform::uiRect(x + s * 0.2f, y + s * 0.06f, s * 0.6f, s * 0.36f, {1, 1, 1, 0.16f * item.color.a}, s * 0.18f));
     const Color4 white{1, 1, 1, item.color.a};
     out.push_back(platform::uiRect(x + s * 0.2f, y + s * 0.38f, s * 0.16f, s * 0.24f, white));
     out.push_back(platform::uiRect(x + s * 0.34f, y + s * 0.26f, s * 0.14f, s * 0.48f, white, s * 0.03f));
@@ -118,8 +120,8 @@ void listButton(const CanvasItem& item, float time, Items& out) {
     }
     if (item.sprite == "list_current") {
         const float breath = 0.5f + 0.5f * std::sin(time * 4.0f);
-        halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath), withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a),
-             out);
+        halo(r.centerX(), r.centerY(), r.width * (0.75f + 0.08f * breath),
+             withAlpha(kGold, (0.45f + 0.3f * breath) * item.color.a), out);
         raised(r, Color4{1.0f, 0.6f, 0.16f, item.color.a}, radius, out, 0.3f, item.pressed);
         return;
     }
@@ -166,14 +168,15 @@ void placePicture(const CanvasItem& item, int index, Items& out) {
     if (!look.skybox) return;
     const PixelRect& r = item.rect;
     const float a = item.color.a;
-    const Color4 top = rgb(look.skybox->top, a), horizon = rgb(look.skybox->horizon, a), deep = rgb(look.skybox->bottom, a);
+    const Color4 top = rgb(look.skybox->top, a), horizon = rgb(look.skybox->horizon, a),
+                 deep = rgb(look.skybox->bottom, a);
     const Color4 floor = mixed(mixed(horizon, Color4{0.86f, 0.8f, 0.62f, a}, 0.55f), deep, index == 2 ? 0.6f : 0.15f);
     const Color4 silhouette = mixed(deep, horizon, 0.25f);
     const float radius = std::min(r.width, r.height) * (r.height < r.width * 0.3f ? 0.5f : 0.16f);
     rect(r, horizon, radius, out);
     rect({r.x, r.y, r.width, r.height * 0.45f}, mixed(top, horizon, 0.3f), radius, out);
-    rect({r.x + r.width * 0.05f, r.y + r.height * 0.04f, r.width * 0.9f, r.height * 0.22f}, mixed(top, horizon, 0.0f), radius,
-         out);
+    rect({r.x + r.width * 0.05f, r.y + r.height * 0.04f, r.width * 0.9f, r.height * 0.22f}, mixed(top, horizon, 0.0f),
+         radius, out);
     const float ground = r.y + r.height * 0.72f;
     rect({r.x, ground, r.width, r.y + r.height - ground}, floor, radius, out);
     const Color4 glow = rgb(look.pearlGlow, a);
@@ -189,7 +192,8 @@ void placePicture(const CanvasItem& item, int index, Items& out) {
     };
     switch (index % content::environmentCount) {
         case 0:  // tall kelp
-            for (const float cx : {0.16f, 0.26f, 0.78f, 0.88f}) blob(cx, ground + h * 0.04f, 0.06f, 0.6f + 0.12f * std::sin(cx * 9), 0.5f);
+            for (const float cx : {0.16f, 0.26f, 0.78f, 0.88f})
+                blob(cx, ground + h * 0.04f, 0.06f, 0.6f + 0.12f * std::sin(cx * 9), 0.5f);
             break;
         case 1:  // round corals
             blob(0.2f, ground + h * 0.04f, 0.26f, 0.3f, 0.5f);
@@ -213,7 +217,8 @@ void placePicture(const CanvasItem& item, int index, Items& out) {
     }
     const float p = std::min(w, h) * 0.13f;
     halo(x + w * 0.56f, ground - p * 0.2f, p * 1.5f, withAlpha(glow, 0.8f * a), out);
-    out.push_back(platform::uiRect(x + w * 0.56f - p * 0.5f, ground - p * 0.7f, p, p, {1.0f, 0.98f, 0.94f, a}, p * 0.5f));
+    out.push_back(
+        platform::uiRect(x + w * 0.56f - p * 0.5f, ground - p * 0.7f, p, p, {1.0f, 0.98f, 0.94f, a}, p * 0.5f));
 }
 
 void slider(const CanvasItem& item, Items& out) {
@@ -240,8 +245,10 @@ void card(const CanvasItem& item, Items& out) {
 void plain(const CanvasItem& item, Items& out) {
     const PixelRect& r = item.rect;
     float radius = 0;
-    if (item.sprite == "round") radius = std::min(r.width, r.height) * 0.5f;
-    else if (!item.sprite.empty() && item.sprite != "shade") radius = std::min(r.width, r.height) * 0.08f;
+    if (item.sprite == "round")
+        radius = std::min(r.width, r.height) * 0.5f;
+    else if (!item.sprite.empty() && item.sprite != "shade")
+        radius = std::min(r.width, r.height) * 0.08f;
     rect(r, item.color, radius, out);
 }
 
@@ -267,8 +274,8 @@ void image(const CanvasItem& item, float time, Items& out) {
     }
     if (look == "background") {
         // The sea itself is drawn behind; this only deepens the corners so that words stand out.
-        out.push_back(platform::uiImage(r.x, r.y, r.width, r.height, UiTextures::edgeGlow(),
-                                        {0.02f, 0.16f, 0.32f, 0.55f}));
+        out.push_back(
+            platform::uiImage(r.x, r.y, r.width, r.height, UiTextures::edgeGlow(), {0.02f, 0.16f, 0.32f, 0.55f}));
         return;
     }
     plain(item, out);
@@ -276,24 +283,30 @@ void image(const CanvasItem& item, float time, Items& out) {
 
 void label(const CanvasItem& item, Items& out) {
     const PixelRect& r = item.rect;
-    const platform::UiTextAlign align = item.alignment == platform::ui::TextAlign::Left    ? platform::UiTextAlign::Left
-                                        : item.alignment == platform::ui::TextAlign::Right ? platform::UiTextAlign::Right
-                                                                                           : platform::UiTextAlign::Center;
-    const float x = align == platform::UiTextAlign::Left ? r.x : align == platform::UiTextAlign::Right ? r.x + r.width : r.centerX();
+    const platform::UiTextAlign align = item.alignment == platform::ui::TextAlign::Left ? platform::UiTextAlign::Left
+                                        : item.alignment == platform::ui::TextAlign::Right
+                                            ? platform::UiTextAlign::Right
+                                            : platform::UiTextAlign::Center;
+    const float x = align == platform::UiTextAlign::Left    ? r.x
+                    : align == platform::UiTextAlign::Right ? r.x + r.width
+                                                            : r.centerX();
     // On a button pushed in, the words sink with its face.
     const float y = r.centerY() - item.pixelSize / 2 + (item.pressed ? r.height * 0.05f : 0.0f);
     float outline = 0;
-    if (item.sprite == "title") outline = std::max(2.0f, item.pixelSize * 0.08f);
-    else if (item.sprite == "outlined") outline = std::max(1.5f, item.pixelSize * 0.06f);
-    else if (item.sprite == "button") outline = std::max(1.0f, item.pixelSize * 0.04f);
+    if (item.sprite == "title")
+        outline = std::max(2.0f, item.pixelSize * 0.08f);
+    else if (item.sprite == "outlined")
+        outline = std::max(1.5f, item.pixelSize * 0.06f);
+    else if (item.sprite == "button")
+        outline = std::max(1.0f, item.pixelSize * 0.04f);
     // Plain words (hints, notes, the result's details) stay in the plain face, easier to read small.
     UiLooks::text(item.text, x, y, item.pixelSize, item.color, align, outline, out, !item.sprite.empty());
 }
 
 }  // namespace
 
-void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color, platform::UiTextAlign align,
-                   float outline, Items& out, bool display) {
+void UiLooks::text(const std::string& words, float x, float y, float pixelSize, Color4 color,
+                   platform::UiTextAlign align, float outline, Items& out, bool display) {
     // The rim is worked out per pixel from the glyphs' distance to their edge: one item, smooth at
     // any size. The shadow under it is the rimmed text again, dark and half clear.
     const auto words_ = [&](float atX, float atY, Color4 fill, Color4 rim) {
@@ -322,7 +335,8 @@ void UiLooks::notice(const std::string& words, int width, int height, Items& out
 void UiLooks::pearl(float x, float y, float r, float alpha, Items& out) {
     halo(x, y, r * 1.6f, {1.0f, 0.95f, 0.85f, 0.5f * alpha}, out);
     out.push_back(platform::uiRect(x - r, y - r, 2 * r, 2 * r, {0.55f, 0.5f, 0.62f, alpha}, r));
-    out.push_back(platform::uiRect(x - r * 0.9f, y - r * 0.95f, 1.8f * r, 1.8f * r, {0.97f, 0.93f, 0.95f, alpha}, r * 0.9f));
+    out.push_back(
+        platform::uiRect(x - r * 0.9f, y - r * 0.95f, 1.8f * r, 1.8f * r, {0.97f, 0.93f, 0.95f, alpha}, r * 0.9f));
     out.push_back(platform::uiRect(x - r * 0.5f, y - r * 0.6f, r * 0.5f, r * 0.4f, {1, 1, 1, alpha}, r * 0.2f));
 }
 
@@ -342,23 +356,28 @@ void UiLooks::powerUpRing(PowerUp kind, float x, float y, float size, float shar
         out.push_back(platform::uiRect(bx - bead * 0.5f, by - bead * 0.5f, bead, bead, colour, bead * 0.5f));
     }
     const float inner = size * 0.62f;
-    out.push_back(platform::uiRect(cx - inner * 0.5f, cy - inner * 0.5f, inner, inner, withAlpha(shade(glow, 0.55f), alpha), inner * 0.5f));
+    out.push_back(platform::uiRect(cx - inner * 0.5f, cy - inner * 0.5f, inner, inner,
+                                   withAlpha(shade(glow, 0.55f), alpha), inner * 0.5f));
     if (kind == PowerUp::Star) {
         glyph("\u2605", cx, cy, size * 0.55f, withAlpha(kGold, alpha), out, std::max(1.0f, size * 0.03f));
     } else {
         // A masquerade mask: a broad band with two dark eyes.
         const float s = size * 0.7f;
-        const Color4 purple{0.62f, 0.3f, 0.85f, alpha}, gold = withAlpha(kGold, alpha), eye = withAlpha(kInk, 0.9f * alpha);
+        const Color4 purple{0.62f, 0.3f, 0.85f, alpha}, gold = withAlpha(kGold, alpha),
+                                                        eye = withAlpha(kInk, 0.9f * alpha);
         out.push_back(platform::uiRect(cx - s * 0.36f, cy - s * 0.17f, s * 0.72f, s * 0.34f, gold, s * 0.17f));
         out.push_back(platform::uiRect(cx - s * 0.33f, cy - s * 0.14f, s * 0.66f, s * 0.28f, purple, s * 0.14f));
         for (const float side : {-1.0f, 1.0f})
-            out.push_back(platform::uiRect(cx + side * s * 0.15f - s * 0.09f, cy - s * 0.06f, s * 0.18f, s * 0.11f, eye, s * 0.055f));
+            out.push_back(platform::uiRect(cx + side * s * 0.15f - s * 0.09f, cy - s * 0.06f, s * 0.18f, s * 0.11f, eye,
+                                           s * 0.055f));
     }
 }
 
 void UiLooks::draw(const CanvasItem& item, float time, Items& out) {
-    if (item.kind == CanvasItem::Kind::Rect) image(item, time, out);
-    else label(item, out);
+    if (item.kind == CanvasItem::Kind::Rect)
+        image(item, time, out);
+    else
+        label(item, out);
 }
 
 }  // namespace content::ui

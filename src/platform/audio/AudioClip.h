@@ -33,7 +33,9 @@ public:
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
     std::size_t length() const { return length_; }
-    float seconds() const { return sampleRate_ > 0 ? static_cast<float>(length_) / static_cast<float>(sampleRate_) : 0.0f; }
+    float seconds() const {
+        return sampleRate_ > 0 ? static_cast<float>(length_) / static_cast<float>(sampleRate_) : 0.0f;
+    }
 
     // True once the samples are there; never waits.
     bool ready() const { return ready_.load(std::memory_order_acquire); }

@@ -38,17 +38,13 @@ void AudioMixer::stop(Key key) {
     std::erase_if(voices_, [key](const Voice& voice) { return voice.key == key; });
 }
 
-bool AudioMixer::playing(Key key) const {
-    return find(key) != nullptr;
-}
+bool AudioMixer::playing(Key key) const { return find(key) != nullptr; }
 
 void AudioMixer::setVolume(Key key, float volume) {
     if (Voice* voice = find(key)) voice->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-void AudioMixer::setMasterVolume(float volume) {
-    master_ = std::clamp(volume, 0.0f, 1.0f);
-}
+void AudioMixer::setMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
 bool AudioMixer::reads(const Sample* samples) const {
     return std::any_of(voices_.begin(), voices_.end(),
@@ -66,8 +62,7 @@ void AudioMixer::mix(Sample* out, std::size_t frames, int channels) {
         const std::size_t block = std::min(kBlock, frames - done);
         std::fill(sum, sum + block, 0.0f);
         for (Voice& voice : voices_) add(voice, sum, block);
-        for (std::size_t i = 0; i < block; ++i)
-            std::fill_n(out + (done + i) * width, width, saturate(sum[i]));
+        for (std::size_t i = 0; i < block; ++i) std::fill_n(out + (done + i) * width, width, saturate(sum[i]));
         done += block;
     }
     // Erasing from a vector moves the rest down and never allocates.
@@ -91,14 +86,14 @@ void AudioMixer::add(Voice& voice, float* sum, std::size_t frames) const {
 }
 
 AudioMixer::Voice* AudioMixer::find(Key key) {
-    const auto found = std::find_if(voices_.begin(), voices_.end(),
-                                    [key](const Voice& voice) { return voice.key == key; });
+    const auto found =
+        std::find_if(voices_.begin(), voices_.end(), [key](const Voice& voice) { return voice.key == key; });
     return found == voices_.end() ? nullptr : &*found;
 }
 
 const AudioMixer::Voice* AudioMixer::find(Key key) const {
-    const auto found = std::find_if(voices_.begin(), voices_.end(),
-                                    [key](const Voice& voice) { return voice.key == key; });
+    const auto found =
+        std::find_if(voices_.begin(), voices_.end(), [key](const Voice& voice) { return voice.key == key; });
     return found == voices_.end() ? nullptr : &*found;
 }
 

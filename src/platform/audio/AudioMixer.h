@@ -13,7 +13,7 @@
 namespace platform {
 
 class AudioMixer {
-  public:
+public:
     using Key = std::uint64_t;
     using Sample = std::int16_t;
 
@@ -36,7 +36,7 @@ class AudioMixer {
     // Writes frames * channels samples, each voice's sample on every channel.
     void mix(Sample* out, std::size_t frames, int channels);
 
-  private:
+private:
     struct Voice {
         Key key;
         std::span<const Sample> samples;

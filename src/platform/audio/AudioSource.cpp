@@ -5,8 +5,11 @@
 namespace platform {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf<AudioSource>(other), clip(other.clip), loop(other.loop),
-      playOnAwake(other.playOnAwake), volume(other.volume) {}
+    : ComponentOf<AudioSource>(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      volume(other.volume) {}
 
 AudioSource::~AudioSource() {
     if (voice_ && SceneHost::exists()) SceneHost::current().audio().stop(voice_);

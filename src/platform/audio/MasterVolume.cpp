@@ -1,7 +1,7 @@
 #include "platform/audio/MasterVolume.h"
 
-#include "platform/core/PlayerPrefs.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/scene/SceneHost.h"
 
 namespace platform {

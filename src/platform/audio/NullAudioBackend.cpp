@@ -31,13 +31,11 @@ void NullAudioBackend::setVolume(VoiceId voice, float volume) {
 
 void NullAudioBackend::setMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
-float NullAudioBackend::volume(VoiceId voice) const {
-    return isPlaying(voice) ? voices_.at(voice).volume : 0.0f;
-}
+float NullAudioBackend::volume(VoiceId voice) const { return isPlaying(voice) ? voices_.at(voice).volume : 0.0f; }
 
 int NullAudioBackend::playingCount() const {
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
-                                          [this](const auto& entry) { return isPlaying(entry.first); }));
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [this](const auto& entry) { return isPlaying(entry.first); }));
 }
 
 }  // namespace platform

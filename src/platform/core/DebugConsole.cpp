@@ -6,18 +6,14 @@
 namespace platform {
 namespace {
 
-bool continuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::size_t characters(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
 }
 
-std::string marker(std::size_t leftOut) {
-    return "... (" + std::to_string(leftOut) + " more characters) ...";
-}
+std::string marker(std::size_t leftOut) { return "... (" + std::to_string(leftOut) + " more characters) ..."; }
 
 }  // namespace
 
@@ -33,17 +29,12 @@ std::string DebugConsole::shortened(std::string_view line) {
     for (int i = 0; i < 3 && tailStart < line.size() && continuationByte(line[tailStart]); ++i) ++tailStart;
     const std::string_view head = line.substr(0, headEnd);
     const std::string_view tail = line.substr(tailStart);
-    return std::string(head) + marker(characters(line.substr(headEnd, tailStart - headEnd))) +
-           std::string(tail);
+    return std::string(head) + marker(characters(line.substr(headEnd, tailStart - headEnd))) + std::string(tail);
 }
 
-void DebugConsole::log(const std::string& line) {
-    write(shortened(line));
-}
+void DebugConsole::log(const std::string& line) { write(shortened(line)); }
 
-void DebugConsole::logError(const std::string& line) {
-    log(line);
-}
+void DebugConsole::logError(const std::string& line) { log(line); }
 
 void DebugConsole::write(std::string line) {
     if (echo_) {

@@ -12,8 +12,8 @@ enum class Key { A, D, S, N, M, Escape, F11, Space, Enter, Left, Right, Up, Down
 
 struct Touch {
     int id = 0;
-    float x = 0;  // pixels from the left
-    float y = 0;  // pixels from the top
+    float x = 0;       // pixels from the left
+    float y = 0;       // pixels from the top
     float startX = 0;  // where it began
     float startY = 0;
     bool began = false;    // since the last frame
@@ -30,7 +30,7 @@ struct PointerEvent {
 class Input {
 public:
     bool key(Key key) const { return held_.count(key) != 0; }
-    bool keyDown(Key key) const { return pressed_.count(key) != 0; }   // pressed in this frame
+    bool keyDown(Key key) const { return pressed_.count(key) != 0; }  // pressed in this frame
     const std::vector<Touch>& touches() const { return touches_; }
     // The first touch the UI has not claimed (the one that may steer), or null.
     const Touch* firstUnclaimedTouch() const;

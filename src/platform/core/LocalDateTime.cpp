@@ -54,9 +54,7 @@ LocalDateTime LocalDateTime::now() {
     return source ? source() : systemNow();
 }
 
-void LocalDateTime::setNowSource(std::function<LocalDateTime()> source) {
-    nowSource() = std::move(source);
-}
+void LocalDateTime::setNowSource(std::function<LocalDateTime()> source) { nowSource() = std::move(source); }
 
 LocalDateTime LocalDateTime::systemNow() { return fromSystemTime(std::chrono::system_clock::now()); }
 
@@ -68,9 +66,8 @@ LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_poin
     std::tm local{};
     if (!localtime_r(&secs, &local)) return minValue();
     // A leap second (tm_sec 60) is shown as the last second of its minute.
-    const auto civil = fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                 local.tm_min, std::min(local.tm_sec, 59),
-                                 static_cast<int>((sinceEpoch - wholeSeconds).count()));
+    const auto civil = fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                 std::min(local.tm_sec, 59), static_cast<int>((sinceEpoch - wholeSeconds).count()));
     return civil.value_or(minValue());
 }
 
@@ -78,8 +75,8 @@ LocalDateTime LocalDateTime::minValue() { return LocalDateTime(0); }
 
 LocalDateTime LocalDateTime::maxValue() { return LocalDateTime(kMaxMicros); }
 
-std::optional<LocalDateTime> LocalDateTime::fromParts(int year, int month, int day, int hour,
-                                                      int minute, int second, int microsecond) {
+std::optional<LocalDateTime> LocalDateTime::fromParts(int year, int month, int day, int hour, int minute, int second,
+                                                      int microsecond) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
     if (day < 1 || day > daysInMonth(year, month)) return std::nullopt;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
@@ -96,14 +93,13 @@ std::optional<LocalDateTime> LocalDateTime::parse(std::string_view text) {
     // 0123456789012345678901234
     // YYYY-MM-DDTHH:MM:SS.ffffff
     if (text.size() != 26) return std::nullopt;
-    constexpr std::pair<std::size_t, char> separators[] = {{4, '-'}, {7, '-'},  {10, 'T'},
+    constexpr std::pair<std::size_t, char> separators[] = {{4, '-'},  {7, '-'},  {10, 'T'},
                                                            {13, ':'}, {16, ':'}, {19, '.'}};
     for (const auto& [at, c] : separators) {
         if (text[at] != c) return std::nullopt;
     }
-    const int fields[] = {digits(text, 0, 4),  digits(text, 5, 2),  digits(text, 8, 2),
-                          digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2),
-                          digits(text, 20, 6)};
+    const int fields[] = {digits(text, 0, 4),  digits(text, 5, 2),  digits(text, 8, 2), digits(text, 11, 2),
+                          digits(text, 14, 2), digits(text, 17, 2), digits(text, 20, 6)};
     for (const int field : fields) {
         if (field < 0) return std::nullopt;
     }
@@ -127,8 +123,8 @@ double LocalDateTime::secondsSince(const LocalDateTime& other) const {
 std::string LocalDateTime::toText() const {
     const Civil date = civil();
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", date.year, date.month,
-                  date.day, hour(), minute(), second(), microsecond());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", date.year, date.month, date.day, hour(),
+                  minute(), second(), microsecond());
     return text;
 }
 
@@ -166,9 +162,7 @@ int LocalDateTime::year() const { return civil().year; }
 int LocalDateTime::month() const { return civil().month; }
 int LocalDateTime::day() const { return civil().day; }
 int LocalDateTime::hour() const { return static_cast<int>(microsOfDay() / (3600 * kMicrosPerSecond)); }
-int LocalDateTime::minute() const {
-    return static_cast<int>(microsOfDay() / (60 * kMicrosPerSecond) % 60);
-}
+int LocalDateTime::minute() const { return static_cast<int>(microsOfDay() / (60 * kMicrosPerSecond) % 60); }
 int LocalDateTime::second() const { return static_cast<int>(microsOfDay() / kMicrosPerSecond % 60); }
 int LocalDateTime::microsecond() const { return static_cast<int>(micros_ % kMicrosPerSecond); }
 

@@ -31,9 +31,8 @@ public:
     static LocalDateTime minValue();  // 0001-01-01T00:00:00.000000
     static LocalDateTime maxValue();  // 9999-12-31T23:59:59.999999
     // Empty when a field is out of range (month 13, 30 February, hour 24, year 0, ...).
-    static std::optional<LocalDateTime> fromParts(int year, int month, int day, int hour = 0,
-                                                  int minute = 0, int second = 0,
-                                                  int microsecond = 0);
+    static std::optional<LocalDateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
+                                                  int second = 0, int microsecond = 0);
     // Reads exactly the form toText writes; anything else is empty.
     static std::optional<LocalDateTime> parse(std::string_view text);
 

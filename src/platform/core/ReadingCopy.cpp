@@ -30,5 +30,4 @@ std::optional<ReadingCopy> ReadingCopy::make(const std::string& path, std::strin
     return copy;
 }
 
-
 }  // namespace platform

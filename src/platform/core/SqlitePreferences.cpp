@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -181,10 +181,10 @@ enum class Access { ReadWrite, Immutable };
 Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     const bool immutable = access == Access::Immutable;
     sqlite3* raw = nullptr;
-    const int opened =
-        immutable ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &raw,
-                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                  : sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = immutable
+                           ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &raw,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (opened != SQLITE_OK) return failed(db.get(), opened);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -219,13 +219,13 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     }
     Store store;
     const std::pair<Statement*, const char*> statements[] = {
-        {&store.select, kSelect}, {&store.upsert, kUpsert}, {&store.remove, kDelete},
-        {&store.removeAll, kDeleteAll}, {&store.begin, "BEGIN IMMEDIATE"}, {&store.commit, "COMMIT"},
-        {&store.rollback, "ROLLBACK"}, {&store.dataVersion, "PRAGMA data_version"}};
+        {&store.select, kSelect},          {&store.upsert, kUpsert},
+        {&store.remove, kDelete},          {&store.removeAll, kDeleteAll},
+        {&store.begin, "BEGIN IMMEDIATE"}, {&store.commit, "COMMIT"},
+        {&store.rollback, "ROLLBACK"},     {&store.dataVersion, "PRAGMA data_version"}};
     for (const auto& [statement, sql] : statements) {
         sqlite3_stmt* prepared = nullptr;
-        const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
-                                            nullptr);
+        const int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         statement->reset(prepared);
         if (code != SQLITE_OK) {
             if ((code & 0xff) == SQLITE_ERROR) return foreign("its prefs table has another layout");
@@ -256,8 +256,8 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
 
 std::string stamp(const LocalDateTime& moment) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", moment.year(), moment.month(),
-                  moment.day(), moment.hour(), moment.minute(), moment.second());
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", moment.year(), moment.month(), moment.day(),
+                  moment.hour(), moment.minute(), moment.second());
     return text;
 }
 
@@ -309,8 +309,8 @@ namespace {
 // store read as immutable).
 std::optional<JournalHeader> journalHeader(sqlite3* db) {
     sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
         return std::nullopt;
     }
     void volatile* region = nullptr;
@@ -325,7 +325,7 @@ std::optional<JournalHeader> journalHeader(sqlite3* db) {
 }  // namespace
 
 std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
-                                                                            bool& leftAsIs, std::string& why) {
+                                                                          bool& leftAsIs, std::string& why) {
     const auto say = [&log](const std::string& line) {
         if (log) log(line);
     };
@@ -352,8 +352,8 @@ std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const 
             leftAsIs = true;
             return nullptr;
         }
-        say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
-            "); moved it to " + *aside + " and started a fresh store");
+        say("PREFS: " + path + " is not a readable preferences store (" + attempt.why + "); moved it to " + *aside +
+            " and started a fresh store");
         attempt = tryOpen(path);
     }
     // A store this user may not write (or whose folder they may not write) is still read.
@@ -388,7 +388,9 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& pa
 }
 
 SqlitePreferences::SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log)
-    : db_(std::move(connection)), path_(std::move(path)), log_(std::move(log)),
+    : db_(std::move(connection)),
+      path_(std::move(path)),
+      log_(std::move(log)),
       now_([] { return std::chrono::steady_clock::now(); }) {}
 
 SqlitePreferences::~SqlitePreferences() {
@@ -544,7 +546,7 @@ bool SqlitePreferences::writeOne(const std::string& key, const Held& value) {
     const StatementUse use(statement);
     const Kind kind = std::holds_alternative<int>(*value)     ? Kind::Int
                       : std::holds_alternative<float>(*value) ? Kind::Float
-                                                               : Kind::Text;
+                                                              : Kind::Text;
     int code = bindText(statement, 1, key);
     if (code == SQLITE_OK) code = bindText(statement, 2, kindName(static_cast<int>(kind)));
     if (code == SQLITE_OK) {
@@ -731,8 +733,8 @@ void SqlitePreferences::writeHeldWhenDue() {
     const Time now = now_();
     if (now < nextTry_) return;
     if (!db_ && held_.empty() ? reopen() : writeHeld()) return;
-    const auto backOff = std::min<std::chrono::milliseconds>(kFirstBackOff * (1 << std::min(failedTries_, 6)),
-                                                              kLongestBackOff);
+    const auto backOff =
+        std::min<std::chrono::milliseconds>(kFirstBackOff * (1 << std::min(failedTries_, 6)), kLongestBackOff);
     ++failedTries_;
     nextTry_ = now + backOff;
 }
@@ -837,8 +839,7 @@ std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(
 const SqlitePreferences::Row* SqlitePreferences::row(std::string_view key) const {
     if (!db_) return nullptr;
     refresh();
-    if (const auto kept = db_->rows.find(key); kept != db_->rows.end())
-        return kept->second ? &*kept->second : nullptr;
+    if (const auto kept = db_->rows.find(key); kept != db_->rows.end()) return kept->second ? &*kept->second : nullptr;
     auto found = fileRow(key);
     if (!found) return nullptr;
     const auto kept = db_->rows.emplace(std::string(key), std::move(*found)).first;
@@ -949,8 +950,7 @@ std::string defaultPreferencesPath() {
         passwd entry{};
         passwd* found = nullptr;
         std::vector<char> buffer(16384);
-        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir) {
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
             home = found->pw_dir;
         }
     }
@@ -997,8 +997,7 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     return all;
 }
 
-std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path,
-                                                                             std::string& why) {
+std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path, std::string& why) {
     const auto copy = ReadingCopy::make(path, why);
     if (!copy) return std::nullopt;
     Attempt attempt = tryOpen(copy->path());

@@ -18,10 +18,9 @@
 // only if the file still has what the value was based on: a key that another process changed
 // meanwhile keeps that process's value (said in one line), so a stale copy never overwrites
 // newer progress. The journal and shared-memory files stay between runs with the room they took,
-// so a disk that filled up meanwhile still reads the store and takes small writes. The console says once when writes stop and once
-// when they resume; a quick run of changes (two processes fighting over the lock) is said once
-// more after a quiet spell, with the count.
-// A file that is not a database, or fails its integrity check, is moved aside to
+// so a disk that filled up meanwhile still reads the store and takes small writes. The console says once when writes
+// stop and once when they resume; a quick run of changes (two processes fighting over the lock) is said once more after
+// a quiet spell, with the count. A file that is not a database, or fails its integrity check, is moved aside to
 // "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm files) for a person to look at, and a fresh
 // store is made in its place. Another program's database (tables of its own, or a prefs table
 // of another layout) is left exactly as it is: open() says so and gives no store. Reading a key
@@ -170,14 +169,14 @@ private:
     Log log_;
     mutable std::set<std::string, std::less<>> mismatchReported_;
     std::map<std::string, HeldWrite, std::less<>> held_;
-    std::vector<Step> steps_;  // empty until a read-modify-write is held
+    std::vector<Step> steps_;                  // empty until a read-modify-write is held
     std::function<void(Preferences&)> again_;  // of the outermost open update
     int updateDepth_ = 0;
     bool replaying_ = false;
-    int depth_ = 0;         // open transaction scopes
-    bool locked_ = false;   // the outermost scope holds the file's write lock
-    bool holding_ = false;  // the last attempt was refused: further attempts do not wait
-    bool readOnly_ = false; // opened read-only: nothing is ever written
+    int depth_ = 0;          // open transaction scopes
+    bool locked_ = false;    // the outermost scope holds the file's write lock
+    bool holding_ = false;   // the last attempt was refused: further attempts do not wait
+    bool readOnly_ = false;  // opened read-only: nothing is ever written
     mutable std::int64_t dataVersion_ = -1;
     bool framed_ = false;  // writeHeldWhenDue() is called once a frame
     mutable bool lookedThisFrame_ = false;
@@ -187,9 +186,9 @@ private:
     Time nextTry_{};
     Time holdingSince_{};
     int failedTries_ = 0;
-    std::string why_;              // of the last refusal
-    bool saidHolding_ = false;     // what the console last said
-    int unsaidChanges_ = 0;        // changes between holding and writing since the last line
+    std::string why_;           // of the last refusal
+    bool saidHolding_ = false;  // what the console last said
+    int unsaidChanges_ = 0;     // changes between holding and writing since the last line
     int linesThisSpell_ = 0;
     Time lastLine_{};
     bool anyLine_ = false;

@@ -13,8 +13,7 @@ constexpr int kMaxFixedStepsPerFrame = 50;
 
 template <class T>
 void dropExpired(std::vector<std::weak_ptr<T>>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& weak) { return weak.expired(); }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& weak) { return weak.expired(); }), list.end());
 }
 
 }  // namespace
@@ -201,8 +200,7 @@ void Engine::runFixedStep() {
     drawInterpolation().endTick();
 }
 
-void Engine::runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(),
-                         const char* name) {
+void Engine::runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(), const char* name) {
     // Components added during this pass tick from the next one.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -254,9 +252,15 @@ void Engine::runRoutines() {
         const RoutineWait& wait = running.routine.wait();
         bool ready = false;
         switch (wait.kind) {
-            case RoutineWait::Kind::None: ready = true; break;
-            case RoutineWait::Kind::Seconds: ready = now + 1e-9 >= wait.until; break;
-            case RoutineWait::Kind::Frame: ready = frame > wait.afterFrame; break;
+            case RoutineWait::Kind::None:
+                ready = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                ready = now + 1e-9 >= wait.until;
+                break;
+            case RoutineWait::Kind::Frame:
+                ready = frame > wait.afterFrame;
+                break;
             case RoutineWait::Kind::Operation:
                 ready = frame > wait.afterFrame && (!wait.operation || wait.operation->isDone());
                 break;
@@ -267,9 +271,9 @@ void Engine::runRoutines() {
         if (!resumeRoutine(current)) current.routine = Routine();
         routines_[i] = std::move(current);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RunningRoutine& r) { return r.routine.done(); }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return r.routine.done(); }),
+        routines_.end());
 }
 
 // ---- destroy -----------------------------------------------------------------------------------

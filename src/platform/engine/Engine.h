@@ -116,8 +116,7 @@ private:
     void awakeComponent(Component& component);
     void enableComponent(Component& component);
     void disableComponent(Component& component);
-    void runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(),
-                     const char* name);
+    void runTickList(std::vector<std::weak_ptr<Component>>& list, void (Component::*callback)(), const char* name);
     void runRoutines();
     void runFixedStep();
     void finishDestroys();
@@ -182,7 +181,6 @@ private:
 public:
     bool inFrame() const override { return inFrame_; }
 };
-
 
 // The engine of the process, for the game, content, scenes and runners: the scene objects' one
 // SceneHost, seen whole. Asserts when none exists (SceneHost::exists() tells).

@@ -46,8 +46,8 @@ private:
     FontFace() = default;
 
     const unsigned char* data_ = nullptr;
-    std::size_t mappedSize_ = 0;          // of data_ when mapped
-    std::vector<unsigned char> copy_;     // where the file could not be mapped
+    std::size_t mappedSize_ = 0;       // of data_ when mapped
+    std::vector<unsigned char> copy_;  // where the file could not be mapped
     stbtt_fontinfo info_{};
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };

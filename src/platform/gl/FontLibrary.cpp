@@ -19,13 +19,10 @@ FontLibrary::FontLibrary(const std::string& regularPath, const std::string& bold
     if (!bold_ && regular_) log_("RENDER: no bold UI font (" + error + "); bold text uses the regular one");
     if (displayPath.empty()) return;
     display_ = FontFace::load(displayPath, error);
-    if (!display_ && regular_)
-        log_("RENDER: no display font (" + error + "); titles and buttons use the bold UI font");
+    if (!display_ && regular_) log_("RENDER: no display font (" + error + "); titles and buttons use the bold UI font");
 }
 
-int FontLibrary::atlasSize(float pixelSize) {
-    return std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 256);
-}
+int FontLibrary::atlasSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 256); }
 
 namespace {
 
@@ -53,8 +50,9 @@ bool hasAll(const GlyphAtlas& atlas, std::string_view text) {
 std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, bool distance,
                                               std::vector<char32_t> codepoints) {
     std::string error;
-    auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face], error)
-                          : GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
+    auto baked = distance
+                     ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face], error)
+                     : GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
     if (!baked) log_("RENDER: " + error + "; that text is not drawn");
     return baked;
 }

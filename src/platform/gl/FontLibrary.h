@@ -75,7 +75,8 @@ private:
     std::unique_ptr<FontFace> display_;
     std::list<Baked> atlases_;  // most recently used first
     std::vector<std::unique_ptr<GlyphAtlas>> replaced_;
-    std::unordered_map<const FontFace*, DistanceGlyphs> distanceGlyphs_;  // one size per face  // baked again this frame, drawn from until trim()
+    std::unordered_map<const FontFace*, DistanceGlyphs>
+        distanceGlyphs_;  // one size per face  // baked again this frame, drawn from until trim()
     Log log_;
 };
 

@@ -40,8 +40,8 @@ std::vector<std::uint8_t> packVertices(const MeshData& mesh, const std::vector<V
     std::vector<std::uint8_t> bytes(count * stride);
     for (std::size_t i = 0; i < count; ++i) {
         const Vector3 color = mesh.colors.size() == count ? mesh.colors[i] : Vector3(1);
-        const Vertex vertex{mesh.positions[i], packNormal(normals[i]),
-                            {unorm8(color.r), unorm8(color.g), unorm8(color.b), 255}};
+        const Vertex vertex{
+            mesh.positions[i], packNormal(normals[i]), {unorm8(color.r), unorm8(color.g), unorm8(color.b), 255}};
         std::uint8_t* at = bytes.data() + i * stride;
         std::memcpy(at, &vertex, sizeof vertex);
         if (moving) std::memcpy(at + offsetof(MovingVertex, motion), &mesh.motion[i], sizeof(glm::vec4));

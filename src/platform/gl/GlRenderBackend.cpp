@@ -28,7 +28,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& f
 }
 
 GlRenderBackend::GlRenderBackend(bool gles, Log log, const Fonts& fonts, int multisamples)
-    : gles_(gles), log_(std::move(log)), fonts_(fonts.regular, fonts.bold, fonts.display, log_), target_(multisamples) {}
+    : gles_(gles),
+      log_(std::move(log)),
+      fonts_(fonts.regular, fonts.bold, fonts.display, log_),
+      target_(multisamples) {}
 
 GlRenderBackend::~GlRenderBackend() = default;
 

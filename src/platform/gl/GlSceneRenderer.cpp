@@ -66,15 +66,24 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std
 }
 
 GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {
-    uniforms = {program.uniform("uViewProjection"), program.uniform("uLightDirection"),
-                program.uniform("uLightColor"),     program.uniform("uAmbient"),
-                program.uniform("uEye"),            program.uniform("uFogColor"),
-                program.uniform("uFog"),            program.uniform("uCameraRight"),
-                program.uniform("uCameraUp"),       program.uniform("uTime"),
-                program.uniform("uSkyTop"),         program.uniform("uSkyHorizon"),
-                program.uniform("uSkyBottom"),      program.uniform("uAnchor"),
-                program.uniform("uCaustics"),       program.uniform("uRipples"),
-                program.uniform("uPattern"),        program.uniform("uRim")};
+    uniforms = {program.uniform("uViewProjection"),
+                program.uniform("uLightDirection"),
+                program.uniform("uLightColor"),
+                program.uniform("uAmbient"),
+                program.uniform("uEye"),
+                program.uniform("uFogColor"),
+                program.uniform("uFog"),
+                program.uniform("uCameraRight"),
+                program.uniform("uCameraUp"),
+                program.uniform("uTime"),
+                program.uniform("uSkyTop"),
+                program.uniform("uSkyHorizon"),
+                program.uniform("uSkyBottom"),
+                program.uniform("uAnchor"),
+                program.uniform("uCaustics"),
+                program.uniform("uRipples"),
+                program.uniform("uPattern"),
+                program.uniform("uRim")};
 }
 
 GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShaderProgram sky, Log log,
@@ -83,8 +92,8 @@ GlSceneRenderer::GlSceneRenderer(std::vector<MeshProgram> meshPrograms, GlShader
       skyProgram_(std::move(sky)),
       meshes_(std::move(log)),
       queuesInParts_(queuesInParts) {
-    sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"),
-            skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uBottom")};
+    sky_ = {skyProgram_.uniform("uInverseViewProjection"), skyProgram_.uniform("uTop"), skyProgram_.uniform("uHorizon"),
+            skyProgram_.uniform("uBottom")};
     instanceBuffer_ = GlBuffer::create();
     emptyArray_ = GlVertexArray::create();
     makePattern();
@@ -246,8 +255,10 @@ void GlSceneRenderer::drawInstances(const GpuMesh& gpu, std::size_t first, std::
 
 void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
     if (cull != culling_) {
-        if (cull) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         culling_ = cull;
     }
     // The world is left-handed, so a face wound counter-clockwise seen from outside turns clockwise

@@ -29,8 +29,8 @@ GlShader compile(GLenum stage, const std::string& header, std::string_view body,
     GLint ok = GL_FALSE;
     glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
-                infoLog(shader.id(), false);
+        error =
+            std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + infoLog(shader.id(), false);
         shader.reset();
     }
     return shader;

@@ -55,9 +55,15 @@ int GlUiRenderer::draw(const std::vector<UiItem>& items, int width, int height) 
     batches_.clear();
     for (const UiItem& item : items) {
         switch (item.kind) {
-            case UiItemKind::Rect: addRect(item); break;
-            case UiItemKind::Image: addImage(item); break;
-            case UiItemKind::Text: addText(item); break;
+            case UiItemKind::Rect:
+                addRect(item);
+                break;
+            case UiItemKind::Image:
+                addImage(item);
+                break;
+            case UiItemKind::Text:
+                addText(item);
+                break;
         }
     }
     if (vertices_.empty()) return 0;
@@ -97,8 +103,20 @@ void GlUiRenderer::addQuad(float x0, float y0, float x1, float y1, float u0, flo
     const float halfHeight = (y1 - y0) * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(halfWidth, halfHeight));
     const auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{x, y, u, v, color.r, color.g, color.b, color.a, x - x0 - halfWidth, y - y0 - halfHeight,
-                      halfWidth, halfHeight, radius, static_cast<float>(kind)};
+        return Vertex{x,
+                      y,
+                      u,
+                      v,
+                      color.r,
+                      color.g,
+                      color.b,
+                      color.a,
+                      x - x0 - halfWidth,
+                      y - y0 - halfHeight,
+                      halfWidth,
+                      halfHeight,
+                      radius,
+                      static_cast<float>(kind)};
     };
     const Vertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0), c = corner(x1, y1, u1, v1),
                  d = corner(x0, y1, u0, v1);
@@ -131,7 +149,7 @@ void GlUiRenderer::layLines(const UiItem& text, const FontFace& face, float pixe
         const std::size_t end = std::min(all.find('\n', start), all.size());
         const std::string_view line = all.substr(start, end - start);
         const float width = face.measureLine(line, pixelSize);
-        float pen = text.align == UiTextAlign::Left ? text.x
+        float pen = text.align == UiTextAlign::Left     ? text.x
                     : text.align == UiTextAlign::Center ? text.x - width * 0.5f
                                                         : text.x - width;
         float baseline = top + face.ascent(pixelSize);
@@ -181,11 +199,14 @@ void GlUiRenderer::addDistanceText(const UiItem& text) {
     layLines(text, *face, pixelSize, false, [&](char32_t c, float pen, float baseline) {
         const GlyphQuad q = atlas->quad(c, pen, baseline, scale);
         if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
-        const Vertex corners[4] = {
-            {q.x0, q.y0, q.u0, q.v0, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
-            {q.x1, q.y0, q.u1, q.v0, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
-            {q.x1, q.y1, q.u1, q.v1, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
-            {q.x0, q.y1, q.u0, q.v1, text.color.r, text.color.g, text.color.b, text.color.a, outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)}};
+        const Vertex corners[4] = {{q.x0, q.y0, q.u0, q.v0, text.color.r, text.color.g, text.color.b, text.color.a,
+                                    outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+                                   {q.x1, q.y0, q.u1, q.v0, text.color.r, text.color.g, text.color.b, text.color.a,
+                                    outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+                                   {q.x1, q.y1, q.u1, q.v1, text.color.r, text.color.g, text.color.b, text.color.a,
+                                    outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)},
+                                   {q.x0, q.y1, q.u0, q.v1, text.color.r, text.color.g, text.color.b, text.color.a,
+                                    outline, perStep, rim.r, rim.g, rim.b, static_cast<float>(Distance)}};
         vertices_.insert(vertices_.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
         batches_.back().count += 6;
     });
@@ -193,8 +214,8 @@ void GlUiRenderer::addDistanceText(const UiItem& text) {
 
 const GpuImage* GlUiRenderer::texture(const ImageHandle& image) {
     return images_.get(image, [this](const ImageData& data) -> std::unique_ptr<GpuImage> {
-        const auto expected = static_cast<std::size_t>(std::max(data.width, 0)) *
-                              static_cast<std::size_t>(std::max(data.height, 0)) * 4;
+        const auto expected =
+            static_cast<std::size_t>(std::max(data.width, 0)) * static_cast<std::size_t>(std::max(data.height, 0)) * 4;
         if (data.width <= 0 || data.height <= 0 || data.rgba.size() != expected) {
             log_("RENDER: image '" + data.name + "' is not " + std::to_string(data.width) + "x" +
                  std::to_string(data.height) + " RGBA; drawn as a plain rectangle");

@@ -13,8 +13,13 @@ bool pack(const FontFace& face, int pixelSize, const std::vector<int>& codepoint
           std::vector<unsigned char>& pixels, std::vector<stbtt_packedchar>& chars) {
     chars.assign(codepoints.size(), {});
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    stbtt_pack_range range{static_cast<float>(pixelSize), 0, const_cast<int*>(codepoints.data()),
-                           static_cast<int>(codepoints.size()), chars.data(), 0, 0};
+    stbtt_pack_range range{static_cast<float>(pixelSize),
+                           0,
+                           const_cast<int*>(codepoints.data()),
+                           static_cast<int>(codepoints.size()),
+                           chars.data(),
+                           0,
+                           0};
     stbtt_pack_context context{};
     if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, 1, nullptr)) return false;
     stbtt_PackSetOversampling(&context, 1, 1);
@@ -25,10 +30,9 @@ bool pack(const FontFace& face, int pixelSize, const std::vector<int>& codepoint
 
 DistanceGlyph distanceGlyph(const FontFace& face, int pixelSize, char32_t c) {
     DistanceGlyph out;
-    unsigned char* made = stbtt_GetCodepointSDF(&face.info(), face.scale(static_cast<float>(pixelSize)),
-                                                static_cast<int>(c), GlyphAtlas::kDistanceReach,
-                                                GlyphAtlas::kOnEdge, GlyphAtlas::kDistanceSteps, &out.width,
-                                                &out.height, &out.left, &out.top);
+    unsigned char* made = stbtt_GetCodepointSDF(
+        &face.info(), face.scale(static_cast<float>(pixelSize)), static_cast<int>(c), GlyphAtlas::kDistanceReach,
+        GlyphAtlas::kOnEdge, GlyphAtlas::kDistanceSteps, &out.width, &out.height, &out.left, &out.top);
     if (!made) return {};
     out.pixels.assign(made, made + static_cast<std::ptrdiff_t>(out.width) * out.height);
     stbtt_FreeSDF(made, nullptr);

@@ -82,11 +82,11 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
         mirrored_[i] = glm::determinant(glm::mat3(draws[i].model)) < 0.0f;
     }
 
-    const auto additiveBegin = stablePartition(order_.begin(), order_.end(),
-                                               [&](std::size_t i) { return !draws[i].additive; });
+    const auto additiveBegin =
+        stablePartition(order_.begin(), order_.end(), [&](std::size_t i) { return !draws[i].additive; });
     std::sort(additiveBegin, order_.end(), inOrder([this](std::size_t a, std::size_t b) { return before(a, b); }));
-    const auto opaqueEnd = stablePartition(order_.begin(), additiveBegin,
-                                           [&](std::size_t i) { return !blended(draws[i]); });
+    const auto opaqueEnd =
+        stablePartition(order_.begin(), additiveBegin, [&](std::size_t i) { return !blended(draws[i]); });
     orderOpaque(static_cast<std::size_t>(opaqueEnd - order_.begin()), eye);
     for (auto it = opaqueEnd; it != additiveBegin; ++it) {
         const Vector3 position(draws[*it].model[3]);
@@ -105,7 +105,8 @@ void InstanceBatcher::build(const std::vector<MeshDraw>& draws, const Vector3& e
 
 const InstanceBatcher::Box& InstanceBatcher::boundsOf(const MeshHandle& mesh) {
     if (bounds_.size() > 512)  // meshes come and go: forget those gone
-        for (auto it = bounds_.begin(); it != bounds_.end();) it = it->second.mesh.expired() ? bounds_.erase(it) : std::next(it);
+        for (auto it = bounds_.begin(); it != bounds_.end();)
+            it = it->second.mesh.expired() ? bounds_.erase(it) : std::next(it);
     CachedBox& cached = bounds_[mesh.get()];
     if (!cached.mesh.expired()) return cached.box;  // alive at this address: the same mesh
     Vector3 low(0.0f), high(0.0f);
@@ -127,13 +128,15 @@ void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
         const Box& box = boundsOf(draw.mesh);
         const glm::mat3 linear(draw.model);
         const Vector3 centre = Vector3(draw.model * glm::vec4(box.centre, 1.0f));
-        const Vector3 half = glm::abs(linear[0]) * box.half.x + glm::abs(linear[1]) * box.half.y + glm::abs(linear[2]) * box.half.z;
+        const Vector3 half =
+            glm::abs(linear[0]) * box.half.x + glm::abs(linear[1]) * box.half.y + glm::abs(linear[2]) * box.half.z;
         depth_[i] = glm::length(glm::max(glm::abs(eye - centre) - half, Vector3(0.0f)));
     }
-    std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end), inOrder([this](std::size_t a, std::size_t b) {
-        if (before(a, b) || before(b, a)) return before(a, b);
-        return depth_[a] < depth_[b];
-    }));
+    std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end),
+              inOrder([this](std::size_t a, std::size_t b) {
+                  if (before(a, b) || before(b, a)) return before(a, b);
+                  return depth_[a] < depth_[b];
+              }));
     groups_.clear();
     for (std::size_t k = 0; k < end; ++k) {
         if (k == 0 || before(order_[k - 1], order_[k])) groups_.push_back({depth_[order_[k]], k, k});
@@ -143,12 +146,13 @@ void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
         return a.nearest < b.nearest || (!(b.nearest < a.nearest) && a.begin < b.begin);
     });
     grouped_.clear();
-    for (const Group& group : groups_) grouped_.insert(grouped_.end(), order_.begin() + group.begin, order_.begin() + group.end);
+    for (const Group& group : groups_)
+        grouped_.insert(grouped_.end(), order_.begin() + group.begin, order_.begin() + group.end);
     std::copy(grouped_.begin(), grouped_.end(), order_.begin());
 }
 
-void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end,
-                                bool isBlended, bool isAdditive) {
+void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool isBlended,
+                                bool isAdditive) {
     for (std::size_t k = begin; k < end; ++k) {
         const MeshDraw& draw = draws[order_[k]];
         const bool mirrored = mirrored_[order_[k]] != 0;

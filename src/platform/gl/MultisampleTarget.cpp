@@ -51,8 +51,7 @@ bool MultisampleTarget::make(int width, int height) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, colourFormat, width, height);
     depth_ = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, depth_.id());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT16, width,
-                                     height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH_COMPONENT16, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     framebuffer_ = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.id());

@@ -23,8 +23,8 @@ bool PngFile::write(const ImageData& image, const std::string& path, std::string
 
 std::optional<ImageData> PngFile::read(const std::string& path, std::string& error) {
     int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load(path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
+                                                                &stbi_image_free);
     if (!pixels) {
         error = "cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return std::nullopt;

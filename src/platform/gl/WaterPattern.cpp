@@ -13,7 +13,8 @@ constexpr float kTau = 6.2831853f;
 float hash(int x, int y, int period, std::uint32_t seed) {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
@@ -63,7 +64,8 @@ WaterPattern WaterPattern::make() {
             const float caustic = std::pow(1.0f - std::clamp(edge / 0.3f, 0.0f, 1.0f), 3.0f);
             const float warp = valueNoise(u, v, 4, 3) * 2.2f;
             const float ripple = 0.5f + 0.5f * std::sin(kTau * (3.0f * u + 1.0f * v) + warp * kTau * 0.5f);
-            const float patches = 0.55f * valueNoise(u, v, 4, 5) + 0.3f * valueNoise(u, v, 8, 9) + 0.15f * valueNoise(u, v, 32, 13);
+            const float patches =
+                0.55f * valueNoise(u, v, 4, 5) + 0.3f * valueNoise(u, v, 8, 9) + 0.15f * valueNoise(u, v, 32, 13);
             std::uint8_t* p = &pattern.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4];
             p[0] = byte(caustic);
             p[1] = byte(ripple);

@@ -19,8 +19,8 @@ public:
 
     // A lambda or function: a new identity.
     template <class F>
-        requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, Action>)
-    Action(F f) : fn_(std::move(f)), serial_(nextSerial()) {}
+    requires std::is_invocable_v<F&, Args...> &&(!std::is_same_v<std::decay_t<F>, Action>)Action(F f)
+        : fn_(std::move(f)), serial_(nextSerial()) {}
 
     // An object and one of its member functions: equal to every other action made from the same pair.
     template <class T>
@@ -61,10 +61,10 @@ private:
         return ++counter;
     }
 
-    std::function<void(Args...)> fn_;  // lambda actions
+    std::function<void(Args...)> fn_;                                        // lambda actions
     void (*callBound_)(const void*, const MethodBytes&, Args...) = nullptr;  // bound member functions
-    std::uint64_t serial_ = 0;        // non-zero for lambda actions
-    const void* target_ = nullptr;    // for bound member functions
+    std::uint64_t serial_ = 0;                                               // non-zero for lambda actions
+    const void* target_ = nullptr;                                           // for bound member functions
     MethodBytes method_{};
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneHost.h"
 
 namespace platform {

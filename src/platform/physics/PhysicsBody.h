@@ -24,10 +24,10 @@ struct PhysicsBody {
     GameObject* owner = nullptr;  // the collider's object, for the checks run on every body each tick
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // none until the body first follows its object
-    Vector3 shapeScale{0, 0, 0};  // the object scale the shape was last sized for (or added with)
-    int reservedUid = 0;  // the broadphase id taken when the collider was added
-    bool uidPending = false;  // in the world, its broadphase id still to be taken
-    std::uint64_t followedVersion = 0;  // the object's transform version the body last followed
+    Vector3 shapeScale{0, 0, 0};                // the object scale the shape was last sized for (or added with)
+    int reservedUid = 0;                        // the broadphase id taken when the collider was added
+    bool uidPending = false;                    // in the world, its broadphase id still to be taken
+    std::uint64_t followedVersion = 0;          // the object's transform version the body last followed
     bool turns = false;  // a box seen turning about its upright axis: bounded by the cylinder it sweeps
 };
 

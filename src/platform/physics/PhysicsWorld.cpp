@@ -79,7 +79,8 @@ std::optional<float> exactDistance(const PhysicsBody& body, const Vector3& origi
         return t >= 0 ? std::optional<float>(t) : std::nullopt;
     }
     if (type == BOX_SHAPE_PROXYTYPE)
-        return boxDistance(o, d, fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()));
+        return boxDistance(o, d,
+                           fromBullet(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()));
     return std::nullopt;
 }
 
@@ -131,8 +132,8 @@ void listAppend(Proxy* item, Proxy*& list) {
 
 // A body straight into the resting tree, as the broadphase's own createProxy would make it
 // (with the next id) but for the tree.
-btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& low, const btVector3& high,
-                                 void* user, int group, int mask) {
+btBroadphaseProxy* createResting(btDbvtBroadphase& broadphase, const btVector3& low, const btVector3& high, void* user,
+                                 int group, int mask) {
     auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16)) Proxy(low, high, user, group, mask);
     proxy->stage = kResting;
     proxy->m_uniqueId = ++broadphase.m_gid;
@@ -185,8 +186,8 @@ public:
                 createResting(static_cast<btDbvtBroadphase&>(*getBroadphase()), low, high, object, group, mask));
             return;
         }
-        object->setBroadphaseHandle(getBroadphase()->createProxy(
-            low, high, object->getCollisionShape()->getShapeType(), object, group, mask, m_dispatcher1));
+        object->setBroadphaseHandle(getBroadphase()->createProxy(low, high, object->getCollisionShape()->getShapeType(),
+                                                                 object, group, mask, m_dispatcher1));
     }
 
     void moveBounds(btCollisionObject* object, const btVector3& low, const btVector3& high) {
@@ -619,8 +620,8 @@ void PhysicsWorld::step() {
     }
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
-                                                float maxDistance, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                bool hitTriggers) {
     World& w = *world_;
     w.followMoved();
     float length = maxDistance > 0 ? maxDistance : kUnlimitedRay;

@@ -51,8 +51,8 @@ public:
     // algorithm, to compare the two. Set before any such pair is made.
     void setDirectSphereBox(bool direct);
     // The first collider hit along the ray (triggers included); maxDistance <= 0 means unlimited.
-    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
-                                      float maxDistance = 0, bool hitTriggers = true);
+    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction, float maxDistance = 0,
+                                      bool hitTriggers = true);
 
 private:
     struct World;

@@ -28,7 +28,8 @@ void BurstEffects::scatter(const MeshDraw& drawn, float now) {
         if (pieces_.size() >= kMostPieces) pieces_.erase(pieces_.begin());
         // Out and a little up, each on its own heading, some turning one way, some the other.
         const float heading = kTurn * (static_cast<float>(i) + 0.3f) / kPieces;
-        const Vector3 velocity(std::sin(heading) * 7.0f, 1.5f + 0.6f * static_cast<float>(i % 3), std::cos(heading) * 7.0f);
+        const Vector3 velocity(std::sin(heading) * 7.0f, 1.5f + 0.6f * static_cast<float>(i % 3),
+                               std::cos(heading) * 7.0f);
         pieces_.push_back({drawn, velocity, (i % 2 ? 1.0f : -1.0f) * (2.0f + static_cast<float>(i)), now});
     }
 }

@@ -10,10 +10,10 @@
 namespace platform {
 
 struct EffectMeshes {
-    static MeshHandle snow(int count, std::uint32_t seed);  // points in the unit box
+    static MeshHandle snow(int count, std::uint32_t seed);     // points in the unit box
     static MeshHandle bubbles(int count, std::uint32_t seed);  // phases 0..1 in y, a little spread in x/z
-    static MeshHandle glow();    // one quad, corners +-1
-    static MeshHandle shadow();  // a disc of radius 1 in x/z, facing up
+    static MeshHandle glow();                                  // one quad, corners +-1
+    static MeshHandle shadow();                                // a disc of radius 1 in x/z, facing up
 };
 
 }  // namespace platform

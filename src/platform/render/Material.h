@@ -22,11 +22,11 @@ enum class Motion {
 // How an object shows a state of its own for a while (a power-up in force); asked every frame by
 // the scene collector, which only draws it.
 struct Highlight {
-    float opacity = 1.0f;       // below 1 the object is seen through
-    float glow = 0.0f;          // radius of a glow around it (0: none)
+    float opacity = 1.0f;  // below 1 the object is seen through
+    float glow = 0.0f;     // radius of a glow around it (0: none)
     Vector3 glowColor{1, 1, 1};
-    bool trail = false;         // a fading wake of light behind it
-    float ghost = 0.0f;         // 0..1: how much it is a pale, shimmering ghost of itself
+    bool trail = false;  // a fading wake of light behind it
+    float ghost = 0.0f;  // 0..1: how much it is a pale, shimmering ghost of itself
 };
 
 struct Material {
@@ -41,8 +41,8 @@ struct Material {
     bool bank = false;          // rolls into turns
     float halo = 0.0f;          // radius of a soft glow around the object (0: none); grows with distance
     Vector3 haloColor{1, 1, 1};
-    bool vent = false;          // a stream of bubbles rises from it
-    bool anchor = false;        // the floor: its tiles fix where the water's patterns lie
+    bool vent = false;                       // a stream of bubbles rises from it
+    bool anchor = false;                     // the floor: its tiles fix where the water's patterns lie
     std::function<Highlight()> highlight{};  // none: always as above
 };
 

@@ -36,7 +36,8 @@ int uiBatches(const std::vector<UiItem>& items) {
         if (!visible(item)) continue;
         std::optional<Texture> wanted;
         if (item.kind == UiItemKind::Image && item.image) wanted = Texture{item.image.get(), 0, false};
-        if (item.kind == UiItemKind::Text) wanted = Texture{nullptr, static_cast<int>(item.pixelSize + 0.5f), item.bold};
+        if (item.kind == UiItemKind::Text)
+            wanted = Texture{nullptr, static_cast<int>(item.pixelSize + 0.5f), item.bold};
         if (!open || (wanted && bound && !(*wanted == *bound))) {
             ++batches;
             open = true;

@@ -62,8 +62,8 @@ struct Lighting {
 // What the mesh shader does with a draw besides lighting it; the collector picks it from the material.
 enum class DrawEffect {
     None = 0,
-    Swim = 1,     // motion: phase (turns), sweep
-    Sway = 2,     // motion: phase (turns), bend
+    Swim = 1,  // motion: phase (turns), sweep
+    Sway = 2,  // motion: phase (turns), bend
     Floor = 3,
     Snow = 4,     // particles kept in a box around the eye; motion.x: box side
     Bubbles = 5,  // particles rising in a column: motion.x height, motion.y rise a second
@@ -79,7 +79,7 @@ struct MeshDraw {
     float emission = 0.0f;    // 0 lit normally, 1 glows at full colour
     bool additive = false;    // adds its colour (times alpha), in any order, after everything else
     DrawEffect effect = DrawEffect::None;
-    glm::vec2 motion{0.0f};   // as the effect reads it
+    glm::vec2 motion{0.0f};  // as the effect reads it
 };
 
 enum class UiItemKind { Rect, Image, Text };
@@ -149,8 +149,8 @@ struct RenderFrame {
     SkyboxHandle skybox;  // none: cleared to the fog colour (or clearColor without fog)
     Vector3 clearColor{0, 0, 0};
     Lighting light;
-    float time = 0.0f;        // seconds, for the water's own motion (caustics, particles)
-    Vector3 anchor{0.0f};     // where the water's patterns are fixed: they move with the floor
+    float time = 0.0f;     // seconds, for the water's own motion (caustics, particles)
+    Vector3 anchor{0.0f};  // where the water's patterns are fixed: they move with the floor
     std::vector<MeshDraw> meshes;
     std::vector<UiItem> ui;  // in draw order
 

@@ -7,12 +7,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/Camera.h"
-#include "platform/render/EffectMeshes.h"
-#include "platform/render/Renderer.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/EffectMeshes.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 
@@ -138,7 +138,9 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
         haveAnchor_ = true;
     }
     switch (material->motion) {
-        case platform::Motion::Floor: draw.effect = DrawEffect::Floor; break;
+        case platform::Motion::Floor:
+            draw.effect = DrawEffect::Floor;
+            break;
         case platform::Motion::Sway:
             if (effects_) {
                 draw.effect = DrawEffect::Sway;
@@ -161,7 +163,8 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
                     draw.model = draw.model * glm::rotate(Matrix4(1.0f), glm::radians(state.bank), Vector3(0, 0, 1));
             }
             break;
-        case platform::Motion::None: break;
+        case platform::Motion::None:
+            break;
     }
     if (effects_ && material->highlight) addHighlight(material->highlight(), swimmer, position, draw, frame);
     if (effects_ && material->shadow) {
@@ -200,7 +203,7 @@ void SceneCollector::addDraw(const GameObject& object, const MeshHandle& mesh, c
 }
 
 SceneCollector::SwimState& SceneCollector::swimStateOf(const GameObject& object, const Vector3& position,
-                                                      const Vector3& forward) {
+                                                       const Vector3& forward) {
     SwimState& state = swimStates_[&object];
     // A model scaled to nothing (the blink of a hit) has no heading: it keeps the last one. A NaN
     // here would stay in the bank for good and the fish would never be drawn again.
@@ -219,8 +222,10 @@ SceneCollector::SwimState& SceneCollector::swimStateOf(const GameObject& object,
         const Vector3 step = position - state.lastPosition;
         const float moved = std::hypot(step.x, step.z);
         // A jump of many units is the world shifting back under the fish, not a swim.
-        if (moved < 4.0f) state.speed += (moved / dt_ - state.speed) * std::min(1.0f, dt_ * 4.0f);
-        else state.wakeCount = 0;
+        if (moved < 4.0f)
+            state.speed += (moved / dt_ - state.speed) * std::min(1.0f, dt_ * 4.0f);
+        else
+            state.wakeCount = 0;
         const float turnRate = wrapDegrees(yaw - state.lastYaw) / dt_;
         const float wanted = std::clamp(-turnRate * 0.22f, -32.0f, 32.0f);
         state.bank += (wanted - state.bank) * std::min(1.0f, dt_ * 5.0f);
@@ -245,7 +250,8 @@ void SceneCollector::addHighlight(const Highlight& highlight, const SwimState* s
     if (highlight.glow > 0.0f) {
         // The object itself turns golden and shines too: an added glow alone is lost over bright sand.
         // A dimmer glow colour (a power-up blinking before it ends) gives less of it.
-        const float strength = std::clamp(std::max({highlight.glowColor.r, highlight.glowColor.g, highlight.glowColor.b}), 0.0f, 1.0f);
+        const float strength =
+            std::clamp(std::max({highlight.glowColor.r, highlight.glowColor.g, highlight.glowColor.b}), 0.0f, 1.0f);
         const Vector3 hue = strength > 0.0f ? highlight.glowColor / strength : Vector3(1.0f);
         const Vector3 gilt = glm::mix(Vector3(1.0f), hue * 1.35f, 0.7f * strength);
         draw.tint = Color4(Vector3(draw.tint) * gilt, draw.tint.a);

@@ -13,11 +13,11 @@ namespace platform {
 struct WaterLook {
     float fogStart = 20.0f;  // the fog's range here (the game sets only its colour)
     float fogEnd = 140.0f;
-    Vector3 fogShift{0.0f};    // added to the game's fog colour: two places of one colour still differ
-    Vector3 caustics{0.0f};    // colour and strength of the dancing light on the floor
-    float ripples = 0.0f;      // depth of the sand ripples' shading
-    Vector3 shaft{0.1f};       // colour of the light shafts (added)
-    Vector3 snow{0.5f};        // colour of the drifting specks (added)
+    Vector3 fogShift{0.0f};  // added to the game's fog colour: two places of one colour still differ
+    Vector3 caustics{0.0f};  // colour and strength of the dancing light on the floor
+    float ripples = 0.0f;    // depth of the sand ripples' shading
+    Vector3 shaft{0.1f};     // colour of the light shafts (added)
+    Vector3 snow{0.5f};      // colour of the drifting specks (added)
     int snowCount = 0;
     Vector3 bubbles{0.4f};
     Vector3 rim{0.0f};    // added round the outline of swimmers, strongest where they turn away

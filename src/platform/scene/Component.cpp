@@ -21,9 +21,7 @@ SceneHost& Component::host() const { return gameObject().host(); }
 
 const std::string& Component::name() const { return gameObject().name(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;

@@ -83,16 +83,12 @@ class ComponentOf : public Base {
 public:
     using Base::Base;
 
-    std::shared_ptr<Component> clone() const override {
-        return std::make_shared<T>(static_cast<const T&>(*this));
-    }
+    std::shared_ptr<Component> clone() const override { return std::make_shared<T>(static_cast<const T&>(*this)); }
     std::uint32_t callbackBits() const override {
         std::uint32_t bits = 0;
         if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= kHasUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
-            bits |= kHasFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
-            bits |= kHasLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) bits |= kHasFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) bits |= kHasLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)> ||
                       !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>)
             bits |= kHasTriggers;

@@ -18,7 +18,6 @@ Vector3 transformPoint(const Matrix4& m, const Vector3& p) {
 
 }  // namespace
 
-
 GameObject::GameObject(std::string name, Scene& scene, std::uint64_t serial)
     : name_(std::move(name)), scene_(&scene), serial_(serial) {}
 
@@ -116,9 +115,7 @@ void GameObject::setRotation(const Quaternion& world) {
     transformChanged();
 }
 
-Vector3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Vector3 GameObject::eulerAngles() const {
     if (!world_.hasEuler) {
@@ -128,9 +125,7 @@ Vector3 GameObject::eulerAngles() const {
     return world_.euler;
 }
 
-void GameObject::setEulerAngles(const Vector3& worldDegrees) {
-    setRotation(quaternionFromEuler(worldDegrees));
-}
+void GameObject::setEulerAngles(const Vector3& worldDegrees) { setRotation(quaternionFromEuler(worldDegrees)); }
 
 Vector3 GameObject::forward() const { return rotation() * Vector3(0, 0, 1); }
 Vector3 GameObject::up() const { return rotation() * Vector3(0, 1, 0); }
@@ -238,8 +233,8 @@ void GameObject::findGameObjectsWithTag(std::string_view tag, std::vector<Ref<Ga
 
 namespace {
 
-std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, GameObject* parent,
-                                      CloneMap& map, std::vector<detail::RefBase*>& noted) {
+std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, GameObject* parent, CloneMap& map,
+                                      std::vector<detail::RefBase*>& noted) {
     GameObject& copy = scene.createObject(source.name());
     std::shared_ptr<GameObject> held = copy.shared_from_this();
     map.objects.emplace_back(&source, held);
@@ -289,8 +284,8 @@ Ref<GameObject> instantiate(const GameObject& original, GameObject& parent) {
     return GameObject::cloneInto(original, parent.scene(), &parent);
 }
 
-Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
-                            const Quaternion& rotation, GameObject* parent) {
+Ref<GameObject> instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            GameObject* parent) {
     SceneHost& host = SceneHost::current();
     Scene& scene = parent ? parent->scene() : host.activeScene();
     Ref<GameObject> copy = GameObject::cloneInto(original, scene, parent);

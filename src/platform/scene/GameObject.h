@@ -101,7 +101,7 @@ public:
 
     Scene& scene() const { return *scene_; }
     SceneHost& host() const;
-    std::uint64_t serial() const { return serial_; }   // creation order, unique per engine
+    std::uint64_t serial() const { return serial_; }  // creation order, unique per engine
     bool isDestroyPending() const { return destroyPending_; }
     Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
@@ -167,8 +167,8 @@ private:
 // Without a parent the copy goes into the active scene; its local values are the template's.
 Ref<GameObject> instantiate(const GameObject& original);
 Ref<GameObject> instantiate(const GameObject& original, GameObject& parent);
-Ref<GameObject> instantiate(const GameObject& original, const Vector3& position,
-                            const Quaternion& rotation, GameObject* parent = nullptr);
+Ref<GameObject> instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            GameObject* parent = nullptr);
 // Destroyed at the end of the frame; until then it is still found. Destroying twice is harmless.
 void destroy(GameObject& object);
 void destroy(const Ref<GameObject>& object);

@@ -72,8 +72,7 @@ public:
         return ref;
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.weak()) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.weak()) {
         detail::noteCopied(this);
     }
     Ref(const Ref& other) : target_(other.target_), what_(other.what_) { detail::noteCopied(this); }
@@ -99,8 +98,7 @@ public:
 
     T& require() const {
         T* target = get();
-        if (!target)
-            throwMissing(what_ ? *what_ : "missing reference to " + detail::readableTypeName(typeid(T)));
+        if (!target) throwMissing(what_ ? *what_ : "missing reference to " + detail::readableTypeName(typeid(T)));
         return *target;
     }
 

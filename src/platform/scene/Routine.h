@@ -18,8 +18,8 @@ class AsyncOperation;
 struct RoutineWait {
     enum class Kind { None, Seconds, Frame, Operation };
     Kind kind = Kind::None;
-    double until = 0;                       // game time for Seconds
-    unsigned long long afterFrame = 0;      // frame count at suspension
+    double until = 0;                   // game time for Seconds
+    unsigned long long afterFrame = 0;  // frame count at suspension
     std::shared_ptr<AsyncOperation> operation;
 };
 
@@ -29,9 +29,7 @@ public:
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -77,8 +75,8 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const {
-        handle.promise().wait = {RoutineWait::Kind::Seconds, detail::routineNow() + seconds,
-                                 detail::routineFrame(), nullptr};
+        handle.promise().wait = {RoutineWait::Kind::Seconds, detail::routineNow() + seconds, detail::routineFrame(),
+                                 nullptr};
     }
     void await_resume() const noexcept {}
 };
@@ -98,8 +96,7 @@ struct WaitUntilDone {
     AsyncOperation* operation;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const {
-        handle.promise().wait = {RoutineWait::Kind::Operation, 0, detail::routineFrame(),
-                                 detail::keepAlive(operation)};
+        handle.promise().wait = {RoutineWait::Kind::Operation, 0, detail::routineFrame(), detail::keepAlive(operation)};
     }
     void await_resume() const noexcept {}
 };

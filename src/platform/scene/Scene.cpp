@@ -43,8 +43,8 @@ void Scene::adopt(std::shared_ptr<GameObject> object) {
 }
 
 std::shared_ptr<GameObject> Scene::release(GameObject& object) {
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [&](const auto& held) { return held.get() == &object; });
+    auto found =
+        std::find_if(objects_.begin(), objects_.end(), [&](const auto& held) { return held.get() == &object; });
     if (found == objects_.end()) return nullptr;
     std::shared_ptr<GameObject> held = std::move(*found);
     objects_.erase(found);

@@ -18,7 +18,7 @@ constexpr Uint16 kBufferFrames = 1024;
 // Without a sound card ALSA prints eight lines of its own while SDL looks for a device; the one
 // line said below is enough. Its printer is set in the library SDL loads, for the search only.
 class QuietAlsa {
-  public:
+public:
     QuietAlsa() {
 #if defined(__linux__) && !defined(__ANDROID__)
         library_ = dlopen("libasound.so.2", RTLD_LAZY);
@@ -35,7 +35,7 @@ class QuietAlsa {
     QuietAlsa(const QuietAlsa&) = delete;
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
-  private:
+private:
 #if defined(__linux__) && !defined(__ANDROID__)
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
@@ -48,7 +48,7 @@ class QuietAlsa {
 }  // namespace
 
 class SdlAudioBackend::Locked {
-  public:
+public:
     explicit Locked(SDL_AudioDeviceID device) : device_(device) {
         if (device_) SDL_LockAudioDevice(device_);
     }
@@ -58,7 +58,7 @@ class SdlAudioBackend::Locked {
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
-  private:
+private:
     SDL_AudioDeviceID device_;
 };
 
@@ -73,10 +73,9 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 void SdlAudioBackend::feed(void* self, Uint8* stream, int bytes) {
     auto& backend = *static_cast<SdlAudioBackend*>(self);
-    const auto frame =
-        static_cast<std::size_t>(backend.deviceChannels_) * sizeof(AudioMixer::Sample);
-    backend.mixer_.mix(reinterpret_cast<AudioMixer::Sample*>(stream),
-                       static_cast<std::size_t>(bytes) / frame, backend.deviceChannels_);
+    const auto frame = static_cast<std::size_t>(backend.deviceChannels_) * sizeof(AudioMixer::Sample);
+    backend.mixer_.mix(reinterpret_cast<AudioMixer::Sample*>(stream), static_cast<std::size_t>(bytes) / frame,
+                       backend.deviceChannels_);
 }
 
 bool SdlAudioBackend::ensureOpen() {
@@ -124,8 +123,7 @@ VoiceId SdlAudioBackend::play(const AudioClipHandle& clip, bool loop, float volu
     if (!waits) ensureOpen();
     if (tried_ && !device_) {
         voices_[id] =
-            Voice{false, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f),
-                  nullptr, volume};
+            Voice{false, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
         return id;
     }
     Voice voice{false, loop, 0, nullptr, volume};
@@ -255,30 +253,25 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
         return made;
     }
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
-        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.sampleRate(), AUDIO_S16SYS, 1, deviceRate_),
-        &SDL_FreeAudioStream);
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.sampleRate(), AUDIO_S16SYS, 1, deviceRate_), &SDL_FreeAudioStream);
     const int bytes = static_cast<int>(samples.size() * sizeof(AudioClip::Sample));
     if (stream && SDL_AudioStreamPut(stream.get(), samples.data(), bytes) == 0 &&
         SDL_AudioStreamFlush(stream.get()) == 0) {
         made.converted.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) /
                               sizeof(AudioClip::Sample));
-        const int got =
-            SDL_AudioStreamGet(stream.get(), made.converted.data(),
-                               static_cast<int>(made.converted.size() * sizeof(AudioClip::Sample)));
-        made.converted.resize(static_cast<std::size_t>(std::max(got, 0)) /
-                              sizeof(AudioClip::Sample));
+        const int got = SDL_AudioStreamGet(stream.get(), made.converted.data(),
+                                           static_cast<int>(made.converted.size() * sizeof(AudioClip::Sample)));
+        made.converted.resize(static_cast<std::size_t>(std::max(got, 0)) / sizeof(AudioClip::Sample));
     }
     // The span points into converted, whose buffer stays put when the Clip is moved.
     made.samples = made.converted;
-    if (made.samples.empty())
-        log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
+    if (made.samples.empty()) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return made;
 }
 
 void SdlAudioBackend::forgetEnded() {
     const Locked lock(device_);
-    std::erase_if(voices_,
-                  [this](const auto& entry) { return !playingNow(entry.first, entry.second); });
+    std::erase_if(voices_, [this](const auto& entry) { return !playingNow(entry.first, entry.second); });
 }
 
 }  // namespace platform

@@ -26,7 +26,7 @@
 namespace platform {
 
 class SdlAudioBackend final : public AudioBackend {
-  public:
+public:
     using Log = std::function<void(const std::string&)>;
 
     explicit SdlAudioBackend(Log log = {});
@@ -52,10 +52,10 @@ class SdlAudioBackend final : public AudioBackend {
     static constexpr int kFirstChannels = 16;
     static constexpr int kMostChannels = 256;
 
-  private:
+private:
     struct Clip {
-        AudioClipHandle clip;          // held, as the samples may be the clip's own
-        AudioClip::Samples converted;  // a copy at the device's rate, when the clip's differs
+        AudioClipHandle clip;                        // held, as the samples may be the clip's own
+        AudioClip::Samples converted;                // a copy at the device's rate, when the clip's differs
         std::span<const AudioClip::Sample> samples;  // empty: cannot play
     };
     struct Voice {

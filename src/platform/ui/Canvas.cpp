@@ -17,8 +17,7 @@ bool catches(const GameObject& object) {
 }
 
 bool catchesTaps(const GameObject& object) {
-    return catches<Image>(object) || catches<Text>(object) || catches<Slider>(object) ||
-           catches<Button>(object);
+    return catches<Image>(object) || catches<Text>(object) || catches<Slider>(object) || catches<Button>(object);
 }
 
 // The first enabled button on the object or above it, up to the canvas.
@@ -46,17 +45,12 @@ Button* Canvas::buttonAt(const std::vector<LaidOutObject>& layout, float x, floa
 
 Button* Canvas::buttonAt(float x, float y) const {
     const Input& input = host().input();
-    return buttonAt(CanvasLayout::layout(gameObject(), input.screenWidth(), input.screenHeight()),
-                    x, y);
+    return buttonAt(CanvasLayout::layout(gameObject(), input.screenWidth(), input.screenHeight()), x, y);
 }
 
-void Canvas::onEnable() {
-    host().frameStartedHook().add(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
-}
+void Canvas::onEnable() { host().frameStartedHook().add(Action<>::bind(this, &Canvas::claimTouchesOnButtons)); }
 
-void Canvas::onDisable() {
-    host().frameStartedHook().remove(Action<>::bind(this, &Canvas::claimTouchesOnButtons));
-}
+void Canvas::onDisable() { host().frameStartedHook().remove(Action<>::bind(this, &Canvas::claimTouchesOnButtons)); }
 
 void Canvas::claimTouchesOnButtons() {
     Input& input = host().input();

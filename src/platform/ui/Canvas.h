@@ -11,7 +11,7 @@
 namespace platform::ui {
 
 class Canvas : public ComponentOf<Canvas> {
-  public:
+public:
     static constexpr float kReferenceWidth = 1280;
     static constexpr float kReferenceHeight = 720;
 
@@ -32,7 +32,7 @@ class Canvas : public ComponentOf<Canvas> {
     // The button held down now (pressed and not yet released), or null: drawn pressed in.
     const Button* pressedButton() const { return pressed_.get(); }
 
-  private:
+private:
     // A touch that begins on a button is the button's: it steers nothing, also once it slides
     // off. Done as the frame starts, before the physics ticks read the touches.
     void claimTouchesOnButtons();

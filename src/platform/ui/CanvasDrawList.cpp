@@ -98,14 +98,12 @@ bool isUnder(const GameObject& object, const GameObject* ancestor) {
 }
 
 PixelRect scaledAbout(const PixelRect& rect, float cx, float cy, float scale) {
-    return PixelRect{cx + (rect.x - cx) * scale, cy + (rect.y - cy) * scale, rect.width * scale,
-                     rect.height * scale};
+    return PixelRect{cx + (rect.x - cx) * scale, cy + (rect.y - cy) * scale, rect.width * scale, rect.height * scale};
 }
 
 }  // namespace
 
-std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth,
-                                              int screenHeight) {
+std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int screenWidth, int screenHeight) {
     std::vector<CanvasItem> out;
     std::size_t used = 0;
     CanvasDrawList().append(canvas, screenWidth, screenHeight, out, used);
@@ -138,8 +136,8 @@ void CanvasDrawList::buildAll(SceneHost& engine, std::vector<CanvasItem>& items)
     items.resize(used);
 }
 
-void CanvasDrawList::append(const GameObject& canvas, int screenWidth, int screenHeight,
-                            std::vector<CanvasItem>& out, std::size_t& used) {
+void CanvasDrawList::append(const GameObject& canvas, int screenWidth, int screenHeight, std::vector<CanvasItem>& out,
+                            std::size_t& used) {
     const float scale = CanvasLayout::scaleFactor(canvas, screenWidth, screenHeight);
     const Canvas* settings = canvas.getComponent<Canvas>();
     const Button* held = settings ? settings->pressedButton() : nullptr;

@@ -34,10 +34,9 @@ struct CanvasItem {
 };
 
 class CanvasDrawList {
-  public:
+public:
     // One canvas object laid out for the screen size.
-    static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth,
-                                         int screenHeight);
+    static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth, int screenHeight);
     // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
     static std::vector<CanvasItem> buildAll(SceneHost& engine);
     // The same into items, for a list made every frame: the list, the texts of its items and the
@@ -49,7 +48,7 @@ class CanvasDrawList {
     // A button held down, with everything on it, is drawn this much of its size about its centre.
     static constexpr float kPressedScale = 0.9f;
 
-  private:
+private:
     // Adds the items of one canvas after the `used` first of out.
     void append(const GameObject& canvas, int screenWidth, int screenHeight, std::vector<CanvasItem>& out,
                 std::size_t& used);

@@ -19,8 +19,7 @@ Box placeByRect(const RectTransform& rect, const Box& parent) {
     const Vector2 anchorLow = parent.min + rect.anchorMin * parent.size();
     const Vector2 anchorHigh = parent.min + rect.anchorMax * parent.size();
     const Vector2 size = (anchorHigh - anchorLow) + rect.sizeDelta;
-    const Vector2 pivotAt =
-        anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
+    const Vector2 pivotAt = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
     Box box;
     box.min = pivotAt - size * rect.pivot;
     box.max = box.min + size;
@@ -58,8 +57,8 @@ GridShape fittedShape(const GridLayout& grid, const Box& parent, int count) {
 }
 
 Box gridCell(const GridLayout& grid, const Box& parent, int index, int count) {
-    const GridShape shape = grid.fit ? fittedShape(grid, parent, count)
-                                     : GridShape{std::max(1, grid.columns), grid.cellSize, grid.spacing};
+    const GridShape shape =
+        grid.fit ? fittedShape(grid, parent, count) : GridShape{std::max(1, grid.columns), grid.cellSize, grid.spacing};
     const int columns = shape.columns;
     const int usedColumns = std::min(columns, std::max(1, count));
     const int rows = (count + columns - 1) / columns;
@@ -73,9 +72,12 @@ Box gridCell(const GridLayout& grid, const Box& parent, int index, int count) {
 }
 
 class Walker {
-  public:
+public:
     Walker(float scale, const Box& screen, float safeInset, int screenHeight, std::vector<LaidOutObject>& out)
-        : scale_(scale), screen_(screen), safeInset_(safeInset), screenHeight_(static_cast<float>(screenHeight)),
+        : scale_(scale),
+          screen_(screen),
+          safeInset_(safeInset),
+          screenHeight_(static_cast<float>(screenHeight)),
           out_(out) {}
 
     void visit(const GameObject& object, const Box& box) {
@@ -95,7 +97,7 @@ class Walker {
         }
     }
 
-  private:
+private:
     static bool shown(const GameObject& child) { return child.activeSelf() && !child.isDestroyPending(); }
 
     Box placeChild(const GameObject& child, const Box& parent) const {
@@ -116,8 +118,7 @@ class Walker {
 
     PixelRect toPixels(const Box& box) const {
         const Vector2 size = box.size();
-        return PixelRect{box.min.x * scale_, screenHeight_ - box.max.y * scale_, size.x * scale_,
-                         size.y * scale_};
+        return PixelRect{box.min.x * scale_, screenHeight_ - box.max.y * scale_, size.x * scale_, size.y * scale_};
     }
 
     float scale_;
@@ -133,19 +134,19 @@ class Walker {
 // (every phone in landscape), on a narrower one the width.
 float CanvasLayout::scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight) {
     const Canvas* settings = canvas.getComponent<Canvas>();
-    const Vector2 reference = settings ? settings->referenceResolution
-                                       : Vector2{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    const Vector2 reference =
+        settings ? settings->referenceResolution : Vector2{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
     if (screenWidth <= 0 || screenHeight <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
     return std::min(screenWidth / reference.x, screenHeight / reference.y);
 }
 
 float CanvasLayout::safeMargin(int screenWidth, int screenHeight) {
-    if (screenHeight <= 0 || static_cast<float>(screenWidth) <= kWideAspect * static_cast<float>(screenHeight)) return 0;
+    if (screenHeight <= 0 || static_cast<float>(screenWidth) <= kWideAspect * static_cast<float>(screenHeight))
+        return 0;
     return static_cast<float>(screenWidth) * kSafeShare;
 }
 
-std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth,
-                                                int screenHeight) {
+std::vector<LaidOutObject> CanvasLayout::layout(const GameObject& canvas, int screenWidth, int screenHeight) {
     std::vector<LaidOutObject> out;
     layout(canvas, screenWidth, screenHeight, out);
     return out;

@@ -20,9 +20,7 @@ struct PixelRect {
     float width = 0;
     float height = 0;
 
-    bool contains(float px, float py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
+    bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
     float centerX() const { return x + width * 0.5f; }
     float centerY() const { return y + height * 0.5f; }
 };
@@ -33,14 +31,12 @@ struct LaidOutObject {
 };
 
 class CanvasLayout {
-  public:
+public:
     // The canvas object and every active object below it, parents before children and siblings in
     // child order: the draw order, later entries in front. Empty when the canvas is inactive.
-    static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth,
-                                             int screenHeight);
+    static std::vector<LaidOutObject> layout(const GameObject& canvas, int screenWidth, int screenHeight);
     // The same into a list that keeps its memory from frame to frame.
-    static void layout(const GameObject& canvas, int screenWidth, int screenHeight,
-                       std::vector<LaidOutObject>& into);
+    static void layout(const GameObject& canvas, int screenWidth, int screenHeight, std::vector<LaidOutObject>& into);
     // Screen pixels per reference pixel.
     static float scaleFactor(const GameObject& canvas, int screenWidth, int screenHeight);
     // On a phone wider than kWideAspect (rounded corners, a camera hole in the side), widgets

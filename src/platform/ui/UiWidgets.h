@@ -27,7 +27,7 @@ public:
 class Image : public ComponentOf<Image> {
 public:
     Color4 color{1, 1, 1, 1};
-    std::string sprite;  // a named look the renderer knows ("heart", "lock", "panel", ...), empty = plain
+    std::string sprite;         // a named look the renderer knows ("heart", "lock", "panel", ...), empty = plain
     bool raycastTarget = true;  // catches taps, so that what lies behind it is not reached
 };
 

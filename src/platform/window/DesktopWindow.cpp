@@ -14,22 +14,38 @@ namespace {
 
 std::optional<Key> keyOf(SDL_Keycode code) {
     switch (code) {
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_s: return Key::S;
-        case SDLK_n: return Key::N;
-        case SDLK_m: return Key::M;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
-        case SDLK_F11: return Key::F11;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        default: return std::nullopt;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back button
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -105,10 +121,11 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
     window->video_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!window->video_->ok()) return {nullptr, window->video_->error()};
     if (!options.hidden && fellBackToInvisible())
-        return {nullptr, std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() +
-                             "' video driver)"};
+        return {nullptr,
+                std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() + "' video driver)"};
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | kPlatformFlags | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | kPlatformFlags |
+                         (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     // A single-sampled window: the 3D scene gets its samples in buffers of its own, made at the
     // first 3D frame, so neither the window nor the first menu frame waits for them.
     setContextAttributes(options.gles);
@@ -178,24 +195,39 @@ WindowEvents DesktopWindow::pollEvents(Input& input) {
     while (SDL_PollEvent(&event)) {
         const bool before = inBackground();
         switch (event.type) {
-            case SDL_QUIT: events.quit = true; break;
-            case SDL_APP_TERMINATING: events.quit = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: appInBackground_ = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: appInBackground_ = false; break;
-            case SDL_WINDOWEVENT: handleWindowEvent(event.window, input, events); break;
+            case SDL_QUIT:
+                events.quit = true;
+                break;
+            case SDL_APP_TERMINATING:
+                events.quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                appInBackground_ = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                appInBackground_ = false;
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(event.window, input, events);
+                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: handleKey(event.key, input); break;
+            case SDL_KEYUP:
+                handleKey(event.key, input);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Fingers come as finger events; SDL's copies of them as mouse clicks are skipped.
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                    input.pointer(static_cast<float>(event.button.x) * scaleX, static_cast<float>(event.button.y) * scaleY,
-                                  event.type == SDL_MOUSEBUTTONDOWN);
+                    input.pointer(static_cast<float>(event.button.x) * scaleX,
+                                  static_cast<float>(event.button.y) * scaleY, event.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: handleFinger(event.tfinger, input); break;
-            default: break;
+            case SDL_FINGERUP:
+                handleFinger(event.tfinger, input);
+                break;
+            default:
+                break;
         }
         if (inBackground() != before) (inBackground() ? events.wentToBackground : events.cameToForeground) = true;
     }
@@ -207,18 +239,29 @@ WindowEvents DesktopWindow::pollEvents(Input& input) {
 
 void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event, Input& input, WindowEvents& events) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            minimised_ = false;
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             input.releaseAll();
             touchIds_.clear();
             pointerFingerDown_ = false;
             events.focusLost = true;
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: events.focusGained = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: events.resized = true; break;
-        case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.focusGained = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            events.resized = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            events.quit = true;
+            break;
+        default:
+            break;
     }
 }
 

@@ -37,8 +37,7 @@ protected:
     template <class Provider = IronSourceAds>
     AdsManager& adsRun(RunSettings settings = {}) {
         startRun(settings);
-        FAnalytics& facade =
-            *serviceObject<FAnalytics, FirebaseProvider>("FAnalytics").getComponent<FAnalytics>();
+        FAnalytics& facade = *serviceObject<FAnalytics, FirebaseProvider>("FAnalytics").getComponent<FAnalytics>();
         EXPECT_TRUE(pumpUntil([&] { return facade.isAnalyticInitialized; }));
         GameObject& object = serviceObject<AdsManager, Provider>("AdsManager");
         engine->frame(0.0f);
@@ -52,9 +51,7 @@ protected:
         ASSERT_TRUE(manager.isInit) << "the ad network never reported its initialisation";
     }
     // The moment of the ads start, which set the first pacing moment 3 minutes ahead.
-    static LocalDateTime adsStartMoment(const AdsManager& manager) {
-        return manager.AdsLastShowTime.addMinutes(-3);
-    }
+    static LocalDateTime adsStartMoment(const AdsManager& manager) { return manager.AdsLastShowTime.addMinutes(-3); }
     // Plays in frames of dt until the device clock reaches the moment.
     void playTo(const LocalDateTime& moment, float dt = 0.25f) {
         while (LocalDateTime::now() < moment) engine->frame(dt);

@@ -33,8 +33,7 @@ TEST_F(AdsManagerTest, StartingInitialisesTheProviderAndAdsStartFollowsItsReport
     EXPECT_EQ(lines("Successfull IronSource initializing"), 1u);
     EXPECT_EQ(lines("Initialization finished AdsManager."), 1u);
     EXPECT_EQ(lines("1 == 1"), 1u);
-    EXPECT_EQ(
-        lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 1u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 1u);
     EXPECT_EQ(lines("Requesting interstitial..."), 1u);
     EXPECT_EQ(Global::ads(), 1);
     EXPECT_EQ(manager.time0, 0.0f);
@@ -82,10 +81,10 @@ TEST_F(AdsManagerTest, InterstitialsArePacedFromAdsStartAndFromEachShow) {
     const LocalDateTime shownAt = LocalDateTime::now();
     EXPECT_EQ(manager.AdsLastShowTime, shownAt.addSeconds(20));
     EXPECT_EQ(manager.time0, 40.0f);
-    for (const Checkpoint& c : {Checkpoint{"the ad is on screen", 1, false},
-                                Checkpoint{"the next ad has loaded, but inside the minute", 30, false},
-                                Checkpoint{"just before a minute", 59.75, false},
-                                Checkpoint{"a minute after the show", 60, true}}) {
+    for (const Checkpoint& c :
+         {Checkpoint{"the ad is on screen", 1, false},
+          Checkpoint{"the next ad has loaded, but inside the minute", 30, false},
+          Checkpoint{"just before a minute", 59.75, false}, Checkpoint{"a minute after the show", 60, true}}) {
         playTo(shownAt.addSeconds(c.secondsAfter));
         EXPECT_EQ(manager.isInterstitialReady(), c.ready) << c.why;
     }
@@ -101,9 +100,9 @@ struct BeforeStartCase {
 };
 
 TEST_F(AdsManagerTest, BeforeAdsStartTheStoredFlagAndTheProviderDecide) {
-    for (const BeforeStartCase& c : {BeforeStartCase{"interstitials off on this device", 0, true, false},
-                                     BeforeStartCase{"nothing loaded", 1, false, false},
-                                     BeforeStartCase{"allowed and loaded", 1, true, true}}) {
+    for (const BeforeStartCase& c :
+         {BeforeStartCase{"interstitials off on this device", 0, true, false},
+          BeforeStartCase{"nothing loaded", 1, false, false}, BeforeStartCase{"allowed and loaded", 1, true, true}}) {
         AdsManager& manager = adsRun<FakeAds>();
         prefs.setInt("ads", c.storedAds);
         manager.getComponent<FakeAds>()->interstitialReady = c.providerReady;
@@ -147,8 +146,8 @@ TEST_F(AdsManagerTest, TheNoAdsDateDecidesWhetherInterstitialsRunThisRun) {
         {"exactly one day ahead: still on", at(day), 1, true, at(day), ""},
         {"a day and a second ahead: off", at(day + 1), 0, false, at(day + 1), ""},
         {"a date long past", at(-30 * day), 1, true, at(-30 * day), ""},
-        {"a text in another form: no date, kept aside and replaced", fixed("23.12.2026 14:05:09"), 1, true,
-         at(-1), "23.12.2026 14:05:09"},
+        {"a text in another form: no date, kept aside and replaced", fixed("23.12.2026 14:05:09"), 1, true, at(-1),
+         "23.12.2026 14:05:09"},
     };
     for (const NoAdsCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -169,10 +168,9 @@ TEST_F(AdsManagerTest, TheNoAdsDateDecidesWhetherInterstitialsRunThisRun) {
         EXPECT_EQ(prefs.getString("NoAdsDateTime_unreadable"), c.keptAside);
         EXPECT_EQ(manager.AdsLastShowTime, now.addMinutes(3));
         if (*c.keptAside) {
-            EXPECT_EQ(
-                lines("NoAdsDateTime: the stored text \"23.12.2026 14:05:09\" is not a date-time; it is kept "
-                      "under \"NoAdsDateTime_unreadable\" and replaced by the moment before ads start"),
-                1u);
+            EXPECT_EQ(lines("NoAdsDateTime: the stored text \"23.12.2026 14:05:09\" is not a date-time; it is kept "
+                            "under \"NoAdsDateTime_unreadable\" and replaced by the moment before ads start"),
+                      1u);
         }
     }
 }
@@ -199,8 +197,7 @@ TEST_F(AdsManagerTest, EachShowIsCountedOnTheDeviceAndReported) {
     playFor(2.0);
     received();
     next.ShowInterstitial("");
-    EXPECT_THAT(named("ads_show"),
-                ElementsAre(intEvent("ads_show", "total", 3), textEvent("ads_show", "value", "")));
+    EXPECT_THAT(named("ads_show"), ElementsAre(intEvent("ads_show", "total", 3), textEvent("ads_show", "value", "")));
 }
 
 TEST_F(AdsManagerTest, AShowAsksForTheNextInterstitialAtOnce) {
@@ -228,10 +225,8 @@ TEST_F(AdsManagerTest, EveryRequestAttemptIsReportedEvenWhenNothingIsRequested) 
     IAds::InterstitialFailed.raise();
     manager.ShowInterstitial("");  // blocked by the failure
     EXPECT_EQ(named("ADS_REQUEST").size(), 3u);
-    EXPECT_EQ(
-        lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 2u);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: True..."),
-              1u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: False..."), 2u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: False InterstitialFailedToLoad: True..."), 1u);
     EXPECT_EQ(lines("Requesting interstitial..."), 0u);
     EXPECT_THAT(fake.calls, ElementsAre("ShowInterstitial", "ShowInterstitial"));
 }
@@ -247,8 +242,7 @@ TEST_F(AdsManagerTest, ALoadedInterstitialBlocksFurtherRequests) {
     // A show failure's retry finds the loaded flag still set and asks for nothing.
     IAds::InterstitialFailed.raise();
     playFor(10.5);
-    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: True InterstitialFailedToLoad: False..."),
-              1u);
+    EXPECT_EQ(lines("Requesting interstitial IsInterstitialLoading: True InterstitialFailedToLoad: False..."), 1u);
     EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "RequestInterstitial"), 1);
     IAds::InterstitialReady.raise();  // no provider of ours raises it, but it clears both flags
     EXPECT_FALSE(manager.IsInterstitialLoading);
@@ -352,8 +346,8 @@ TEST_F(AdsManagerTest, RewardedCallbacksRunOncePerBindingAndUnbindLastFirst) {
     manager.UnSubscribeRewarded(neverBound);
     IAds::RewardedVideoRewarded.raise();
     EXPECT_THAT(heard, ElementsAre("first", "second"));
-    EXPECT_THAT(fake.calls, ElementsAre("ShowRewarded", "ShowRewarded", "ShowRewarded", "RequestRewarded",
-                                        "RequestRewarded"));
+    EXPECT_THAT(fake.calls,
+                ElementsAre("ShowRewarded", "ShowRewarded", "ShowRewarded", "RequestRewarded", "RequestRewarded"));
     manager.UnSubscribeRewarded(first);
     manager.UnSubscribeRewarded(second);
 }
@@ -371,7 +365,8 @@ TEST_F(AdsManagerTest, AShowCountedWhileAnotherGameWritesTheStoreLosesNoShow) {
     };
     const Case cases[] = {
         {"interstitial", "USER_ADS_INTERSTITIAL_SHOW", [&] { manager.ShowInterstitial("UI_Canvas"); }},
-        {"rewarded", "USER_ADS_REWARDED_SHOW", [&] {
+        {"rewarded", "USER_ADS_REWARDED_SHOW",
+         [&] {
              manager.ShowRewarded(rewarded);
              manager.UnSubscribeRewarded(rewarded);
          }},

@@ -50,16 +50,13 @@ private:
         {&IAds::RewardedFailed, word("RewardedFailed")},
         {&IAds::InitializationFinished, word("InitializationFinished")},
     };
-    platform::Action<bool> loading_{[this](bool value) {
-        heard_.push_back(std::string("IsInterstitialLoading:") + (value ? "True" : "False"));
-    }};
+    platform::Action<bool> loading_{
+        [this](bool value) { heard_.push_back(std::string("IsInterstitialLoading:") + (value ? "True" : "False")); }};
 };
 
 class IronSourceAdsTest : public AdsTest {
 protected:
-    IronSourceAds& adapter() {
-        return *serviceObject<IronSourceAds>("AdsManager").getComponent<IronSourceAds>();
-    }
+    IronSourceAds& adapter() { return *serviceObject<IronSourceAds>("AdsManager").getComponent<IronSourceAds>(); }
     // An adapter whose network is up, with what it heard so far taken away.
     IronSourceAds& initialised(HookRecorder& heard) {
         IronSourceAds& ads = adapter();
@@ -87,8 +84,7 @@ TEST_F(IronSourceAdsTest, InitialisationIsReportedValidatedAndPassedOn) {
     EXPECT_EQ(lines("ADS: integration check"), 1u);
     EXPECT_EQ(lines("ADS: application key: well formed"), 1u);
     EXPECT_EQ(lines("ADS: ad units: rewarded_video, interstitial"), 1u);
-    for (const std::string& line : console())
-        EXPECT_EQ(line.find(PEARLSEA_ADS_APP_KEY), std::string::npos) << line;
+    for (const std::string& line : console()) EXPECT_EQ(line.find(PEARLSEA_ADS_APP_KEY), std::string::npos) << line;
 }
 
 // What the adapter reports after one call, with the network set up as given.
@@ -227,11 +223,10 @@ private:
     platform::ads::AdNetwork& network_;
     std::mutex mutex_;
     std::vector<platform::ads::ImpressionData> seen_;
-    platform::Action<const platform::ads::ImpressionData&> handler_{
-        [this](const platform::ads::ImpressionData& data) {
-            std::lock_guard lock(mutex_);
-            seen_.push_back(data);
-        }};
+    platform::Action<const platform::ads::ImpressionData&> handler_{[this](const platform::ads::ImpressionData& data) {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(data);
+    }};
 };
 
 struct RevenueCase {
@@ -241,8 +236,7 @@ struct RevenueCase {
 
 TEST_F(IronSourceAdsTest, AnImpressionWithRevenueIsReportedAsAdImpression) {
     namespace names = platform::analytics::params;
-    for (const RevenueCase& c :
-         {RevenueCase{"revenue disclosed", 0.35}, RevenueCase{"no revenue", std::nullopt}}) {
+    for (const RevenueCase& c : {RevenueCase{"revenue disclosed", 0.35}, RevenueCase{"no revenue", std::nullopt}}) {
         SCOPED_TRACE(c.why);
         RunSettings settings;
         settings.ads.impressionRevenue = c.revenue;
@@ -268,14 +262,13 @@ TEST_F(IronSourceAdsTest, AnImpressionWithRevenueIsReportedAsAdImpression) {
             EXPECT_THAT(received(), IsEmpty());
             continue;
         }
-        EXPECT_THAT(received(),
-                    ElementsAre(Sent{"ad_impression",
-                                     {Parameter(std::string(names::adPlatform), "ironSource"),
-                                      Parameter(std::string(names::adSource), shown.adNetwork),
-                                      Parameter(std::string(names::adUnitName), shown.instanceName),
-                                      Parameter(std::string(names::adFormat), "interstitial"),
-                                      Parameter(std::string(names::currency), "USD"),
-                                      Parameter(std::string(names::value), 0.35)}}));
+        EXPECT_THAT(received(), ElementsAre(Sent{"ad_impression",
+                                                 {Parameter(std::string(names::adPlatform), "ironSource"),
+                                                  Parameter(std::string(names::adSource), shown.adNetwork),
+                                                  Parameter(std::string(names::adUnitName), shown.instanceName),
+                                                  Parameter(std::string(names::adFormat), "interstitial"),
+                                                  Parameter(std::string(names::currency), "USD"),
+                                                  Parameter(std::string(names::value), 0.35)}}));
     }
 }
 
@@ -315,8 +308,7 @@ TEST_F(IronSourceAdsTest, ImpressionsFromTheNetworkThreadMixWithMainThreadEvents
         for (int i = 0; i < 60 && !ads.isInterstitialReady(); ++i) frames(1);
         ads.ShowInterstitial();
         for (int frame = 0; frame < 25; ++frame) {  // the ad stays 2 s: frames of 0.1 s
-            for (int i = 0; i < kEventsPerFrame; ++i, ++logged)
-                analytics->logEvent("GET_PERL", {{"count", logged}});
+            for (int i = 0; i < kEventsPerFrame; ++i, ++logged) analytics->logEvent("GET_PERL", {{"count", logged}});
             frames(1);
         }
     }

@@ -48,14 +48,13 @@ TEST_F(FAnalyticsTest, EventsLoggedBeforeReadinessAreReplayedInOrderWithTheirVal
     ASSERT_TRUE(pumpUntilReady(analytics));
     EXPECT_EQ(lines("Analytic initialized successfull stack => 4"), 1u);
     // Text events keep their text: a queued "True" must not arrive as 0.
-    EXPECT_THAT(received(), ElementsAre(textEvent("GAME_STARTED", "", ""), textEvent("MENU_SHOWS", "", ""),
-                                        intEvent("GET_PERL", "count", 7),
-                                        textEvent("LEVEL_ENDED_FAILED_0_3", "isHealth", "True")));
+    EXPECT_THAT(received(),
+                ElementsAre(textEvent("GAME_STARTED", "", ""), textEvent("MENU_SHOWS", "", ""),
+                            intEvent("GET_PERL", "count", 7), textEvent("LEVEL_ENDED_FAILED_0_3", "isHealth", "True")));
 
     analytics.LogEvent("GET_PERL", "count", 8, false);
     analytics.LogEvent("CHAPTERS_SHOWS", "", "", false);
-    EXPECT_THAT(received(),
-                ElementsAre(intEvent("GET_PERL", "count", 8), textEvent("CHAPTERS_SHOWS", "", "")));
+    EXPECT_THAT(received(), ElementsAre(intEvent("GET_PERL", "count", 8), textEvent("CHAPTERS_SHOWS", "", "")));
 }
 
 TEST_F(FAnalyticsTest, AnEmptyQueueStillSwitchesToForwarding) {
@@ -151,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"GET_PERL_count_3"}}),
     [](const auto& info) {
         std::string name;
-        for (char ch : std::string(info.param.why))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(info.param.why)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
 
@@ -185,15 +183,14 @@ TEST_F(FAnalyticsTest, PredefinedEventsAreDroppedBeforeReadinessAndForwardedAfte
     callAll();
     const std::string value(names::params::value), currency(names::params::virtualCurrencyName),
         level(names::params::level), character(names::params::character), score(names::params::score);
-    EXPECT_THAT(
-        received(),
-        ElementsAre(Sent{std::string(names::events::spendVirtualCurrency),
-                         {Parameter(value, 3), Parameter(currency, "pearls")}},
-                    Sent{std::string(names::events::earnVirtualCurrency),
-                         {Parameter(value, 9), Parameter(currency, "pearls")}},
-                    Sent{std::string(names::events::levelUp), {Parameter(level, 4)}},
-                    Sent{std::string(names::events::postScore),
-                         {Parameter(character, "clownfish"), Parameter(level, 2), Parameter(score, 120)}}));
+    EXPECT_THAT(received(),
+                ElementsAre(Sent{std::string(names::events::spendVirtualCurrency),
+                                 {Parameter(value, 3), Parameter(currency, "pearls")}},
+                            Sent{std::string(names::events::earnVirtualCurrency),
+                                 {Parameter(value, 9), Parameter(currency, "pearls")}},
+                            Sent{std::string(names::events::levelUp), {Parameter(level, 4)}},
+                            Sent{std::string(names::events::postScore),
+                                 {Parameter(character, "clownfish"), Parameter(level, 2), Parameter(score, 120)}}));
 }
 
 TEST_F(FAnalyticsTest, ASecondFacadeRemovesItsOwnObjectAndTheFirstKeepsServing) {

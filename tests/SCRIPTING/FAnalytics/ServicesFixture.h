@@ -104,8 +104,7 @@ protected:
         engine->scenes().loadScene("test");
         auto log = [engine = engine.get()](const std::string& line) { engine->console().log(line); };
         if (settings.withAnalytics) {
-            analytics =
-                std::make_unique<AnalyticsService>(dir.file("analytics.db"), engine->mainThread(), log);
+            analytics = std::make_unique<AnalyticsService>(dir.file("analytics.db"), engine->mainThread(), log);
             analytics->setCheckMode(settings.check);
         }
         if (settings.withAds) {

@@ -139,8 +139,7 @@ TEST_F(FrontEndTest, AnEmptyListOrNegativeChaptersStillLeaveChapterOnePlayable) 
     };
     const Case cases[] = {
         {"an empty list", R"({"levels":[]})", 0, R"({"levels":[1,0,0,0,0]})", 0, "PROGRESS: AvailLevel"},
-        {"negative open chapters", R"({"levels":[1,0,0,0,0]})", -5, R"({"levels":[1,0,0,0,0]})", 0,
-         "AvailChapters -5"},
+        {"negative open chapters", R"({"levels":[1,0,0,0,0]})", -5, R"({"levels":[1,0,0,0,0]})", 0, "AvailChapters -5"},
         {"a negative count", R"({"levels":[1,-2147483646,0,0,0]})", 0, R"({"levels":[1,0,0,0,0]})", 0,
          "PROGRESS: AvailLevel"},
     };
@@ -256,8 +255,8 @@ TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
     EXPECT_EQ(watched.journal.front(), "begin");
     EXPECT_EQ(watched.journal.back(), "commit");
     std::vector<std::string> written(watched.journal.begin() + 1, watched.journal.end() - 1);
-    EXPECT_THAT(written, ElementsAre("AvailLevel", "LEVEL_CURRENT", "LEVEL_CURRENT", "CHAPTER_CURRENT",
-                                     "AvailChapters"));
+    EXPECT_THAT(written,
+                ElementsAre("AvailLevel", "LEVEL_CURRENT", "LEVEL_CURRENT", "CHAPTER_CURRENT", "AvailChapters"));
 }
 
 // Two games on one store: this one wins while the other holds the write lock for its own win in
@@ -268,9 +267,8 @@ TEST_F(FrontEndTest, AWinHeldWhileAnotherGameWinsIsRecordedOnTopOfIt) {
     const std::filesystem::path dir = mkdtemp(pattern.data());
     const std::string file = (dir / "prefs.db").string();
     {
-        auto store = platform::SqlitePreferences::open(file, [this](const std::string& line) {
-            engine->console().log(line);
-        });
+        auto store =
+            platform::SqlitePreferences::open(file, [this](const std::string& line) { engine->console().log(line); });
         auto otherGame = platform::SqlitePreferences::open(file, nullptr);
         ASSERT_TRUE(store && otherGame);
         platform::PlayerPrefs::install(store.get());

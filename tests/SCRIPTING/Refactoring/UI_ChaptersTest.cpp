@@ -23,7 +23,7 @@ struct Pressed {
 };
 
 class UI_ChaptersTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine = std::make_unique<platform::Engine>();
         engine->console().setEcho(false);
@@ -36,14 +36,11 @@ class UI_ChaptersTest : public ::testing::Test {
         button = &object.addComponent<platform::ui::Button>();
         chapter = &object.addComponent<UI_Chapters>();
         chapter->lockIcon = scene.createObject("Lock", &object).ref();
-        chapter->numberLabel = scene.createObject("Label", &object)
-                                   .addComponent<platform::ui::Text>()
-                                   .self<platform::ui::Text>();
+        chapter->numberLabel =
+            scene.createObject("Label", &object).addComponent<platform::ui::Text>().self<platform::ui::Text>();
         pressed.click = click;
     }
-    platform::Action<int> callback() {
-        return platform::Action<int>::bind(&pressed, &Pressed::onPress);
-    }
+    platform::Action<int> callback() { return platform::Action<int>::bind(&pressed, &Pressed::onPress); }
 
     std::unique_ptr<platform::Engine> engine;
     platform::AudioSource* click = nullptr;

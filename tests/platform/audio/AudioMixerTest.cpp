@@ -56,9 +56,7 @@ TEST(AudioMixer, WritesTheVoicesSumBufferByBuffer) {
         mixer.setMasterVolume(c.master);
         mixer.setPaused(c.paused);
         for (std::size_t i = 0; i < c.voices.size(); ++i)
-            ASSERT_TRUE(
-                mixer.play(i + 1, c.voices[i].samples, c.voices[i].volume, c.voices[i].loop))
-                << c.why;
+            ASSERT_TRUE(mixer.play(i + 1, c.voices[i].samples, c.voices[i].volume, c.voices[i].loop)) << c.why;
         Samples heard;
         for (const std::size_t frames : c.buffers) {
             Samples buffer(frames * static_cast<std::size_t>(c.channels),
@@ -113,8 +111,7 @@ TEST(AudioMixer, RoomGrowsWhenFullUpToTheMost) {
     const Samples clip{1, 2, 3};
     AudioMixer mixer(2, 5);
     EXPECT_EQ(mixer.voiceRoom(), 2u);
-    for (AudioMixer::Key key = 1; key <= 5; ++key)
-        EXPECT_TRUE(mixer.play(key, clip, 1.0f, false)) << key;
+    for (AudioMixer::Key key = 1; key <= 5; ++key) EXPECT_TRUE(mixer.play(key, clip, 1.0f, false)) << key;
     EXPECT_EQ(mixer.voiceRoom(), 5u);
     EXPECT_FALSE(mixer.play(6, clip, 1.0f, false)) << "all the most voices are busy";
     EXPECT_FALSE(mixer.playing(6));

@@ -8,9 +8,7 @@ namespace {
 using platform::Color;
 using platform::parseHtmlColor;
 
-Color bytes(int r, int g, int b, int a = 255) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-}
+Color bytes(int r, int g, int b, int a = 255) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 TEST(HtmlColor, ReadsTheHexadecimalForms) {
     struct Row {
@@ -19,14 +17,9 @@ TEST(HtmlColor, ReadsTheHexadecimalForms) {
     };
     const Row table[] = {
         // The fog colours of the five level sets.
-        {"#35815B", bytes(53, 129, 91)},
-        {"#4FA0D7", bytes(79, 160, 215)},
-        {"#2D6097", bytes(45, 96, 151)},
-        {"#039088", bytes(3, 144, 136)},
-        {"#4fa0d7", bytes(79, 160, 215)},  // lower case
-        {"#FFFFFF", bytes(255, 255, 255)},
-        {"#000000", bytes(0, 0, 0)},
-        {"#35815B80", bytes(53, 129, 91, 128)},
+        {"#35815B", bytes(53, 129, 91)},    {"#4FA0D7", bytes(79, 160, 215)}, {"#2D6097", bytes(45, 96, 151)},
+        {"#039088", bytes(3, 144, 136)},    {"#4fa0d7", bytes(79, 160, 215)},  // lower case
+        {"#FFFFFF", bytes(255, 255, 255)},  {"#000000", bytes(0, 0, 0)},      {"#35815B80", bytes(53, 129, 91, 128)},
         {"#F80", bytes(255, 136, 0)},  // short forms repeat each digit
         {"#F808", bytes(255, 136, 0, 136)},
     };
@@ -39,8 +32,8 @@ TEST(HtmlColor, ReadsTheHexadecimalForms) {
 }
 
 TEST(HtmlColor, RejectsEverythingElse) {
-    const char* rejected[] = {"", "#", "35815B", "#35815", "#35815B8", "#35815B800", "#35G15B",
-                              " #35815B", "#35815B ", "#-1-1-1", "red", "#\xff\xff\xff"};
+    const char* rejected[] = {"",        "#",        "35815B",   "#35815",  "#35815B8", "#35815B800",
+                              "#35G15B", " #35815B", "#35815B ", "#-1-1-1", "red",      "#\xff\xff\xff"};
     for (const char* text : rejected) EXPECT_FALSE(parseHtmlColor(text)) << '"' << text << '"';
 }
 

@@ -30,8 +30,7 @@ bool validUtf8(const std::string& text) {
 }
 
 TEST(DebugConsoleTest, LinesUpToTheLimitAreWrittenAsTheyAre) {
-    for (const std::string& line :
-         {std::string(), std::string("Show result 0 4 6"), std::string(kMax, 'x')}) {
+    for (const std::string& line : {std::string(), std::string("Show result 0 4 6"), std::string(kMax, 'x')}) {
         DebugConsole console(false);
         console.log(line);
         EXPECT_THAT(console.takeFrameLines(), ::testing::ElementsAre(line));
@@ -57,8 +56,8 @@ TEST(DebugConsoleTest, ALongValueIsCutInTheMiddleSayingHowMuchIsLeftOut) {
         EXPECT_EQ(line.rfind(head, 0), 0u) << "the line still starts as written";
         EXPECT_TRUE(line.ends_with(tail)) << "and ends as written: " << line;
         const auto kept = static_cast<std::size_t>(std::count(line.begin(), line.end(), 'v'));
-        EXPECT_THAT(line, ::testing::HasSubstr("... (" + std::to_string(value.size() - kept) +
-                                               " more characters) ..."));
+        EXPECT_THAT(line,
+                    ::testing::HasSubstr("... (" + std::to_string(value.size() - kept) + " more characters) ..."));
         EXPECT_EQ(console.history().back(), line) << "the history keeps the cut line too";
     }
 }
@@ -73,10 +72,8 @@ TEST(DebugConsoleTest, ACutNeverSplitsACharacterAndCountsCharactersNotBytes) {
     EXPECT_LE(line.size(), kMax);
     EXPECT_TRUE(validUtf8(line)) << line;
     std::size_t kept = 0;
-    for (std::size_t at = line.find(euro); at != std::string::npos; at = line.find(euro, at + 3))
-        ++kept;
-    EXPECT_THAT(line, ::testing::HasSubstr("... (" + std::to_string(1000 - kept) +
-                                           " more characters) ..."));
+    for (std::size_t at = line.find(euro); at != std::string::npos; at = line.find(euro, at + 3)) ++kept;
+    EXPECT_THAT(line, ::testing::HasSubstr("... (" + std::to_string(1000 - kept) + " more characters) ..."));
 }
 
 TEST(DebugConsoleTest, AnEchoedLineIsCutLikeTheKeptOne) {
@@ -90,10 +87,8 @@ TEST(DebugConsoleTest, AnEchoedLineIsCutLikeTheKeptOne) {
 
 TEST(DebugConsoleTest, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedInOneLaterLine) {
     DebugConsole console(false);
-    const std::string fault =
-        "SCENE: Bonus.update on 'Bonus' stopped: no active object named 'clock'";
-    const std::string other =
-        "SCENE: Enemy.fixedUpdate on 'Enemies' stopped: no active object named 'tum'";
+    const std::string fault = "SCENE: Bonus.update on 'Bonus' stopped: no active object named 'clock'";
+    const std::string other = "SCENE: Enemy.fixedUpdate on 'Enemies' stopped: no active object named 'tum'";
     for (int frame = 0; frame < 349; ++frame) {
         console.logRepeating(fault, frame / 60.0);
         if (frame % 2 == 0) console.logRepeating(other, frame / 60.0);
@@ -102,8 +97,7 @@ TEST(DebugConsoleTest, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedInOneLaterL
     EXPECT_EQ(console.count(other), 1u);
     console.flushRepeats();
     EXPECT_THAT(console.takeFrameLines(),
-                ::testing::ElementsAre(fault, other, fault + " (348 more times)",
-                                       other + " (174 more times)"));
+                ::testing::ElementsAre(fault, other, fault + " (348 more times)", other + " (174 more times)"));
     console.flushRepeats();
     EXPECT_THAT(console.takeFrameLines(), ::testing::IsEmpty()) << "counts are written once";
     console.logRepeating(fault, 10.0);
@@ -112,11 +106,10 @@ TEST(DebugConsoleTest, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedInOneLaterL
 
 TEST(DebugConsoleTest, AFaultThatGoesOnIsCountedAtMostOnceAMinute) {
     DebugConsole console(false);
-    const std::string fault =
-        "SCENE: Movement.fixedUpdate on 'Player' stopped: missing reference to GameObject";
+    const std::string fault = "SCENE: Movement.fixedUpdate on 'Player' stopped: missing reference to GameObject";
     for (int second = 0; second <= 150; ++second) console.logRepeating(fault, second);
-    EXPECT_THAT(console.takeFrameLines(), ::testing::ElementsAre(fault, fault + " (60 more times)",
-                                                                 fault + " (60 more times)"));
+    EXPECT_THAT(console.takeFrameLines(),
+                ::testing::ElementsAre(fault, fault + " (60 more times)", fault + " (60 more times)"));
     console.flushRepeats();
     EXPECT_THAT(console.takeFrameLines(), ::testing::ElementsAre(fault + " (30 more times)"));
 }

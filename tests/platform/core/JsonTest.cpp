@@ -36,13 +36,13 @@ TEST(Json, InvalidUtf8IsReplacedInsteadOfThrown) {
 
 TEST(Json, FailuresComeBackAsAResultWithTheReason) {
     const char* table[] = {
-        "",                                    // empty
-        "not json",                            // not JSON at all
-        "{\"levels\":[1,0,",                   // cut short
-        "[1,0,0]",                             // JSON of something else
-        "{\"levels\":\"1,0,0\",\"name\":\"\"}", // wrong member type
-        "{\"name\":\"x\"}",                    // member missing
-        "{\"levels\":[1,\"a\"],\"name\":\"\"}", // wrong element type
+        "",                                      // empty
+        "not json",                              // not JSON at all
+        "{\"levels\":[1,0,",                     // cut short
+        "[1,0,0]",                               // JSON of something else
+        "{\"levels\":\"1,0,0\",\"name\":\"\"}",  // wrong member type
+        "{\"name\":\"x\"}",                      // member missing
+        "{\"levels\":[1,\"a\"],\"name\":\"\"}",  // wrong element type
         "null",
     };
     for (const char* text : table) {

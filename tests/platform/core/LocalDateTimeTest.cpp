@@ -37,9 +37,10 @@ TEST(LocalDateTime, PartsReadBackThroughTheAccessorsAndText) {
 
 TEST(LocalDateTime, TextRoundTripsExactly) {
     const LocalDateTime moments[] = {
-        LocalDateTime::minValue(),       LocalDateTime::maxValue(),  at(2024, 2, 29, 23, 59, 59, 999999),
-        at(1970, 1, 1),                  at(1600, 3, 1, 0, 0, 0, 1), at(2000, 2, 29, 12),
-        at(2026, 12, 31, 23, 59, 59, 0), at(1, 12, 31, 1, 2, 3, 4),
+        LocalDateTime::minValue(),           LocalDateTime::maxValue(),
+        at(2024, 2, 29, 23, 59, 59, 999999), at(1970, 1, 1),
+        at(1600, 3, 1, 0, 0, 0, 1),          at(2000, 2, 29, 12),
+        at(2026, 12, 31, 23, 59, 59, 0),     at(1, 12, 31, 1, 2, 3, 4),
     };
     for (const LocalDateTime& moment : moments) {
         const auto back = LocalDateTime::parse(moment.toText());
@@ -50,27 +51,27 @@ TEST(LocalDateTime, TextRoundTripsExactly) {
 
 TEST(LocalDateTime, ParseRejectsAnythingButTheExactForm) {
     const char* rejected[] = {
-        "",                              // an empty stored value
-        "garbage",                       //
-        "23/12/2026 14:05:09",           // a locale's short form
-        "2026-12-23T14:05:09",           // no fraction
-        "2026-12-23T14:05:09.12345",     // five fraction digits
-        "2026-12-23T14:05:09.1234567",   // seven
-        "2026-12-23 14:05:09.123456",    // space for T
-        " 2026-12-23T14:05:09.123456",   // leading space (27 chars)
-        "2026-12-23T14:05:09.12345 ",    // trailing space in place of a digit
-        "+026-12-23T14:05:09.123456",    // sign in the year
-        "2026-1a-23T14:05:09.123456",    // letter in a field
-        "0000-01-01T00:00:00.000000",    // year 0
-        "2026-00-10T00:00:00.000000",    // month 0
-        "2026-13-10T00:00:00.000000",    // month 13
-        "2026-02-29T00:00:00.000000",    // not a leap year
-        "2100-02-29T00:00:00.000000",    // century, not a leap year
-        "2026-04-31T00:00:00.000000",    // 30-day month
-        "2026-12-00T00:00:00.000000",    // day 0
-        "2026-12-23T24:00:00.000000",    // hour 24
-        "2026-12-23T14:60:00.000000",    // minute 60
-        "2026-12-23T14:05:60.000000",    // leap second
+        "",                             // an empty stored value
+        "garbage",                      //
+        "23/12/2026 14:05:09",          // a locale's short form
+        "2026-12-23T14:05:09",          // no fraction
+        "2026-12-23T14:05:09.12345",    // five fraction digits
+        "2026-12-23T14:05:09.1234567",  // seven
+        "2026-12-23 14:05:09.123456",   // space for T
+        " 2026-12-23T14:05:09.123456",  // leading space (27 chars)
+        "2026-12-23T14:05:09.12345 ",   // trailing space in place of a digit
+        "+026-12-23T14:05:09.123456",   // sign in the year
+        "2026-1a-23T14:05:09.123456",   // letter in a field
+        "0000-01-01T00:00:00.000000",   // year 0
+        "2026-00-10T00:00:00.000000",   // month 0
+        "2026-13-10T00:00:00.000000",   // month 13
+        "2026-02-29T00:00:00.000000",   // not a leap year
+        "2100-02-29T00:00:00.000000",   // century, not a leap year
+        "2026-04-31T00:00:00.000000",   // 30-day month
+        "2026-12-00T00:00:00.000000",   // day 0
+        "2026-12-23T24:00:00.000000",   // hour 24
+        "2026-12-23T14:60:00.000000",   // minute 60
+        "2026-12-23T14:05:60.000000",   // leap second
     };
     for (const char* text : rejected) EXPECT_FALSE(LocalDateTime::parse(text)) << '"' << text << '"';
     EXPECT_TRUE(LocalDateTime::parse("2000-02-29T00:00:00.000000"));
@@ -82,9 +83,12 @@ TEST(LocalDateTime, FromPartsRejectsOutOfRangeFields) {
         int y, mo, d, h, mi, s, us;
     };
     const Row table[] = {
-        {"year 0", 0, 1, 1, 0, 0, 0, 0},        {"year 10000", 10000, 1, 1, 0, 0, 0, 0},
-        {"month 13", 2026, 13, 1, 0, 0, 0, 0},  {"31 June", 2026, 6, 31, 0, 0, 0, 0},
-        {"negative hour", 2026, 1, 1, -1, 0, 0, 0}, {"second 60", 2026, 1, 1, 0, 0, 60, 0},
+        {"year 0", 0, 1, 1, 0, 0, 0, 0},
+        {"year 10000", 10000, 1, 1, 0, 0, 0, 0},
+        {"month 13", 2026, 13, 1, 0, 0, 0, 0},
+        {"31 June", 2026, 6, 31, 0, 0, 0, 0},
+        {"negative hour", 2026, 1, 1, -1, 0, 0, 0},
+        {"second 60", 2026, 1, 1, 0, 0, 60, 0},
         {"a whole second of micros", 2026, 1, 1, 0, 0, 0, 1000000},
         {"negative micros", 2026, 1, 1, 0, 0, 0, -1},
     };
@@ -102,13 +106,10 @@ TEST(LocalDateTime, ArithmeticCrossesDaysMonthsYearsAndLeapDays) {
         LocalDateTime expected;
     };
     const Row table[] = {
-        {"a second back over new year", at(2027, 1, 1), &LocalDateTime::addSeconds, -1.0,
-         at(2026, 12, 31, 23, 59, 59)},
-        {"three minutes", at(2026, 12, 23, 23, 58, 30), &LocalDateTime::addMinutes, 3.0,
-         at(2026, 12, 24, 0, 1, 30)},
+        {"a second back over new year", at(2027, 1, 1), &LocalDateTime::addSeconds, -1.0, at(2026, 12, 31, 23, 59, 59)},
+        {"three minutes", at(2026, 12, 23, 23, 58, 30), &LocalDateTime::addMinutes, 3.0, at(2026, 12, 24, 0, 1, 30)},
         {"a day onto a leap day", at(2024, 2, 28, 12), &LocalDateTime::addDays, 1.0, at(2024, 2, 29, 12)},
-        {"a day over a non-leap February", at(2026, 2, 28, 12), &LocalDateTime::addDays, 1.0,
-         at(2026, 3, 1, 12)},
+        {"a day over a non-leap February", at(2026, 2, 28, 12), &LocalDateTime::addDays, 1.0, at(2026, 3, 1, 12)},
         {"half a day", at(2026, 1, 1), &LocalDateTime::addDays, 0.5, at(2026, 1, 1, 12)},
         {"a fraction rounds to the microsecond", at(2026, 1, 1), &LocalDateTime::addSeconds, 0.1,
          at(2026, 1, 1, 0, 0, 0, 100000)},
@@ -182,8 +183,8 @@ TEST(LocalDateTime, SystemNowIsTheLocalCalendarOfTheSystemClock) {
     std::tm local{};
     localtime_r(&seconds, &local);
     const LocalDateTime now = LocalDateTime::systemNow();
-    const LocalDateTime expected = at(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                      local.tm_min, local.tm_sec);
+    const LocalDateTime expected =
+        at(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     EXPECT_GE(now.secondsSince(expected), 0.0);
     EXPECT_LT(now.secondsSince(expected), 5.0);
 }

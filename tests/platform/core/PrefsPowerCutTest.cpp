@@ -26,9 +26,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pearlsea_test::TestDiskVfs;
 using platform::Preferences;
 using platform::SqlitePreferences;
-using pearlsea_test::TestDiskVfs;
 using Op = TestDiskVfs::Op;
 using Files = std::map<std::string, std::string>;  // by file name in the store's folder
 
@@ -87,7 +87,7 @@ int win(Preferences& store) {
 }
 
 struct Recording {
-    Files base;                     // the files before the first recorded write
+    Files base;  // the files before the first recorded write
     std::vector<Op> ops;
     std::vector<std::size_t> acks;  // for each win, the number of ops made when it was acknowledged
 };
@@ -148,8 +148,10 @@ int check(const Files& files, std::size_t acknowledged, std::size_t started, con
         return failures;
     }
     const int wins = store->getInt("wins");
-    if (wins < static_cast<int>(acknowledged)) fail(std::to_string(wins) + " wins, acknowledged " + std::to_string(acknowledged));
-    if (wins > static_cast<int>(started)) fail(std::to_string(wins) + " wins, only " + std::to_string(started) + " begun");
+    if (wins < static_cast<int>(acknowledged))
+        fail(std::to_string(wins) + " wins, acknowledged " + std::to_string(acknowledged));
+    if (wins > static_cast<int>(started))
+        fail(std::to_string(wins) + " wins, only " + std::to_string(started) + " begun");
     const std::string list = wins == 0 ? "" : "{\"levels\":[1," + std::to_string(wins) + ",0,0,0]}";
     if (store->getString("AvailLevel") != list || store->getInt("LEVEL_CURRENT") != (wins == 0 ? 0 : wins + 1))
         fail("a win only partly stored at " + std::to_string(wins));
@@ -170,8 +172,7 @@ TEST(PrefsPowerCut, EveryStateACutCanLeaveHoldsEveryAcknowledgedWin) {
     std::size_t syncs = 0;
     for (std::size_t cut = 0; cut <= recording.ops.size(); ++cut) {
         // Cuts just before and just after each sync: between them nothing new becomes durable.
-        const bool nearSync = cut == recording.ops.size() ||
-                              recording.ops[cut].kind == Op::Kind::Sync ||
+        const bool nearSync = cut == recording.ops.size() || recording.ops[cut].kind == Op::Kind::Sync ||
                               (cut > 0 && recording.ops[cut - 1].kind == Op::Kind::Sync);
         if (!nearSync) continue;
         syncs += cut < recording.ops.size() && recording.ops[cut].kind == Op::Kind::Sync;
@@ -192,9 +193,10 @@ TEST(PrefsPowerCut, EveryStateACutCanLeaveHoldsEveryAcknowledgedWin) {
         }
     }
     if (std::getenv("PEARLSEA_POWERCUT_WINS")) {
-        std::printf("power cut: %d wins, %zu writes/truncations/syncs recorded (%zu syncs), %zu crash states "
-                    "opened, %zu failed; %zu acknowledged wins checked in all\n",
-                    wins, recording.ops.size(), syncs, figures.states, figures.failed, figures.winsChecked);
+        std::printf(
+            "power cut: %d wins, %zu writes/truncations/syncs recorded (%zu syncs), %zu crash states "
+            "opened, %zu failed; %zu acknowledged wins checked in all\n",
+            wins, recording.ops.size(), syncs, figures.states, figures.failed, figures.winsChecked);
     }
     EXPECT_EQ(figures.failed, 0u);
 }

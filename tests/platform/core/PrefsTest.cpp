@@ -4,32 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <chrono>
-#include <thread>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <type_traits>
-#include <variant>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "platform/core/TestDiskVfs.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/SqlitePreferences.h"
+#include "platform/core/TestDiskVfs.h"
 
 namespace {
 
@@ -73,9 +73,7 @@ struct MemoryStore {
 };
 struct SqliteStore {
     TempDir dir;
-    std::unique_ptr<Preferences> make() {
-        return SqlitePreferences::open((dir.path() / "prefs.db").string(), nullptr);
-    }
+    std::unique_ptr<Preferences> make() { return SqlitePreferences::open((dir.path() / "prefs.db").string(), nullptr); }
 };
 
 template <class Factory>
@@ -161,8 +159,12 @@ protected:
 };
 
 TEST_F(SqlitePrefs, EveryTypeSurvivesReopen) {
-    const float floats[] = {0.0f, -0.0f, 1.0f / 3.0f, -1.5e-42f /* subnormal */,
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.0f,
+                            -0.0f,
+                            1.0f / 3.0f,
+                            -1.5e-42f /* subnormal */,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
     const int ints[] = {0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     {
@@ -278,17 +280,16 @@ TEST_P(CorruptFile, IsMovedAsideAndAFreshStoreWorks) {
     EXPECT_EQ(asideFiles().size(), 1u) << "the fresh store is not moved aside again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, CorruptFile,
-    ::testing::Values(
-        CorruptCase{"TextFile",
-                    [](const fs::path& file) {
-                        const std::string text = "MUSIC=1\nSFX=1\nthis is not a database at all\n";
-                        writeFile(file, text);
-                        return text;
-                    }},
-        CorruptCase{"ScribbledPage", scribbledDatabase}),
-    [](const auto& info) { return std::string(info.param.why); });
+INSTANTIATE_TEST_SUITE_P(Stores, CorruptFile,
+                         ::testing::Values(CorruptCase{"TextFile",
+                                                       [](const fs::path& file) {
+                                                           const std::string text =
+                                                               "MUSIC=1\nSFX=1\nthis is not a database at all\n";
+                                                           writeFile(file, text);
+                                                           return text;
+                                                       }},
+                                           CorruptCase{"ScribbledPage", scribbledDatabase}),
+                         [](const auto& info) { return std::string(info.param.why); });
 
 TEST_F(SqlitePrefs, AStaleJournalMovesAsideWithItsFile) {
     writeFile(file, "not a database");
@@ -394,11 +395,18 @@ using StoredValue = std::variant<int, float, std::string>;
 // give exactly what the file gives a fresh store.
 TEST_F(SqlitePrefs, KeptRowsReadAsTheFileDoes) {
     const std::vector<std::pair<std::string, StoredValue>> table = {
-        {"int zero", 0}, {"int min", std::numeric_limits<int>::min()}, {"int max", std::numeric_limits<int>::max()},
-        {"float negative zero", -0.0f}, {"float third", 1.0f / 3.0f}, {"float subnormal", -1.5e-42f},
-        {"float max", std::numeric_limits<float>::max()}, {"float inf", -std::numeric_limits<float>::infinity()},
-        {"float nan", std::numeric_limits<float>::quiet_NaN()}, {"text empty", std::string()},
-        {"text NUL", std::string("a\0b", 3)}, {"text number", std::string("3")},
+        {"int zero", 0},
+        {"int min", std::numeric_limits<int>::min()},
+        {"int max", std::numeric_limits<int>::max()},
+        {"float negative zero", -0.0f},
+        {"float third", 1.0f / 3.0f},
+        {"float subnormal", -1.5e-42f},
+        {"float max", std::numeric_limits<float>::max()},
+        {"float inf", -std::numeric_limits<float>::infinity()},
+        {"float nan", std::numeric_limits<float>::quiet_NaN()},
+        {"text empty", std::string()},
+        {"text NUL", std::string("a\0b", 3)},
+        {"text number", std::string("3")},
     };
     // Rows another build could have left: a kind with a value of another type, an integer too wide.
     {
@@ -419,11 +427,17 @@ TEST_F(SqlitePrefs, KeptRowsReadAsTheFileDoes) {
     for (const auto& [key, value] : table) {
         store->setString(key, "overwritten");  // a kept row replaced by the next write
         readAll(*store, key);
-        ASSERT_TRUE(std::visit([&, &key = key](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>) return store->setInt(key, v);
-            else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) return store->setFloat(key, v);
-            else return store->setString(key, v);
-        }, value)) << key;
+        ASSERT_TRUE(std::visit(
+            [&, &key = key](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>)
+                    return store->setInt(key, v);
+                else if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+                    return store->setFloat(key, v);
+                else
+                    return store->setString(key, v);
+            },
+            value))
+            << key;
     }
     ASSERT_TRUE(store->setInt("deleted", 1));
     readAll(*store, "deleted");
@@ -571,8 +585,8 @@ int asReader(const fs::path& folder, const fs::path& file, const std::function<i
     if (child == 0) {
         if (geteuid() == 0) {
             const uid_t nobody = 65534;
-            if (chown(folder.c_str(), nobody, nobody) != 0 || chown(file.c_str(), 0, 0) != 0 ||
-                setgid(nobody) != 0 || setuid(nobody) != 0) {
+            if (chown(folder.c_str(), nobody, nobody) != 0 || chown(file.c_str(), 0, 0) != 0 || setgid(nobody) != 0 ||
+                setuid(nobody) != 0) {
                 _exit(100);
             }
         }
@@ -606,7 +620,8 @@ TEST_F(SqlitePrefs, AReadOnlyStoreIsFoundAtStartAndTheRunKeepsItsValuesInMemory)
         const int failed = asReader(folder, path, [&] {
             if (folderToo) fs::permissions(folder, readOnlyFolder);
             std::vector<std::string> lines;
-            auto store = SqlitePreferences::open(path.string(), [&lines](const std::string& line) { lines.push_back(line); });
+            auto store =
+                SqlitePreferences::open(path.string(), [&lines](const std::string& line) { lines.push_back(line); });
             if (!store) return 50;
             int failures = 0;
             failures += linesWith(lines, "read-only") != 1;
@@ -629,8 +644,7 @@ TEST_F(SqlitePrefs, AReadOnlyStoreIsFoundAtStartAndTheRunKeepsItsValuesInMemory)
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        all.push_back(entry.path().string() +
-                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+        all.push_back(entry.path().string() + (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
     }
     std::sort(all.begin(), all.end());
     return all;
@@ -678,12 +692,16 @@ public:
         if (const char* value = std::getenv(name)) saved_ = value;
     }
     ~EnvironmentVariable() {
-        if (saved_) setenv(name_, saved_->c_str(), 1);
-        else unsetenv(name_);
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     void set(const char* value) {
-        if (value) setenv(name_, value, 1);
-        else unsetenv(name_);
+        if (value)
+            setenv(name_, value, 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -702,8 +720,7 @@ TEST(DefaultPreferencesPath, FollowsXdgDataHomeElseHome) {
         {"XDG_DATA_HOME wins", "/data/xdg", "/home/fish", "/data/xdg/pearlsea/prefs.db"},
         {"no XDG_DATA_HOME", nullptr, "/home/fish", "/home/fish/.local/share/pearlsea/prefs.db"},
         {"empty XDG_DATA_HOME", "", "/home/fish", "/home/fish/.local/share/pearlsea/prefs.db"},
-        {"relative XDG_DATA_HOME is ignored", "data", "/home/fish",
-         "/home/fish/.local/share/pearlsea/prefs.db"},
+        {"relative XDG_DATA_HOME is ignored", "data", "/home/fish", "/home/fish/.local/share/pearlsea/prefs.db"},
     };
     EnvironmentVariable xdg("XDG_DATA_HOME");
     EnvironmentVariable home("HOME");
@@ -933,8 +950,9 @@ TEST_F(SqlitePrefs, AStoreOpenedLateIsReadEvenWithNothingHeld) {
     }
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     HandClock clock;
     auto store = open();
     store->setClock(clock.source());
@@ -956,9 +974,9 @@ TEST_F(SqlitePrefs, AStoreLockedAtStartKeepsItsProgressAndTakesTheRunsNewKeys) {
     }
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     HandClock clock;
     auto store = open();
     ASSERT_TRUE(store);
@@ -1060,10 +1078,12 @@ namespace {
 // it found and the caller plays without saving.
 TEST_F(SqlitePrefs, AnotherProgramsDatabaseIsLeftExactlyAsItIs) {
     const std::pair<const char*, const char*> cases[] = {
-        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x')"},
+        {"tables of its own",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'x')"},
         {"a prefs table of another layout", "CREATE TABLE prefs (name TEXT, data BLOB)"},
-        {"ours beside its own", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
-                                " CREATE TABLE notes (body TEXT)"},
+        {"ours beside its own",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+         " CREATE TABLE notes (body TEXT)"},
     };
     for (const auto& [why, sql] : cases) {
         SCOPED_TRACE(why);

@@ -53,8 +53,8 @@ TEST(EulerTest, AnglesTurnTheForwardDirectionAsTheGameExpects) {
         EXPECT_NEAR(f.x, c.forward.x, 1e-5f) << c.why;
         EXPECT_NEAR(f.y, c.forward.y, 1e-5f) << c.why;
         EXPECT_NEAR(f.z, c.forward.z, 1e-5f) << c.why;
-        platform::Quaternion back = platform::quaternionFromEuler(platform::eulerFromQuaternion(
-            platform::quaternionFromEuler(c.degrees)));
+        platform::Quaternion back =
+            platform::quaternionFromEuler(platform::eulerFromQuaternion(platform::quaternionFromEuler(c.degrees)));
         EXPECT_NEAR(std::abs(glm::dot(back, platform::quaternionFromEuler(c.degrees))), 1.0f, 1e-5f)
             << c.why << ": euler angles read back to the same rotation";
     }

@@ -104,8 +104,7 @@ TEST(RandomMappingTest, FractionsGiveWhatLibstdcxxGives) {
         platform::Random ours(seed);
         std::mt19937 theirs(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < 100000; ++i)
-            ASSERT_EQ(ours.fraction(), unit(theirs)) << "seed " << seed << ", draw " << i;
+        for (int i = 0; i < 100000; ++i) ASSERT_EQ(ours.fraction(), unit(theirs)) << "seed " << seed << ", draw " << i;
     }
 }
 
@@ -137,8 +136,7 @@ TEST(RandomMappingTest, FractionsOfChosenWordsGiveWhatLibstdcxxGives) {
     };
     for (const auto& w : words) {
         FixedWords engine(w[0], w[1]);
-        EXPECT_EQ(platform::Random::fractionOf(w[0], w[1]),
-                  (std::generate_canonical<double, 53>(engine)))
+        EXPECT_EQ(platform::Random::fractionOf(w[0], w[1]), (std::generate_canonical<double, 53>(engine)))
             << std::hex << w[0] << ", " << w[1];
     }
 }

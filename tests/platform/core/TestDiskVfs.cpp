@@ -59,12 +59,8 @@ int sync(sqlite3_file* file, int flags) {
 int size(sqlite3_file* file, sqlite3_int64* out) { return real(file)->pMethods->xFileSize(real(file), out); }
 int lock(sqlite3_file* file, int level) { return real(file)->pMethods->xLock(real(file), level); }
 int unlock(sqlite3_file* file, int level) { return real(file)->pMethods->xUnlock(real(file), level); }
-int checkReserved(sqlite3_file* file, int* out) {
-    return real(file)->pMethods->xCheckReservedLock(real(file), out);
-}
-int control(sqlite3_file* file, int op, void* arg) {
-    return real(file)->pMethods->xFileControl(real(file), op, arg);
-}
+int checkReserved(sqlite3_file* file, int* out) { return real(file)->pMethods->xCheckReservedLock(real(file), out); }
+int control(sqlite3_file* file, int op, void* arg) { return real(file)->pMethods->xFileControl(real(file), op, arg); }
 int sectorSize(sqlite3_file* file) { return real(file)->pMethods->xSectorSize(real(file)); }
 int characteristics(sqlite3_file* file) { return real(file)->pMethods->xDeviceCharacteristics(real(file)); }
 // The shared-memory file grows inside the real VFS: its growth is read off the file's size.
@@ -94,10 +90,9 @@ int unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
     return real(file)->pMethods->xUnfetch(real(file), offset, page);
 }
 
-const sqlite3_io_methods kMethods = {3,         close,    read,          write,      truncate,   sync,
-                                     size,      lock,     unlock,        checkReserved, control, sectorSize,
-                                     characteristics, shmMap, shmLock,   shmBarrier, shmUnmap,   fetch,
-                                     unfetch};
+const sqlite3_io_methods kMethods = {
+    3,          close,           read,   write,   truncate,   sync,     size,  lock,   unlock, checkReserved, control,
+    sectorSize, characteristics, shmMap, shmLock, shmBarrier, shmUnmap, fetch, unfetch};
 
 TestDiskVfs* budgetOf(sqlite3_vfs* vfs) { return static_cast<TestDiskVfs*>(vfs->pAppData); }
 

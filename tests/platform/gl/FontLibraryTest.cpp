@@ -22,9 +22,8 @@ protected:
         offscreen_ = pearlsea_test::openOffscreen(false, 64, 64);
         if (!offscreen_->window) GTEST_SKIP() << "no offscreen GL here: " << offscreen_->error;
         const platform::gl::GlRenderBackend::Fonts fonts;
-        library_ = std::make_unique<FontLibrary>(fonts.regular, fonts.bold, [this](const std::string& line) {
-            log_.push_back(line);
-        });
+        library_ = std::make_unique<FontLibrary>(fonts.regular, fonts.bold,
+                                                 [this](const std::string& line) { log_.push_back(line); });
     }
 
     // Not the '?' stand-in: a glyph of its own in the atlas.

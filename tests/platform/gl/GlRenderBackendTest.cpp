@@ -70,10 +70,10 @@ TEST_P(GlRenderBackendTest, LitMeshInFrontFogFarAwayAndPlusXOnTheRight) {
     RenderFrame frame = baseFrame();
     const auto red = square("red", kRed);
     const auto green = square("green", kGreen);
-    frame.meshes = {{red, placed({0, 0, 5}, 2)},            // middle of the screen, no fog yet
-                    {red, placed({-100, 0, 200}, 60)},      // far past the fog's end
-                    {red, placed({0, 20, 60}, 10)},         // in the fog, at distance 63.2
-                    {green, placed({3, 0, 10})}};           // to the right of the middle
+    frame.meshes = {{red, placed({0, 0, 5}, 2)},        // middle of the screen, no fog yet
+                    {red, placed({-100, 0, 200}, 60)},  // far past the fog's end
+                    {red, placed({0, 20, 60}, 10)},     // in the fog, at distance 63.2
+                    {green, placed({3, 0, 10})}};       // to the right of the middle
     const ImageData image = drawAndRead(frame);
 
     const Rgb middle = pixel(image, kWidth / 2, kHeight / 2);
@@ -197,7 +197,8 @@ TEST_P(GlRenderBackendTest, SkyOverAGroundIsDrawnAboveTheHorizonOnly) {
                 const Rgb before = pixel(whole, x, y), after = pixel(above, x, y);
                 const bool aboveHorizon = before.r > before.b;  // red is up, blue is down
                 if (aboveHorizon && !near(after, before)) ++changedAbove;
-                if (!near(after, before) && !near(after, clearColor) && !between(after, before, clearColor)) ++drawnBelow;
+                if (!near(after, before) && !near(after, clearColor) && !between(after, before, clearColor))
+                    ++drawnBelow;
                 if (y >= kHeight - c.clearRows && !near(after, clearColor)) ++skyLeft;
                 if (c.wholeSky && !near(after, before)) ++changedAbove;
             }
@@ -319,12 +320,15 @@ TEST_P(GlRenderBackendTest, ABatchQueuedInPartsDrawsEachInstanceInItsPlace) {
     grid->name = "grid";
     constexpr int kCells = 90;  // 16200 triangles: four of them pass the part size twice over
     for (int y = 0; y <= kCells; ++y)
-        for (int x = 0; x <= kCells; ++x) grid->positions.push_back({x / float(kCells) - 0.5f, y / float(kCells) - 0.5f, 0});
+        for (int x = 0; x <= kCells; ++x)
+            grid->positions.push_back({x / float(kCells) - 0.5f, y / float(kCells) - 0.5f, 0});
     grid->normals.assign(grid->positions.size(), {0, 0, -1});
     grid->colors.assign(grid->positions.size(), {1, 1, 1});
     for (int y = 0; y < kCells; ++y)
         for (int x = 0; x < kCells; ++x) {
-            const auto at = [&](int dx, int dy) { return static_cast<std::uint32_t>((y + dy) * (kCells + 1) + x + dx); };
+            const auto at = [&](int dx, int dy) {
+                return static_cast<std::uint32_t>((y + dy) * (kCells + 1) + x + dx);
+            };
             grid->indices.insert(grid->indices.end(), {at(0, 0), at(1, 1), at(1, 0), at(0, 0), at(0, 1), at(1, 1)});
         }
     ASSERT_GE(4 * grid->indices.size() / 3, 2 * platform::gl::GlSceneRenderer::kPartTriangles);
@@ -393,8 +397,8 @@ TEST_P(GlRenderBackendTest, ImageIsStretchedOverItsRectangleTopRowFirst) {
     checker->name = "checker";
     checker->width = 2;
     checker->height = 2;
-    checker->rgba = {255, 0, 0, 255, 0, 255, 0, 255,     // red, green
-                     0, 0, 255, 255, 255, 255, 255, 255};  // blue, white
+    checker->rgba = {255, 0, 0,   255, 0,   255, 0,   255,   // red, green
+                     0,   0, 255, 255, 255, 255, 255, 255};  // blue, white
     RenderFrame frame = baseFrame();
     frame.ui = {uiImage(0, 0, 100, 100, checker), uiImage(200, 0, 50, 50, nullptr, {0, 1, 0, 1})};
     const ImageData image = drawAndRead(frame);
@@ -485,8 +489,11 @@ TEST_P(GlRenderBackendTest, DrawCallsMatchTheHeadlessEstimate) {
     level.skybox = std::make_shared<platform::Skybox>();
     for (int i = 0; i < 300; ++i) level.meshes.push_back({i % 2 ? a : b, placed({float(i % 7), 0, 20})});
     level.meshes.push_back({a, placed({0, 0, 30}), {1, 1, 1, 0.5f}});
-    level.ui = {uiRect(0, 0, 100, 30, {0, 0, 0, 1}), uiText("12", 5, 5, 20),         uiText("00:59", 60, 5, 20),
-                uiRect(0, 40, 10, 10, {1, 1, 1, 1}),  uiText("Menu", 5, 100, 40, {1, 1, 1, 1}, UiTextAlign::Left, true),
+    level.ui = {uiRect(0, 0, 100, 30, {0, 0, 0, 1}),
+                uiText("12", 5, 5, 20),
+                uiText("00:59", 60, 5, 20),
+                uiRect(0, 40, 10, 10, {1, 1, 1, 1}),
+                uiText("Menu", 5, 100, 40, {1, 1, 1, 1}, UiTextAlign::Left, true),
                 uiText("x", 5, 150, 20)};
     const platform::RenderFrame* frames[] = {&plain, &level};
     for (const RenderFrame* frame : frames) {
@@ -503,7 +510,8 @@ TEST_P(GlRenderBackendTest, ScreenshotIsAPngOfTheFrameLastDrawn) {
     frame.meshes = {{square("red", kRed), placed({0, 0, 5}, 2)}};
     frame.ui = {uiText("Pearl Sea", 10, 10, 24)};
     const ImageData drawn = drawAndRead(frame);
-    const std::string path = testing::TempDir() + "/pearlsea_shot_" + (GetParam() == GlFlavour::Es ? "es" : "core") + ".png";
+    const std::string path =
+        testing::TempDir() + "/pearlsea_shot_" + (GetParam() == GlFlavour::Es ? "es" : "core") + ".png";
     std::string error;
     ASSERT_TRUE(gl().saveScreenshot(path, error)) << error;
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-using platform::MeshDraw;
-using platform::gl::InstanceBatcher;
 using pearlsea_test::placed;
 using pearlsea_test::square;
+using platform::MeshDraw;
+using platform::gl::InstanceBatcher;
 
 TEST(InstanceBatcher, OpaqueDrawsOfOneMeshMakeOneBatchWhateverTheOrder) {
     const auto pearl = square("pearl");

@@ -31,7 +31,8 @@ inline std::unique_ptr<OffscreenWindow> openOffscreen(bool gles, int width = 320
     options.hidden = true;
     options.vsync = false;
     OffscreenWindow* self = result.get();
-    auto opened = platform::DesktopWindow::open(options, [self](const std::string& line) { self->log.push_back(line); });
+    auto opened =
+        platform::DesktopWindow::open(options, [self](const std::string& line) { self->log.push_back(line); });
     result->window = std::move(opened.window);
     result->error = opened.error;
     return result;

@@ -25,7 +25,8 @@ protected:
         look.motion = platform::Motion::Swim;
         look.motionAmount = 0.1f;
         GameObject& fish = scene().createObject("fish");
-        fish.addComponent<platform::Renderer>(square("fish", {1, 0.5f, 0}), std::make_shared<const platform::Material>(look));
+        fish.addComponent<platform::Renderer>(square("fish", {1, 0.5f, 0}),
+                                              std::make_shared<const platform::Material>(look));
         scene().createObject("eye").addComponent<platform::Camera>();
         return fish;
     }

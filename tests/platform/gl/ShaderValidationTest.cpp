@@ -27,8 +27,10 @@ struct Source {
 // The mesh sources once for each effect kind's program.
 std::vector<Source> sources() {
     std::vector<Source> list{
-        {"sky", shaders::skyVertex, "vert", ""}, {"sky", shaders::skyFragment, "frag", ""},
-        {"ui", shaders::uiVertex, "vert", ""},   {"ui", shaders::uiFragment, "frag", ""},
+        {"sky", shaders::skyVertex, "vert", ""},
+        {"sky", shaders::skyFragment, "frag", ""},
+        {"ui", shaders::uiVertex, "vert", ""},
+        {"ui", shaders::uiFragment, "frag", ""},
     };
     for (int kind = 0; kind < shaders::meshKinds; ++kind) {
         const std::string name = "mesh" + std::to_string(kind);
@@ -61,7 +63,8 @@ TEST(ShaderValidation, EveryShaderCompilesAsGlslEs300AndGlsl330Core) {
         GTEST_SKIP() << "glslangValidator is not installed (scripts/setup installs glslang-tools)";
     for (const Source& source : sources())
         for (const bool gles : {true, false})
-            EXPECT_EQ(validate(source, gles), "") << source.name << "." << source.stage << (gles ? " as ES 3.00" : " as 3.30 core");
+            EXPECT_EQ(validate(source, gles), "")
+                << source.name << "." << source.stage << (gles ? " as ES 3.00" : " as 3.30 core");
 }
 
 }  // namespace

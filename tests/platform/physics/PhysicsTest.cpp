@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -23,6 +23,7 @@ protected:
         EngineTest::SetUp();
         engine->clock().setFixedDeltaTime(1.0f / 60.0f);  // one tick per frame
     }
+
 public:
     using EngineTest::SetUp;
     using EngineTest::TearDown;
@@ -172,11 +173,47 @@ TEST_F(PhysicsTest, ARaysOnlyColliderIsWhereItsObjectIsForRays) {
         {"the nearer trigger", [] {}, {0, 10, 0}, true, "pearl", 2.5f},
         {"past a trigger not asked for", [] {}, {0, 10, 0}, false, "tile", 0.1f},
         {"beside the trigger", [] {}, {3, 10, 3}, true, "tile", 0.1f},
-        {"moved down", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.9f},
-        {"grown", [&] { tile.setLocalScale({1, 5, 1}); }, {3, 10, 3}, true, "tile", -2.5f},
-        {"moved away", [&] { tile.setPosition({100, -3, 0}); }, {3, 10, 3}, true, nullptr, 0},
-        {"there again", [&] { tile.setPosition({0, -3, 0}); }, {3, 10, 3}, true, "tile", -2.5f},
-        {"destroyed", [&] { platform::destroy(tile); frames(1); }, {3, 10, 3}, true, nullptr, 0},
+        {"moved down",
+         [&] {
+             tile.setPosition({0, -3, 0});
+         },
+         {3, 10, 3},
+         true,
+         "tile",
+         -2.9f},
+        {"grown",
+         [&] {
+             tile.setLocalScale({1, 5, 1});
+         },
+         {3, 10, 3},
+         true,
+         "tile",
+         -2.5f},
+        {"moved away",
+         [&] {
+             tile.setPosition({100, -3, 0});
+         },
+         {3, 10, 3},
+         true,
+         nullptr,
+         0},
+        {"there again",
+         [&] {
+             tile.setPosition({0, -3, 0});
+         },
+         {3, 10, 3},
+         true,
+         "tile",
+         -2.5f},
+        {"destroyed",
+         [&] {
+             platform::destroy(tile);
+             frames(1);
+         },
+         {3, 10, 3},
+         true,
+         nullptr,
+         0},
     };
     for (const Case& c : table) {
         c.change();
@@ -265,7 +302,8 @@ std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bo
     for (int i = 0; i < 30; ++i) {
         GameObject& pearl = test.bodyIn(scene, "pearl" + std::to_string(i), {1.5f * static_cast<float>(i), 0, 0}, true);
         pearls.push_back(&pearl);
-        if (i % 3 == 0) test.bodyIn(scene, "rock" + std::to_string(i), {1.5f * static_cast<float>(i) + 0.6f, 0.3f, 0}, false);
+        if (i % 3 == 0)
+            test.bodyIn(scene, "rock" + std::to_string(i), {1.5f * static_cast<float>(i) + 0.6f, 0.3f, 0}, false);
     }
     GameObject& fish = test.bodyIn(scene, "fish", {-2, 0.2f, 0}, true);
     // Not moved by the shifts: the fish swims through it after the first one.
@@ -294,7 +332,8 @@ std::vector<std::string> swimThroughShifts(PhysicsTest& test, Engine& engine, bo
         engine.frame(1.0f / 60.0f);
         for (const std::string& line : test.contacts()) seen.push_back(std::to_string(i) + " " + line);
         const auto hit = engine.physics().raycast(fish.position() + Vector3(0, 5, 0), {0, -1, 0});
-        seen.push_back(std::to_string(i) + " ray " + (hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-"));
+        seen.push_back(std::to_string(i) + " ray " +
+                       (hit ? hit->objectName + " " + std::to_string(hit->point.y) : "-"));
     }
     return seen;
 }
@@ -305,11 +344,11 @@ TEST_F(PhysicsTest, AWorldMovedAtOnceMeetsAndAnswersRaysAsItWouldHave) {
     SetUp();
     const std::vector<std::string> told = swimThroughShifts(*this, *engine, true);
     EXPECT_EQ(told, untold);
-    const auto shellsMet = std::count_if(told.begin(), told.end(),
-                                         [](const std::string& line) { return line.ends_with("shell.enter"); });
+    const auto shellsMet =
+        std::count_if(told.begin(), told.end(), [](const std::string& line) { return line.ends_with("shell.enter"); });
     EXPECT_GT(shellsMet, 2) << "the copies made in the shifts meet the fish";
-    const auto buoyMet = std::count_if(told.begin(), told.end(),
-                                       [](const std::string& line) { return line.ends_with("buoy.enter"); });
+    const auto buoyMet =
+        std::count_if(told.begin(), told.end(), [](const std::string& line) { return line.ends_with("buoy.enter"); });
     EXPECT_GE(buoyMet, 2) << "what the shifts left behind is met where it stayed";
     EXPECT_EQ(engine->physics().bodyCount(), 30u + 10u + 2u + 6u * 4u - 6u * 2u);
 }
@@ -365,19 +404,18 @@ TEST_P(SphereAgainstBox, MeetsAsTheGeneralAlgorithmDoes) {
 // The box is 2 by 4 by 1 (half 1, 2, 0.5), its centre 0.5 over its object.
 INSTANTIATE_TEST_SUITE_P(
     Physics, SphereAgainstBox,
-    ::testing::Values(
-        SphereBoxPlacement{"centre_inside", {0.2f, 0.5f, 0.1f}, 0.3f, 0, true},
-        SphereBoxPlacement{"at_the_box_centre_and_larger_than_it", {0, 0.5f, 0}, 3, 0, true},
-        SphereBoxPlacement{"just_through_a_face", {1.299f, 0.5f, 0}, 0.3f, 0, true},
-        SphereBoxPlacement{"just_off_a_face", {1.302f, 0.5f, 0}, 0.3f, 0, false},
-        SphereBoxPlacement{"just_off_the_top", {0, 2.81f, 0}, 0.3f, 0, false},
-        SphereBoxPlacement{"over_an_edge_just_through", {1.2f, 0.5f, 0.7f}, 0.3f, 0, true},
-        SphereBoxPlacement{"over_an_edge_just_off", {1.22f, 0.5f, 0.72f}, 0.3f, 0, false},
-        SphereBoxPlacement{"at_a_corner_just_through", {1.15f, 2.65f, 0.65f}, 0.3f, 0, true},
-        SphereBoxPlacement{"at_a_corner_just_off", {1.18f, 2.68f, 0.68f}, 0.3f, 0, false},
-        SphereBoxPlacement{"turned_box_reaches_the_sphere", {0, 0.5f, 1.2f}, 0.3f, 60, true},
-        SphereBoxPlacement{"turned_box_turns_away", {1.25f, 0.5f, 0}, 0.3f, 60, false},
-        SphereBoxPlacement{"far_away", {6, 0.5f, 0}, 0.3f, 0, false}),
+    ::testing::Values(SphereBoxPlacement{"centre_inside", {0.2f, 0.5f, 0.1f}, 0.3f, 0, true},
+                      SphereBoxPlacement{"at_the_box_centre_and_larger_than_it", {0, 0.5f, 0}, 3, 0, true},
+                      SphereBoxPlacement{"just_through_a_face", {1.299f, 0.5f, 0}, 0.3f, 0, true},
+                      SphereBoxPlacement{"just_off_a_face", {1.302f, 0.5f, 0}, 0.3f, 0, false},
+                      SphereBoxPlacement{"just_off_the_top", {0, 2.81f, 0}, 0.3f, 0, false},
+                      SphereBoxPlacement{"over_an_edge_just_through", {1.2f, 0.5f, 0.7f}, 0.3f, 0, true},
+                      SphereBoxPlacement{"over_an_edge_just_off", {1.22f, 0.5f, 0.72f}, 0.3f, 0, false},
+                      SphereBoxPlacement{"at_a_corner_just_through", {1.15f, 2.65f, 0.65f}, 0.3f, 0, true},
+                      SphereBoxPlacement{"at_a_corner_just_off", {1.18f, 2.68f, 0.68f}, 0.3f, 0, false},
+                      SphereBoxPlacement{"turned_box_reaches_the_sphere", {0, 0.5f, 1.2f}, 0.3f, 60, true},
+                      SphereBoxPlacement{"turned_box_turns_away", {1.25f, 0.5f, 0}, 0.3f, 60, false},
+                      SphereBoxPlacement{"far_away", {6, 0.5f, 0}, 0.3f, 0, false}),
     [](const auto& info) { return std::string(info.param.why); });
 
 // A long box spinning about its upright axis keeps its bounds as it turns, yet meets a sphere only

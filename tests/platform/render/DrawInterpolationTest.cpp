@@ -18,7 +18,7 @@ namespace {
 
 using platform::Vector3;
 
-constexpr float kStep = 0.2f;  // units a tick, forward
+constexpr float kStep = 0.2f;                        // units a tick, forward
 constexpr float kFrameStep = kStep * 50.0f / 60.0f;  // what a steady swim goes on by in a frame
 
 // Swims forward every tick, turning a little (a steady swim round a wide curve).

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "platform/scene/EngineFixture.h"
 
@@ -47,8 +47,7 @@ TEST_F(EngineTest, InactiveObjectsDoNotTickAndStartWhenActivated) {
     EXPECT_THAT(taken(), ElementsAre("p.onEnable", "c.onEnable"));
     engine->clock().setFixedDeltaTime(100.0f);  // no physics ticks
     frames(1);
-    EXPECT_THAT(taken(), ElementsAre("p.start", "c.start", "p.update", "c.update", "p.lateUpdate",
-                                     "c.lateUpdate"));
+    EXPECT_THAT(taken(), ElementsAre("p.start", "c.start", "p.update", "c.update", "p.lateUpdate", "c.lateUpdate"));
 }
 
 TEST_F(EngineTest, DisablingAComponentStopsItsTicksOnly) {
@@ -106,8 +105,7 @@ TEST_F(EngineTest, UsingADestroyedObjectStopsOnlyThatCallbackWithOneLine) {
     engine->clock().setFixedDeltaTime(100.0f);
     frames(1);
     EXPECT_EQ(user.reached, 0);
-    EXPECT_TRUE(engine->console().contains(
-        "SCENE: User.update on 'user' stopped: missing reference to GameObject"));
+    EXPECT_TRUE(engine->console().contains("SCENE: User.update on 'user' stopped: missing reference to GameObject"));
     EXPECT_THAT(taken(), ::testing::Contains("after.update")) << "the next callback still runs";
 }
 
@@ -235,14 +233,28 @@ TEST_F(EngineTest, WorldValuesFollowEveryChangeAboveAfterBeingRead) {
         void (*apply)(GameObject& top, GameObject& middle, GameObject& other);
     };
     const Change changes[] = {
-        {"top moved", [](GameObject& top, GameObject&, GameObject&) { top.setPosition({3, 0, 0}); }},
-        {"top moved locally", [](GameObject& top, GameObject&, GameObject&) { top.setLocalPosition({0, 2, 0}); }},
-        {"top turned", [](GameObject& top, GameObject&, GameObject&) { top.rotate({0, 90, 0}); }},
-        {"top scaled", [](GameObject& top, GameObject&, GameObject&) { top.setLocalScale({2, 2, 2}); }},
-        {"middle turned", [](GameObject&, GameObject& middle, GameObject&) { middle.setEulerAngles({0, 45, 0}); }},
-        {"middle moved under another", [](GameObject&, GameObject& middle, GameObject& other) {
-             middle.setParent(&other, false);
+        {"top moved",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.setPosition({3, 0, 0});
          }},
+        {"top moved locally",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.setLocalPosition({0, 2, 0});
+         }},
+        {"top turned",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.rotate({0, 90, 0});
+         }},
+        {"top scaled",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.setLocalScale({2, 2, 2});
+         }},
+        {"middle turned",
+         [](GameObject&, GameObject& middle, GameObject&) {
+             middle.setEulerAngles({0, 45, 0});
+         }},
+        {"middle moved under another",
+         [](GameObject&, GameObject& middle, GameObject& other) { middle.setParent(&other, false); }},
     };
     for (const Change& change : changes) {
         GameObject& top = scene().createObject("top");
@@ -254,15 +266,14 @@ TEST_F(EngineTest, WorldValuesFollowEveryChangeAboveAfterBeingRead) {
         (void)leaf.position(), (void)leaf.rotation(), (void)leaf.localToWorld();
         const auto before = leaf.transformVersion();
         change.apply(top, middle, other);
-        const platform::Matrix4 expected = middle.parent()->localToWorld() *
-                                           glm::translate(platform::Matrix4(1.0f), middle.localPosition()) *
-                                           glm::mat4_cast(middle.localRotation()) *
-                                           glm::scale(platform::Matrix4(1.0f), middle.localScale());
+        const platform::Matrix4 expected =
+            middle.parent()->localToWorld() * glm::translate(platform::Matrix4(1.0f), middle.localPosition()) *
+            glm::mat4_cast(middle.localRotation()) * glm::scale(platform::Matrix4(1.0f), middle.localScale());
         const platform::Vector3 p = leaf.position();
         const platform::Vector3 wanted = platform::Vector3(expected * glm::vec4(0, 0, 1, 1));
         EXPECT_NEAR(glm::length(p - wanted), 0.0f, 1e-5f) << change.what;
         EXPECT_NEAR(glm::length(leaf.forward() - platform::Vector3(expected * glm::vec4(0, 0, 1, 0)) /
-                                                      glm::length(platform::Vector3(expected[2]))),
+                                                     glm::length(platform::Vector3(expected[2]))),
                     0.0f, 1e-5f)
             << change.what;
         EXPECT_NE(leaf.transformVersion(), before) << change.what;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "platform/scene/EngineFixture.h"
 
@@ -68,8 +68,7 @@ TEST_F(EngineTest, AnErrorInARoutineIsReportedAndEndsIt) {
     auto& timed = scene().createObject("t").addComponent<Timed>();
     timed.startRoutine(timed.throws());
     frames(3);
-    EXPECT_TRUE(engine->console().contains(
-        "SCENE: Timed.routine on 't' stopped: no active object named 'absent'"));
+    EXPECT_TRUE(engine->console().contains("SCENE: Timed.routine on 't' stopped: no active object named 'absent'"));
     EXPECT_TRUE(timed.marks.empty());
 }
 

@@ -19,17 +19,15 @@ TEST_F(EngineTest, ALoadDestroysTheOldSceneThenCreatesTheNewOneThenNotifiesThenS
         GameObject& fresh = s.createObject("new");
         fresh.addComponent<Probe>().label = "new";
     });
-    engine->scenes().sceneLoaded.add([](platform::Scene& s, platform::LoadSceneMode) {
-        note("loaded " + s.name());
-    });
+    engine->scenes().sceneLoaded.add([](platform::Scene& s, platform::LoadSceneMode) { note("loaded " + s.name()); });
     probed("old", "old");
     platform::dontDestroyOnLoad(probed("kept", "kept"));
     frames(1);
     taken();
 
     engine->scenes().loadScene("next");
-    EXPECT_THAT(taken(), ElementsAre("old.onDisable", "old.onDestroy", "build: old gone", "new.awake",
-                                     "new.onEnable", "loaded next"))
+    EXPECT_THAT(taken(), ElementsAre("old.onDisable", "old.onDestroy", "build: old gone", "new.awake", "new.onEnable",
+                                     "loaded next"))
         << "the kept object gets no callback";
     frames(1);
     const std::vector<std::string> firstFrame = taken();

@@ -23,7 +23,7 @@ struct Player : platform::ComponentOf<Player> {
 };
 
 class StoppedLinesTest : public EngineTest {
-  protected:
+protected:
     std::vector<std::string> stopped() const {
         std::vector<std::string> lines;
         for (const auto& line : engine->console().history())
@@ -39,18 +39,15 @@ TEST_F(StoppedLinesTest, AFaultOfEveryFrameIsSaidOnceAndItsRepeatsCountedAtTheSc
         scene().createObject("music").addComponent<Player>().wanted = "theme";
     }
     frames(349);
-    const std::string tum =
-        "SCENE: Player.update on 'sounds' stopped: no active object named 'tum'";
-    const std::string theme =
-        "SCENE: Player.update on 'music' stopped: no active object named 'theme'";
+    const std::string tum = "SCENE: Player.update on 'sounds' stopped: no active object named 'tum'";
+    const std::string theme = "SCENE: Player.update on 'music' stopped: no active object named 'theme'";
     EXPECT_THAT(stopped(), ElementsAre(tum, theme)) << "one line per object and callback";
 
-    engine->scenes().addScene(
-        "next", [](platform::Scene& next) { next.createObject("sounds").addComponent<Player>(); });
+    engine->scenes().addScene("next",
+                              [](platform::Scene& next) { next.createObject("sounds").addComponent<Player>(); });
     engine->scenes().loadScene("next");
     frames(2);
-    EXPECT_THAT(stopped(), ElementsAre(tum, theme, tum + " (348 more times)",
-                                       theme + " (348 more times)", tum))
+    EXPECT_THAT(stopped(), ElementsAre(tum, theme, tum + " (348 more times)", theme + " (348 more times)", tum))
         << "the level that replaces it says its own fault once again";
 }
 
@@ -62,13 +59,12 @@ TEST_F(StoppedLinesTest, EveryLineNamesWhatWasLookedFor) {
         const char* says;
     };
     const Case cases[] = {
-        {"never there", [](platform::Scene&) {}, [](platform::Scene&) {},
-         "no active object named 'tum'"},
+        {"never there", [](platform::Scene&) {}, [](platform::Scene&) {}, "no active object named 'tum'"},
         {"destroyed after it was found",
          [](platform::Scene& s) { s.createObject("tum").addComponent<platform::AudioSource>(); },
          [](platform::Scene&) { platform::destroy(*GameObject::find("tum")); }, "'tum'"},
-        {"there, without the component", [](platform::Scene& s) { s.createObject("tum"); },
-         [](platform::Scene&) {}, "no AudioSource on 'tum'"},
+        {"there, without the component", [](platform::Scene& s) { s.createObject("tum"); }, [](platform::Scene&) {},
+         "no AudioSource on 'tum'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

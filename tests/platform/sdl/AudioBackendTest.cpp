@@ -24,7 +24,8 @@ AudioClip::Samples squareWave(std::size_t length) {
 }
 
 AudioClipHandle tone(const std::string& name, float seconds, int sampleRate = 22050) {
-    return std::make_shared<AudioClip>(name, sampleRate, squareWave(static_cast<std::size_t>(seconds * static_cast<float>(sampleRate))));
+    return std::make_shared<AudioClip>(name, sampleRate,
+                                       squareWave(static_cast<std::size_t>(seconds * static_cast<float>(sampleRate))));
 }
 
 struct NullDevice {

@@ -96,9 +96,18 @@ TEST_F(DesktopWindowTest, KeysOfTheGameMapFromTheirSdlKeys) {
     const struct {
         SDL_Keycode sdl;
         Key key;
-    } cases[] = {{SDLK_a, Key::A},         {SDLK_d, Key::D},         {SDLK_s, Key::S},          {SDLK_n, Key::N},
-                 {SDLK_m, Key::M},         {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
-                 {SDLK_RETURN, Key::Enter}, {SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
+    } cases[] = {{SDLK_a, Key::A},
+                 {SDLK_d, Key::D},
+                 {SDLK_s, Key::S},
+                 {SDLK_n, Key::N},
+                 {SDLK_m, Key::M},
+                 {SDLK_ESCAPE, Key::Escape},
+                 {SDLK_AC_BACK, Key::Escape},
+                 {SDLK_SPACE, Key::Space},
+                 {SDLK_RETURN, Key::Enter},
+                 {SDLK_LEFT, Key::Left},
+                 {SDLK_RIGHT, Key::Right},
+                 {SDLK_UP, Key::Up},
                  {SDLK_DOWN, Key::Down}};
     for (const auto& c : cases) {
         key(c.sdl, true);

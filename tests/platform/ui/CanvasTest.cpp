@@ -28,7 +28,7 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 
 class CanvasTest : public EngineTest {
-  protected:
+protected:
     GameObject& canvas() {
         if (!canvas_) {
             canvas_ = &scene().createObject("Canvas");
@@ -37,8 +37,8 @@ class CanvasTest : public EngineTest {
         return *canvas_;
     }
     // A widget object under parent (the canvas by default) with a rect transform.
-    GameObject& widget(const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                       Vector2 position, Vector2 size, GameObject* parent = nullptr) {
+    GameObject& widget(const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                       Vector2 size, GameObject* parent = nullptr) {
         GameObject& object = scene().createObject(name, parent ? parent : &canvas());
         auto& rect = object.addComponent<RectTransform>();
         rect.anchorMin = anchorMin;
@@ -48,12 +48,10 @@ class CanvasTest : public EngineTest {
         rect.sizeDelta = size;
         return object;
     }
-    GameObject& centred(const std::string& name, Vector2 position, Vector2 size,
-                        GameObject* parent = nullptr) {
+    GameObject& centred(const std::string& name, Vector2 position, Vector2 size, GameObject* parent = nullptr) {
         return widget(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size, parent);
     }
-    Button& button(const std::string& name, Vector2 position, Vector2 size, int* clicks,
-                   GameObject* parent = nullptr) {
+    Button& button(const std::string& name, Vector2 position, Vector2 size, int* clicks, GameObject* parent = nullptr) {
         GameObject& object = centred(name, position, size, parent);
         object.addComponent<Image>();
         auto& b = object.addComponent<Button>();
@@ -72,7 +70,7 @@ class CanvasTest : public EngineTest {
         frames(1);
     }
 
-  private:
+private:
     GameObject* canvas_ = nullptr;
 };
 
@@ -129,8 +127,7 @@ TEST_F(CanvasTest, AGridPlacesActiveChildrenRowByRowCentredInItsRect) {
     grid.spacing = {10, 10};
     grid.columns = 5;
     std::vector<GameObject*> cells;
-    for (int i = 0; i < 8; ++i)
-        cells.push_back(&centred("cell" + std::to_string(i), {999, 999}, {1, 1}, &rect));
+    for (int i = 0; i < 8; ++i) cells.push_back(&centred("cell" + std::to_string(i), {999, 999}, {1, 1}, &rect));
     cells[2]->setActive(false);  // leaves no hole
     // Seven cells: 5 + 2, the grid 540 x 210 reference pixels about the screen centre.
     expectRect(rectOf("cell0"), {370, 255, 100, 100});
@@ -148,7 +145,8 @@ TEST_F(CanvasTest, WidgetsPinnedToTheScreensSidesKeepClearOfAWidePhonesEdges) {
     centred("middle", {0, 0}, {100, 40});
     widget("stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     widget("inner", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {10, 10}, &centred("box", {0, 0}, {200, 200}));
-    widget("onPanel", {0, 1}, {0, 1}, {0, 1}, {24, -24}, {100, 40}, &widget("panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}));
+    widget("onPanel", {0, 1}, {0, 1}, {0, 1}, {24, -24}, {100, 40},
+           &widget("panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}));
     const struct {
         int width, height;
         float shift;  // pixels inwards
@@ -214,8 +212,7 @@ TEST_F(CanvasTest, OnlyActiveObjectsAreLaidOutInDrawOrder) {
     centred("b", {0, 0}, {10, 10});
     hidden.setActive(false);
     std::vector<std::string> names;
-    for (const auto& placed : CanvasLayout::layout(canvas(), 1280, 720))
-        names.push_back(placed.object->name());
+    for (const auto& placed : CanvasLayout::layout(canvas(), 1280, 720)) names.push_back(placed.object->name());
     EXPECT_THAT(names, ElementsAre("Canvas", "a", "a.child", "b"));
     canvas().setActive(false);
     EXPECT_TRUE(CanvasLayout::layout(canvas(), 1280, 720).empty());
@@ -225,8 +222,7 @@ TEST_F(CanvasTest, HitTestingFindsTheFrontMostButtonAndLetsNothingThroughABlocke
     int back = 0, front = 0, locked = 0, behindPanel = 0;
     button("back", {0, 0}, {400, 400}, &back);
     Button& frontButton = button("front", {0, 0}, {100, 100}, &front);
-    Text& label =
-        centred("label", {0, 0}, {100, 40}, &frontButton.gameObject()).addComponent<Text>();
+    Text& label = centred("label", {0, 0}, {100, 40}, &frontButton.gameObject()).addComponent<Text>();
     label.text = "Play";
     button("locked", {300, 0}, {100, 100}, &locked).interactable = false;
     button("behindPanel", {-400, 0}, {100, 100}, &behindPanel);
@@ -358,10 +354,8 @@ TEST_F(CanvasTest, AllCanvasesOfTheLiveScenesAreDrawn) {
     scene().createObject("b", &other).addComponent<Image>();
     scene().createObject("NotACanvas").addComponent<Image>();
     std::vector<std::string> names;
-    for (const CanvasItem& item : CanvasDrawList::buildAll(*engine))
-        names.push_back(item.objectName);
-    EXPECT_THAT(names, ElementsAre("b", "a"))
-        << "the kept-alive scene first, no object outside a canvas";
+    for (const CanvasItem& item : CanvasDrawList::buildAll(*engine)) names.push_back(item.objectName);
+    EXPECT_THAT(names, ElementsAre("b", "a")) << "the kept-alive scene first, no object outside a canvas";
 }
 
 }  // namespace
@@ -422,7 +416,8 @@ TEST_F(CanvasTest, AListRefilledOverAnEarlierFrameMatchesOneBuiltAfresh) {
     };
     const Change changes[] = {
         {"the same frame again", [] {}},
-        {"the button let go: it and its label are drawn as they are", [&] { engine->input().pointer(640, 260, false); }},
+        {"the button let go: it and its label are drawn as they are",
+         [&] { engine->input().pointer(640, 260, false); }},
         {"the label gone: every later item moves up a place", [&] { label.gameObject().setActive(false); }},
         {"the bar empty: its fill is not drawn, the plain image takes its place", [&] { bar.setValue(0); }},
         {"the button disabled, the label back and the image restyled",

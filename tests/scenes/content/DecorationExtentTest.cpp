@@ -50,8 +50,7 @@ TEST(DecorationExtents, AreTheOnesTheSeededGamesWereRecordedWith) {
     };
     for (const Pinned& p : pinned) {
         char got[32];
-        std::snprintf(got, sizeof got, "0x%016llx",
-                      static_cast<unsigned long long>(extentsHash(p.make)));
+        std::snprintf(got, sizeof got, "0x%016llx", static_cast<unsigned long long>(extentsHash(p.make)));
         EXPECT_EQ(extentsHash(p.make), p.extents) << p.kind << " extents now hash to " << got;
     }
 }

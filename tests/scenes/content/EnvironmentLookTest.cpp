@@ -13,7 +13,10 @@ namespace {
 
 float luminance(const platform::Vector3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
-bool within01(const platform::Vector3& c) { return glm::all(glm::greaterThanEqual(c, platform::Vector3(0.0f))) && glm::all(glm::lessThanEqual(c, platform::Vector3(1.0f))); }
+bool within01(const platform::Vector3& c) {
+    return glm::all(glm::greaterThanEqual(c, platform::Vector3(0.0f))) &&
+           glm::all(glm::lessThanEqual(c, platform::Vector3(1.0f)));
+}
 
 struct FogCase {
     int index;
@@ -22,7 +25,8 @@ struct FogCase {
 };
 
 const FogCase fogCases[] = {
-    {0, "#35815B", 53, 129, 91}, {1, "#4FA0D7", 79, 160, 215}, {2, "#2D6097", 45, 96, 151}, {3, "#039088", 3, 144, 136}, {4, "#4FA0D7", 79, 160, 215},
+    {0, "#35815B", 53, 129, 91}, {1, "#4FA0D7", 79, 160, 215}, {2, "#2D6097", 45, 96, 151},
+    {3, "#039088", 3, 144, 136}, {4, "#4FA0D7", 79, 160, 215},
 };
 
 TEST(EnvironmentLook, FogIsTheLevelsColourAndTheSkyMeetsItAtTheHorizon) {
@@ -50,7 +54,8 @@ TEST(EnvironmentLook, NoTwoSetsLookAlikeEvenWithTheSameFog) {
             SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
             const platform::Skybox& x = *environmentLook(a).skybox;
             const platform::Skybox& y = *environmentLook(b).skybox;
-            const float difference = glm::distance(x.top, y.top) + glm::distance(x.horizon, y.horizon) + glm::distance(x.bottom, y.bottom);
+            const float difference =
+                glm::distance(x.top, y.top) + glm::distance(x.horizon, y.horizon) + glm::distance(x.bottom, y.bottom);
             EXPECT_GT(difference, 0.15f);
             EXPECT_NE(environmentLook(a).name, environmentLook(b).name);
             EXPECT_GT(glm::distance(environmentLook(a).pearlTint, environmentLook(b).pearlTint), 0.05f);

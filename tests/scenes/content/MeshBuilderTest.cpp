@@ -28,23 +28,33 @@ struct Primitive {
 const Placement placements[] = {
     {"identity", Matrix4(1.0f)},
     {"mirrored in x", glm::scale(Matrix4(1.0f), {-1.0f, 1.0f, 1.0f})},
-    {"turned and stretched", glm::rotate(glm::scale(Matrix4(1.0f), {2.0f, 0.5f, 1.0f}), 0.7f, glm::normalize(Vector3(1, 2, 3)))},
+    {"turned and stretched",
+     glm::rotate(glm::scale(Matrix4(1.0f), {2.0f, 0.5f, 1.0f}), 0.7f, glm::normalize(Vector3(1, 2, 3)))},
     {"mirrored twice and moved", glm::translate(glm::scale(Matrix4(1.0f), {-1.0f, -1.0f, 1.0f}), {3.0f, 1.0f, -2.0f})},
 };
 
 const Primitive primitives[] = {
-    {"ellipsoid", [](MeshBuilder& b) { b.addEllipsoid({0.2f, 0.0f, 0.1f}, {1.0f, 0.5f, 0.7f}, 6, 9, solid({1, 1, 1})); }},
+    {"ellipsoid",
+     [](MeshBuilder& b) {
+         b.addEllipsoid({0.2f, 0.0f, 0.1f}, {1.0f, 0.5f, 0.7f}, 6, 9, solid({1, 1, 1}));
+     }},
     {"prism from a clockwise outline",
-     [](MeshBuilder& b) { b.addPrism({{0, 1}, {1, -1}, {0, -0.5f}, {-1, -1}}, {0.0f, -0.2f}, 0.3f, solid({1, 1, 1})); }},
-    {"box", [](MeshBuilder& b) { b.addBox({1, 2, 3}, {0.5f, 0.2f, 0.1f}, solid({1, 1, 1})); }},
+     [](MeshBuilder& b) {
+         b.addPrism({{0, 1}, {1, -1}, {0, -0.5f}, {-1, -1}}, {0.0f, -0.2f}, 0.3f, solid({1, 1, 1}));
+     }},
+    {"box",
+     [](MeshBuilder& b) {
+         b.addBox({1, 2, 3}, {0.5f, 0.2f, 0.1f}, solid({1, 1, 1}));
+     }},
     {"capped bent tube",
      [](MeshBuilder& b) {
-         b.addTube([](float u) { return Vector3(u * u, u * 2.0f, 0.3f * u); }, [](float u) { return Vector2(0.3f - 0.1f * u, 0.15f); }, 6, 7,
-                   true, true, solid({1, 1, 1}));
+         b.addTube([](float u) { return Vector3(u * u, u * 2.0f, 0.3f * u); },
+                   [](float u) { return Vector2(0.3f - 0.1f * u, 0.15f); }, 6, 7, true, true, solid({1, 1, 1}));
      }},
-    {"tube closing to a tip", [](MeshBuilder& b) {
-         b.addTube([](float u) { return Vector3(0.0f, u, 0.0f); }, [](float u) { return Vector2(0.2f * (1.0f - u)); }, 4, 6, true, false,
-                   solid({1, 1, 1}));
+    {"tube closing to a tip",
+     [](MeshBuilder& b) {
+         b.addTube([](float u) { return Vector3(0.0f, u, 0.0f); }, [](float u) { return Vector2(0.2f * (1.0f - u)); },
+                   4, 6, true, false, solid({1, 1, 1}));
      }},
 };
 

@@ -13,7 +13,9 @@ using platform::Vector3;
 
 bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string describe(const std::string& what, std::size_t triangle) { return what + " at triangle " + std::to_string(triangle); }
+std::string describe(const std::string& what, std::size_t triangle) {
+    return what + " at triangle " + std::to_string(triangle);
+}
 
 // Vertices at the same place (to 1e-5) count as one, so pieces that share a rim but not vertex
 // indices still join up.
@@ -39,16 +41,19 @@ std::vector<std::string> meshProblems(const platform::MeshData& mesh) {
     std::vector<std::string> problems;
     const std::size_t n = mesh.positions.size();
     if (n == 0 || mesh.indices.empty()) problems.push_back("empty");
-    if (mesh.normals.size() != n || mesh.colors.size() != n) problems.push_back("positions, normals and colours differ in count");
+    if (mesh.normals.size() != n || mesh.colors.size() != n)
+        problems.push_back("positions, normals and colours differ in count");
     if (mesh.indices.size() % 3 != 0) problems.push_back("index count not a multiple of 3");
     if (!problems.empty()) return problems;
     for (std::size_t i = 0; i < n; ++i) {
         // A NaN compares false with everything, so it would pass the length check below.
         if (!finite(mesh.positions[i]) || !finite(mesh.normals[i]))
             problems.push_back("position or normal not finite at vertex " + std::to_string(i));
-        else if (std::abs(glm::length(mesh.normals[i]) - 1.0f) > 1e-3f) problems.push_back("normal not unit length at vertex " + std::to_string(i));
+        else if (std::abs(glm::length(mesh.normals[i]) - 1.0f) > 1e-3f)
+            problems.push_back("normal not unit length at vertex " + std::to_string(i));
         const Vector3& c = mesh.colors[i];
-        if (c.r < 0 || c.g < 0 || c.b < 0 || c.r > 1 || c.g > 1 || c.b > 1) problems.push_back("colour outside 0..1 at vertex " + std::to_string(i));
+        if (c.r < 0 || c.g < 0 || c.b < 0 || c.r > 1 || c.g > 1 || c.b > 1)
+            problems.push_back("colour outside 0..1 at vertex " + std::to_string(i));
         if (problems.size() > 5) return problems;
     }
     for (std::size_t t = 0; t < mesh.indices.size() / 3; ++t) {
@@ -58,7 +63,8 @@ std::vector<std::string> meshProblems(const platform::MeshData& mesh) {
             continue;
         }
         const Vector3 face = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
-        if (glm::length(face) < 1e-12f) problems.push_back(describe("degenerate triangle", t));
+        if (glm::length(face) < 1e-12f)
+            problems.push_back(describe("degenerate triangle", t));
         else if (glm::dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) <= 0.0f)
             problems.push_back(describe("winding against the normals", t));
         if (problems.size() > 5) return problems;

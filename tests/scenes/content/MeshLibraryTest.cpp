@@ -92,7 +92,8 @@ TEST_P(EveryMesh, IsWellFormedWithinBudgetAndSize) {
     } else if (expected->shape == MeshExpectation::Floor) {
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
             const auto& p = mesh.positions;
-            const platform::Vector3 face = glm::cross(p[mesh.indices[t + 1]] - p[mesh.indices[t]], p[mesh.indices[t + 2]] - p[mesh.indices[t]]);
+            const platform::Vector3 face =
+                glm::cross(p[mesh.indices[t + 1]] - p[mesh.indices[t]], p[mesh.indices[t + 2]] - p[mesh.indices[t]]);
             ASSERT_GT(face.y, 0.0f) << "floor triangle " << t / 3 << " faces down";
         }
     }
@@ -127,7 +128,8 @@ TEST(FishMesh, FacesPlusZWithUpPlusY) {
     platform::Vector3 sum(0.0f);
     int dark = 0;
     for (std::size_t i = 0; i < fish.positions.size(); ++i) {
-        if (glm::dot(fish.colors[i], platform::Vector3(1.0f)) < 0.15f && fish.normals[i].x * fish.positions[i].x > 0.0f) {
+        if (glm::dot(fish.colors[i], platform::Vector3(1.0f)) < 0.15f &&
+            fish.normals[i].x * fish.positions[i].x > 0.0f) {
             sum += fish.positions[i];
             ++dark;
         }
@@ -182,12 +184,13 @@ TEST(SandTile, FollowsTheSandHeightAndMeetsItsNeighboursWithoutASeam) {
     for (std::size_t i = 0; i < tile.positions.size(); ++i) {
         const platform::Vector3& p = tile.positions[i];
         EXPECT_NEAR(p.y, sandHeight(p.x, p.z), 1e-6f);
-        for (const auto& [onEdge, shift] : {std::pair{p.x == -150.0f, platform::Vector3(300, 0, 0)}, std::pair{p.z == -150.0f, platform::Vector3(0, 0, 300)}}) {
+        for (const auto& [onEdge, shift] : {std::pair{p.x == -150.0f, platform::Vector3(300, 0, 0)},
+                                            std::pair{p.z == -150.0f, platform::Vector3(0, 0, 300)}}) {
             if (!onEdge) continue;
-            const auto twin = std::find_if(tile.positions.begin(), tile.positions.end(),
-                                           [&, &shift = shift](const platform::Vector3& q) {
-                return std::abs(q.x - (p.x + shift.x)) < 1e-3f && std::abs(q.z - (p.z + shift.z)) < 1e-3f;
-            });
+            const auto twin = std::find_if(
+                tile.positions.begin(), tile.positions.end(), [&, &shift = shift](const platform::Vector3& q) {
+                    return std::abs(q.x - (p.x + shift.x)) < 1e-3f && std::abs(q.z - (p.z + shift.z)) < 1e-3f;
+                });
             ASSERT_NE(twin, tile.positions.end());
             const std::size_t j = static_cast<std::size_t>(twin - tile.positions.begin());
             EXPECT_NEAR(tile.positions[j].y, p.y, 1e-4f);
@@ -228,9 +231,11 @@ TEST(Decorations, VariantsAreRepeatableFromTheirSeedAndDifferFromEachOther) {
         ASSERT_GE(library.variantCount(kind), 3);
         for (int a = 0; a < library.variantCount(kind); ++a)
             for (int b = a + 1; b < library.variantCount(kind); ++b)
-                EXPECT_NE(library.decoration(kind, a)->positions, library.decoration(kind, b)->positions) << library.decoration(kind, a)->name;
+                EXPECT_NE(library.decoration(kind, a)->positions, library.decoration(kind, b)->positions)
+                    << library.decoration(kind, a)->name;
     }
-    EXPECT_EQ(library.decoration(Decoration::Coral, -1), library.decoration(Decoration::Coral, library.variantCount(Decoration::Coral) - 1));
+    EXPECT_EQ(library.decoration(Decoration::Coral, -1),
+              library.decoration(Decoration::Coral, library.variantCount(Decoration::Coral) - 1));
 }
 
 // A place's own meshes are made when that place is first asked for, and only that place's.
@@ -243,7 +248,8 @@ TEST(PlaceMeshes, AreBuiltForThePlaceAskedForOnly) {
     EXPECT_FALSE(library.placeBuilt(0));
     ASSERT_TRUE(library.hero(Hero::Vent, 2));
     const std::vector<bool> expected{false, true, true, false, false};
-    for (int set = 0; set < 5; ++set) EXPECT_EQ(library.placeBuilt(set), expected[static_cast<std::size_t>(set)]) << set;
+    for (int set = 0; set < 5; ++set)
+        EXPECT_EQ(library.placeBuilt(set), expected[static_cast<std::size_t>(set)]) << set;
     // Asked again, the same meshes: a renderer holding one keeps drawing it.
     EXPECT_EQ(library.floorTile(1), tile);
     EXPECT_EQ(library.hero(Hero::Vent, 6), library.hero(Hero::Vent, 2));

@@ -23,8 +23,10 @@ TEST(PowerUpWarning, SecondsLeftFollowTheFrameCounter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const float left = PowerUpWarning::secondsLeft(c.counter, 1.0f / 60.0f);
-        if (c.expected < 0.0f) EXPECT_LT(left, 0.0f);
-        else EXPECT_NEAR(left, c.expected, 1e-5f);
+        if (c.expected < 0.0f)
+            EXPECT_LT(left, 0.0f);
+        else
+            EXPECT_NEAR(left, c.expected, 1e-5f);
     }
     // At half the frame rate the same counter is twice the time.
     EXPECT_NEAR(PowerUpWarning::secondsLeft(9000, 1.0f / 30.0f), 50.0f / 30.0f, 1e-5f);
@@ -36,7 +38,8 @@ TEST(PowerUpWarning, SecondsLeftFollowTheFrameCounter) {
 }
 
 TEST(PowerUpWarning, TheLookIsSteadyUntilTheLastSecondsThenBlinksFasterToTheEnd) {
-    for (const float left : {-1.0f, 8.0f, 2.5f, PowerUpWarning::kSeconds}) EXPECT_FLOAT_EQ(PowerUpWarning::strength(left), 1.0f) << left;
+    for (const float left : {-1.0f, 8.0f, 2.5f, PowerUpWarning::kSeconds})
+        EXPECT_FLOAT_EQ(PowerUpWarning::strength(left), 1.0f) << left;
     // No jump as the warning starts.
     EXPECT_NEAR(PowerUpWarning::strength(PowerUpWarning::kSeconds - 1e-4f), 1.0f, 1e-3f);
 

@@ -18,7 +18,8 @@ float loudest(const std::vector<float>& s, std::size_t from, std::size_t to) {
 
 TEST(SoundBuffer, AToneStartsAndEndsOnSilence) {
     SoundBuffer buffer(0.5f, false);
-    buffer.addTone({.start = 0.1f, .duration = 0.2f, .frequency = 3000.0f, .gain = 0.8f, .attack = 0.0f, .release = 0.0f});
+    buffer.addTone(
+        {.start = 0.1f, .duration = 0.2f, .frequency = 3000.0f, .gain = 0.8f, .attack = 0.0f, .release = 0.0f});
     const auto& s = buffer.samples();
     const std::size_t first = 4410, last = first + 8820 - 1;
     EXPECT_EQ(s[first], 0.0f);
@@ -30,7 +31,12 @@ TEST(SoundBuffer, AToneStartsAndEndsOnSilence) {
 
 TEST(SoundBuffer, AToneGlidesToItsEndFrequency) {
     SoundBuffer buffer(1.0f, false);
-    buffer.addTone({.duration = 1.0f, .frequency = 200.0f, .endFrequency = 800.0f, .gain = 0.5f, .attack = 0.01f, .release = 0.01f});
+    buffer.addTone({.duration = 1.0f,
+                    .frequency = 200.0f,
+                    .endFrequency = 800.0f,
+                    .gain = 0.5f,
+                    .attack = 0.01f,
+                    .release = 0.01f});
     // Count upward zero crossings in the first and last tenth of a second.
     const auto& s = buffer.samples();
     const auto crossings = [&](std::size_t from, std::size_t to) {
@@ -80,8 +86,10 @@ TEST(SoundBuffer, AnEchoAddsOneDelayedCopyOfTheDrySound) {
         std::vector<float> expected = dry;
         const auto delay = static_cast<std::size_t>(c.delaySeconds * 100);
         for (std::size_t i = 0; i < dry.size(); ++i) {
-            if (i + delay < dry.size()) expected[i + delay] += 0.25f * dry[i];
-            else if (c.looping) expected[(i + delay) % dry.size()] += 0.25f * dry[i];
+            if (i + delay < dry.size())
+                expected[i + delay] += 0.25f * dry[i];
+            else if (c.looping)
+                expected[(i + delay) % dry.size()] += 0.25f * dry[i];
         }
         buffer.addEcho(c.delaySeconds, 0.25f);
         EXPECT_EQ(buffer.samples(), expected) << (c.looping ? "loop" : "one-shot") << ", delay " << c.delaySeconds;

@@ -48,9 +48,10 @@ struct ClipCase {
 
 TEST(SoundLibrary, EveryClipIsShortCleanAndBelowFullScale) {
     const ClipCase cases[] = {
-        {Sound::Click, "click", 0.03f, 0.2f},       {Sound::Wrong, "wrong", 0.2f, 0.8f},     {Sound::Damage, "damage", 0.2f, 0.8f},
-        {Sound::Tum, "tum", 0.15f, 0.8f},           {Sound::Bonus, "bonussnd", 0.3f, 1.2f},  {Sound::Pearl, "pearl", 0.2f, 1.0f},
-        {Sound::Victory, "victory", 1.0f, 3.0f},    {Sound::Defeat, "musiclose", 1.0f, 3.0f},
+        {Sound::Click, "click", 0.03f, 0.2f},    {Sound::Wrong, "wrong", 0.2f, 0.8f},
+        {Sound::Damage, "damage", 0.2f, 0.8f},   {Sound::Tum, "tum", 0.15f, 0.8f},
+        {Sound::Bonus, "bonussnd", 0.3f, 1.2f},  {Sound::Pearl, "pearl", 0.2f, 1.0f},
+        {Sound::Victory, "victory", 1.0f, 3.0f}, {Sound::Defeat, "musiclose", 1.0f, 3.0f},
     };
     const SoundLibrary& library = SoundLibrary::shared();
     ASSERT_EQ(library.clips().size(), std::size(cases));
@@ -79,10 +80,12 @@ struct Seam {
 
 Seam seamOf(const std::vector<float>& s, int sampleRate) {
     const std::size_t n = s.size(), window = static_cast<std::size_t>(sampleRate / 100);
-    Seam seam{std::abs(s[0] - s[n - 1]), 0.0f, std::max(std::abs(s[0] - 2 * s[n - 1] + s[n - 2]), std::abs(s[1] - 2 * s[0] + s[n - 1])), 0.0f};
+    Seam seam{std::abs(s[0] - s[n - 1]), 0.0f,
+              std::max(std::abs(s[0] - 2 * s[n - 1] + s[n - 2]), std::abs(s[1] - 2 * s[0] + s[n - 1])), 0.0f};
     for (std::size_t k = 2; k < window; ++k) {
         seam.localStep = std::max({seam.localStep, std::abs(s[k] - s[k - 1]), std::abs(s[n - k] - s[n - k - 1])});
-        seam.localBend = std::max({seam.localBend, std::abs(s[k] - 2 * s[k - 1] + s[k - 2]), std::abs(s[n - k + 1] - 2 * s[n - k] + s[n - k - 1])});
+        seam.localBend = std::max({seam.localBend, std::abs(s[k] - 2 * s[k - 1] + s[k - 2]),
+                                   std::abs(s[n - k + 1] - 2 * s[n - k] + s[n - k - 1])});
     }
     return seam;
 }
@@ -116,7 +119,8 @@ TEST(SoundLibrary, MusicTracksAreSeamlessLoopsWithABassLine) {
         EXPECT_GT(bassShare(*track), 0.03f) << "no bass line";
     }
     for (std::size_t a = 0; a < library.music().size(); ++a)
-        for (std::size_t b = a + 1; b < library.music().size(); ++b) EXPECT_NE(library.music()[a]->name(), library.music()[b]->name());
+        for (std::size_t b = a + 1; b < library.music().size(); ++b)
+            EXPECT_NE(library.music()[a]->name(), library.music()[b]->name());
 }
 
 TEST(SoundLibrary, MakingTheLibrarySynthesisesNothing) {

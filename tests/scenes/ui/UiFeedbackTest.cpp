@@ -35,8 +35,9 @@ CanvasItem heart(int i) {
 
 // A HUD showing pearls, the countdown and hearts.
 std::vector<CanvasItem> hud(int perls, int seconds, int hearts) {
-    std::vector<CanvasItem> items{text("Timer", "00:" + std::string(seconds < 10 ? "0" : "") + std::to_string(seconds), 20, 20),
-                                  text("Perls", std::to_string(perls) + "/12", 540, 20)};
+    std::vector<CanvasItem> items{
+        text("Timer", "00:" + std::string(seconds < 10 ? "0" : "") + std::to_string(seconds), 20, 20),
+        text("Perls", std::to_string(perls) + "/12", 540, 20)};
     for (int i = 0; i < hearts; ++i) items.push_back(heart(i));
     return items;
 }

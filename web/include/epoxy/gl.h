@@ -3,6 +3,8 @@
 #pragma once
 
 #include <GLES3/gl3.h>
+
+// The extensions after the core header, whose types they use.
 #include <GLES2/gl2ext.h>
 
 inline bool epoxy_is_desktop_gl() { return false; }

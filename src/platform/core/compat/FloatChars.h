@@ -17,8 +17,10 @@ namespace platform::compat {
 
 template <class T>
 T readBack(const char* text) {
-    if constexpr (sizeof(T) == sizeof(float)) return std::strtof(text, nullptr);
-    else return std::strtod(text, nullptr);
+    if constexpr (sizeof(T) == sizeof(float))
+        return std::strtof(text, nullptr);
+    else
+        return std::strtod(text, nullptr);
 }
 
 // Digits "d1d2...dn" and the decimal exponent e with value = 0.d1d2...dn * 10^e.
@@ -41,7 +43,8 @@ inline std::string fixedText(const std::string& digits, int exponent) {
     const int n = static_cast<int>(digits.size());
     if (exponent <= 0) return "0." + std::string(static_cast<std::size_t>(-exponent), '0') + digits;
     if (exponent >= n) return digits + std::string(static_cast<std::size_t>(exponent - n), '0');
-    return digits.substr(0, static_cast<std::size_t>(exponent)) + "." + digits.substr(static_cast<std::size_t>(exponent));
+    return digits.substr(0, static_cast<std::size_t>(exponent)) + "." +
+           digits.substr(static_cast<std::size_t>(exponent));
 }
 
 inline std::string scientificText(const std::string& digits, int exponent) {
@@ -90,12 +93,15 @@ std::from_chars_result readFloating(const char* first, const char* last, T& valu
                           *body == 'I' || *body == 'n' || *body == 'N'))
         return {first, std::errc::invalid_argument};
     std::string text(first, last);
-    if (last - body >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) text.resize(static_cast<std::size_t>(body + 1 - first));
+    if (last - body >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'))
+        text.resize(static_cast<std::size_t>(body + 1 - first));
     char* end = nullptr;
     errno = 0;
     T read;
-    if constexpr (sizeof(T) == sizeof(float)) read = std::strtof(text.c_str(), &end);
-    else read = std::strtod(text.c_str(), &end);
+    if constexpr (sizeof(T) == sizeof(float))
+        read = std::strtof(text.c_str(), &end);
+    else
+        read = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
     if (errno == ERANGE && (std::isinf(read) || read == 0)) return {stop, std::errc::result_out_of_range};

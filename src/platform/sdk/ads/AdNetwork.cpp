@@ -26,9 +26,8 @@ AdNetwork::AdNetwork(MainThreadQueue& mainThread, AdNetworkSettings settings, Lo
       settings_(settings.sanitized()),
       log_(std::move(log)),
       random_(settings.seed ? Random(*settings.seed) : Random()),
-      impressions_(impressionDataReady, [this](const std::string& why) {
-          sayFromAnyThread("ADS: an impression handler failed: " + why);
-      }) {
+      impressions_(impressionDataReady,
+                   [this](const std::string& why) { sayFromAnyThread("ADS: an impression handler failed: " + why); }) {
     for (const std::string& problem : settings.problems()) say(problem);
 }
 
@@ -126,8 +125,7 @@ void AdNetwork::startRewardedLoad(double after) {
 void AdNetwork::loadInterstitial() {
     if (settings_.off) return;
     if (!hasUnit(AdUnit::interstitial) && initState_ != InitState::idle) {
-        deliver(interstitialLoadFailed,
-                AdError{AdError::unitNotSetUp, "The interstitial unit was not set up at init"});
+        deliver(interstitialLoadFailed, AdError{AdError::unitNotSetUp, "The interstitial unit was not set up at init"});
         return;
     }
     if (initState_ != InitState::done) {
@@ -142,19 +140,14 @@ void AdNetwork::loadInterstitial() {
     interstitialDue_ = clock_ + settings_.delaySeconds;
 }
 
-bool AdNetwork::isInterstitialReady() const {
-    return !settings_.off && interstitial_ == Slot::ready;
-}
+bool AdNetwork::isInterstitialReady() const { return !settings_.off && interstitial_ == Slot::ready; }
 
-bool AdNetwork::isRewardedVideoAvailable() const {
-    return !settings_.off && rewarded_ == Slot::ready;
-}
+bool AdNetwork::isRewardedVideoAvailable() const { return !settings_.off && rewarded_ == Slot::ready; }
 
 std::optional<AdError> AdNetwork::cannotShow(AdUnit unit, Slot slot) const {
     if (showing_) return AdError{AdError::alreadyShowing, "Another ad is on screen"};
     if (!hasUnit(unit) && initState_ == InitState::done) {
-        return AdError{AdError::unitNotSetUp,
-                       "The " + std::string(adUnitName(unit)) + " unit was not set up at init"};
+        return AdError{AdError::unitNotSetUp, "The " + std::string(adUnitName(unit)) + " unit was not set up at init"};
     }
     if (initState_ != InitState::done) {
         return AdError{AdError::notInitialised, "Show before the network finished initialising"};
@@ -187,8 +180,7 @@ void AdNetwork::showRewardedVideo(std::string_view placement) {
 
 void AdNetwork::startShow(AdUnit unit, Placement placement) {
     const std::string unitName(adUnitName(unit));
-    impressions_.post(
-        {kNetworkName, "local_" + unitName, unitName, placement.name, settings_.impressionRevenue});
+    impressions_.post({kNetworkName, "local_" + unitName, unitName, placement.name, settings_.impressionRevenue});
     showing_ = Showing{unit, std::move(placement), 0.0};
     deliver(unit == AdUnit::interstitial ? interstitialOpened : rewardedVideoOpened);
 }
@@ -219,9 +211,15 @@ void AdNetwork::finishShow(bool watchedToEnd) {
 void AdNetwork::validateIntegration() {
     say("ADS: integration check");
     switch (keyState_) {
-        case KeyState::notGiven: say("ADS: application key: not given yet (call init)"); break;
-        case KeyState::malformed: say("ADS: application key: malformed"); break;
-        case KeyState::wellFormed: say("ADS: application key: well formed"); break;
+        case KeyState::notGiven:
+            say("ADS: application key: not given yet (call init)");
+            break;
+        case KeyState::malformed:
+            say("ADS: application key: malformed");
+            break;
+        case KeyState::wellFormed:
+            say("ADS: application key: well formed");
+            break;
     }
     std::string units;
     for (AdUnit unit : adUnits_) units += (units.empty() ? "" : ", ") + std::string(adUnitName(unit));

@@ -110,7 +110,7 @@ private:
     MainThreadQueue& mainThread_;
     const AdNetworkSettings settings_;
     const LogSink log_;
-    Random random_;  // its own: the game's shared generator stays untouched
+    Random random_;                                          // its own: the game's shared generator stays untouched
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // posted events check it before raising
 
     double clock_ = 0;  // the network's own timeline: stands still while paused

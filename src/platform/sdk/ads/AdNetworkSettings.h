@@ -10,11 +10,11 @@
 namespace platform::ads {
 
 struct AdNetworkSettings {
-    double fillRate = 1.0;      // chance, 0..1, that a load succeeds
-    double delaySeconds = 1.0;  // time the network takes to answer init() and each load
-    double showSeconds = 2.0;   // a shown ad closes itself after this long; 0 = until closeAd()
-    bool off = false;           // the network never answers anything
-    std::optional<std::uint32_t> seed;            // fixes the fill draws; unset = seeded by the device
+    double fillRate = 1.0;                           // chance, 0..1, that a load succeeds
+    double delaySeconds = 1.0;                       // time the network takes to answer init() and each load
+    double showSeconds = 2.0;                        // a shown ad closes itself after this long; 0 = until closeAd()
+    bool off = false;                                // the network never answers anything
+    std::optional<std::uint32_t> seed;               // fixes the fill draws; unset = seeded by the device
     std::optional<double> impressionRevenue = 0.02;  // reported per impression; unset = not disclosed
 
     // One message per value out of range, each saying what is used instead; empty when all is well.

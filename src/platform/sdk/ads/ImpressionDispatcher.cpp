@@ -2,8 +2,7 @@
 
 namespace platform::ads {
 
-ImpressionDispatcher::ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook,
-                                           ErrorReport onHandlerError)
+ImpressionDispatcher::ImpressionDispatcher(ConcurrentHook<const ImpressionData&>& hook, ErrorReport onHandlerError)
     : hook_(hook), onHandlerError_(std::move(onHandlerError)), worker_([this] { run(); }) {}
 
 ImpressionDispatcher::~ImpressionDispatcher() {

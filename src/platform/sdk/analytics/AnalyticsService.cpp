@@ -19,10 +19,13 @@ std::string eventTimeNow() { return LocalDateTime::systemNow().toMillisecondText
 
 DependencyStatus statusFor(StoreError::Kind kind) {
     switch (kind) {
-        case StoreError::Kind::cannotOpen: return DependencyStatus::unavailableStoreNotOpened;
-        case StoreError::Kind::corrupt: return DependencyStatus::unavailableStoreCorrupt;
+        case StoreError::Kind::cannotOpen:
+            return DependencyStatus::unavailableStoreNotOpened;
+        case StoreError::Kind::corrupt:
+            return DependencyStatus::unavailableStoreCorrupt;
         case StoreError::Kind::notWritable:
-        case StoreError::Kind::passing: return DependencyStatus::unavailableStoreNotWritable;
+        case StoreError::Kind::passing:
+            return DependencyStatus::unavailableStoreNotWritable;
     }
     return DependencyStatus::unavailableOther;
 }
@@ -104,8 +107,10 @@ DependencyResult AnalyticsService::runCheck() {
     switch (checkMode_.load()) {
         case CheckMode::reportUnavailable:
             return {DependencyStatus::unavailableDisabled, false, "the check was told to fail"};
-        case CheckMode::fault: throw std::runtime_error("the dependency check broke down");
-        case CheckMode::normal: break;
+        case CheckMode::fault:
+            throw std::runtime_error("the dependency check broke down");
+        case CheckMode::normal:
+            break;
     }
     std::lock_guard lock(storeMutex_);
     StoreError error;
@@ -151,8 +156,8 @@ bool AnalyticsService::moveAsideLocked(StoreError& error) {
         }
     }
     syncDirectory(fs::path(storePath_).parent_path());
-    report("ANALYTICS: the event store " + storePath_ + " could not be read (" + error.message +
-           "); moved it to " + aside + " and started a fresh one");
+    report("ANALYTICS: the event store " + storePath_ + " could not be read (" + error.message + "); moved it to " +
+           aside + " and started a fresh one");
     return true;
 }
 
@@ -259,8 +264,7 @@ void AnalyticsService::keepReceived(bool keep) {
 
 std::vector<Event> AnalyticsService::takeReceived() {
     std::lock_guard lock(mutex_);
-    std::vector<Event> taken(std::make_move_iterator(received_.begin()),
-                             std::make_move_iterator(received_.end()));
+    std::vector<Event> taken(std::make_move_iterator(received_.begin()), std::make_move_iterator(received_.end()));
     received_.clear();
     return taken;
 }

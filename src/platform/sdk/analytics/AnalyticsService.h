@@ -100,7 +100,7 @@ private:
     std::unique_ptr<EventStore> store_;
     bool storeFailureReported_ = false;
 
-    std::mutex mutex_;  // guards everything below
+    std::mutex mutex_;                // guards everything below
     std::condition_variable queued_;  // an event to store, or the writer told to stop
     std::condition_variable stored_;  // the writer has nothing left
     std::deque<Event> received_;

@@ -4,12 +4,18 @@ namespace platform::analytics {
 
 std::string_view dependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::available: return "Available";
-        case DependencyStatus::unavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::unavailableStoreNotOpened: return "UnavailableStoreNotOpened";
-        case DependencyStatus::unavailableStoreNotWritable: return "UnavailableStoreNotWritable";
-        case DependencyStatus::unavailableStoreCorrupt: return "UnavailableStoreCorrupt";
-        case DependencyStatus::unavailableOther: return "UnavailableOther";
+        case DependencyStatus::available:
+            return "Available";
+        case DependencyStatus::unavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::unavailableStoreNotOpened:
+            return "UnavailableStoreNotOpened";
+        case DependencyStatus::unavailableStoreNotWritable:
+            return "UnavailableStoreNotWritable";
+        case DependencyStatus::unavailableStoreCorrupt:
+            return "UnavailableStoreCorrupt";
+        case DependencyStatus::unavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }

@@ -8,11 +8,11 @@ namespace platform::analytics {
 
 enum class DependencyStatus {
     available,
-    unavailableDisabled,         // the service was told to fail its check
-    unavailableStoreNotOpened,   // the event store file could not be opened or created
-    unavailableStoreNotWritable, // opened, but a write was refused (read-only, disk full, I/O)
-    unavailableStoreCorrupt,     // the file is there but is not a readable event store
-    unavailableOther,            // no check has completed yet
+    unavailableDisabled,          // the service was told to fail its check
+    unavailableStoreNotOpened,    // the event store file could not be opened or created
+    unavailableStoreNotWritable,  // opened, but a write was refused (read-only, disk full, I/O)
+    unavailableStoreCorrupt,      // the file is there but is not a readable event store
+    unavailableOther,             // no check has completed yet
 };
 
 // The status as the service names it in messages, e.g. "UnavailableStoreNotOpened".

@@ -28,15 +28,19 @@ constexpr const char* kSchema =
 
 StoreError::Kind kindOf(int code) {
     switch (code & 0xff) {
-        case SQLITE_CANTOPEN: return StoreError::Kind::cannotOpen;
+        case SQLITE_CANTOPEN:
+            return StoreError::Kind::cannotOpen;
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT: return StoreError::Kind::corrupt;
+        case SQLITE_CORRUPT:
+            return StoreError::Kind::corrupt;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_FULL:
         case SQLITE_IOERR:
-        case SQLITE_NOMEM: return StoreError::Kind::passing;
-        default: return StoreError::Kind::notWritable;
+        case SQLITE_NOMEM:
+            return StoreError::Kind::passing;
+        default:
+            return StoreError::Kind::notWritable;
     }
 }
 
@@ -67,30 +71,30 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 
 ParameterValue columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-        default: return columnText(statement, column);
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        default:
+            return columnText(statement, column);
     }
 }
 
 }  // namespace
 
 void EventStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void EventStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
+void EventStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 EventStore::EventStore(Database db) : db_(std::move(db)) {}
 EventStore::~EventStore() = default;
 
 std::unique_ptr<EventStore> EventStore::open(const std::string& path, StoreError& error) {
     sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);  // sqlite hands out a handle even on failure; it must be closed too
     if (opened != SQLITE_OK) {
-        error = {kindOf(opened), "cannot open the event store " + path + ": " +
-                                     (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))};
+        error = {kindOf(opened),
+                 "cannot open the event store " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))};
         return nullptr;
     }
     sqlite3_extended_result_codes(db.get(), 1);
@@ -100,8 +104,7 @@ std::unique_ptr<EventStore> EventStore::open(const std::string& path, StoreError
     for (const char* sql : {setup, kSchema}) {
         const int done = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
         if (done != SQLITE_OK) {
-            error = {kindOf(done), "cannot prepare the event store " + path + ": " +
-                                       sqlite3_errmsg(db.get())};
+            error = {kindOf(done), "cannot prepare the event store " + path + ": " + sqlite3_errmsg(db.get())};
             return nullptr;
         }
     }
@@ -116,8 +119,7 @@ bool EventStore::prepareStatements(StoreError& error) {
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
         {&insertEvent_, "INSERT INTO events(time, name) VALUES(?1, ?2)"},
-        {&insertParam_,
-         "INSERT INTO event_params(event_id, position, name, value) VALUES(?1, ?2, ?3, ?4)"},
+        {&insertParam_, "INSERT INTO event_params(event_id, position, name, value) VALUES(?1, ?2, ?3, ?4)"},
         {&probe_, "INSERT OR REPLACE INTO store_info(key, value) VALUES('last_check', ?1)"},
     };
     for (const auto& [target, sql] : statements) {
@@ -177,8 +179,8 @@ StoreContents readStore(const std::string& path) {
     const int opened = sqlite3_open_v2(copy->path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
     if (opened != SQLITE_OK) {
-        contents.error = "cannot open the event store " + path + ": " +
-                         (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+        contents.error =
+            "cannot open the event store " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
         return contents;
     }
     const char* sql =
@@ -199,8 +201,7 @@ StoreContents readStore(const std::string& path) {
             contents.events.push_back({columnText(statement.get(), 1), columnText(statement.get(), 2), {}});
         }
         if (sqlite3_column_type(statement.get(), 3) == SQLITE_NULL) continue;  // an event without parameters
-        contents.events.back().params.push_back(
-            {columnText(statement.get(), 3), columnValue(statement.get(), 4)});
+        contents.events.back().params.push_back({columnText(statement.get(), 3), columnValue(statement.get(), 4)});
     }
     if (stepped != SQLITE_DONE) {
         contents.error = "cannot read the event store " + path + ": " + sqlite3_errmsg(db.get());

@@ -20,18 +20,13 @@ struct Parameter {
     // Any integer becomes an int64, any floating value a double, anything text-like a text, so
     // a call site never has to spell out the variant.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Parameter(std::string paramName, T number)
+    requires(!std::same_as<T, bool>) Parameter(std::string paramName, T number)
         : name(std::move(paramName)), value(static_cast<std::int64_t>(number)) {}
     template <std::floating_point T>
-    Parameter(std::string paramName, T number)
-        : name(std::move(paramName)), value(static_cast<double>(number)) {}
-    Parameter(std::string paramName, std::string_view text)
-        : name(std::move(paramName)), value(std::string(text)) {}
-    Parameter(std::string paramName, const char* text)
-        : name(std::move(paramName)), value(std::string(text)) {}
-    Parameter(std::string paramName, std::string text)
-        : name(std::move(paramName)), value(std::move(text)) {}
+    Parameter(std::string paramName, T number) : name(std::move(paramName)), value(static_cast<double>(number)) {}
+    Parameter(std::string paramName, std::string_view text) : name(std::move(paramName)), value(std::string(text)) {}
+    Parameter(std::string paramName, const char* text) : name(std::move(paramName)), value(std::string(text)) {}
+    Parameter(std::string paramName, std::string text) : name(std::move(paramName)), value(std::move(text)) {}
     Parameter(std::string paramName, ParameterValue typedValue)
         : name(std::move(paramName)), value(std::move(typedValue)) {}
 
@@ -47,13 +42,14 @@ struct ParameterView {
     ParameterViewValue value;
 
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    ParameterView(std::string_view paramName, T number) : name(paramName), value(static_cast<std::int64_t>(number)) {}
+    requires(!std::same_as<T, bool>) ParameterView(std::string_view paramName, T number)
+        : name(paramName), value(static_cast<std::int64_t>(number)) {}
     template <std::floating_point T>
     ParameterView(std::string_view paramName, T number) : name(paramName), value(static_cast<double>(number)) {}
     ParameterView(std::string_view paramName, std::string_view text) : name(paramName), value(text) {}
     ParameterView(std::string_view paramName, const char* text) : name(paramName), value(std::string_view(text)) {}
-    ParameterView(std::string_view paramName, const std::string& text) : name(paramName), value(std::string_view(text)) {}
+    ParameterView(std::string_view paramName, const std::string& text)
+        : name(paramName), value(std::string_view(text)) {}
     // A view of a parameter, which must outlive it.
     explicit ParameterView(const Parameter& parameter);
 };
@@ -64,6 +60,7 @@ inline ParameterViewValue viewOf(const ParameterValue& value) {
     return std::get<double>(value);
 }
 
-inline ParameterView::ParameterView(const Parameter& parameter) : name(parameter.name), value(viewOf(parameter.value)) {}
+inline ParameterView::ParameterView(const Parameter& parameter)
+    : name(parameter.name), value(viewOf(parameter.value)) {}
 
 }  // namespace platform::analytics

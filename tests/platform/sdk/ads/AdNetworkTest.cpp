@@ -35,8 +35,7 @@ public:
             [this](const AdError& e) { heard_.push_back("showFailed:" + std::to_string(e.code)); });
         network.interstitialOpened.add([this] { heard_.push_back("opened"); });
         network.interstitialClosed.add([this] { heard_.push_back("closed"); });
-        network.rewardedVideoRewarded.add(
-            [this](const Placement& p) { heard_.push_back("rewarded:" + p.name); });
+        network.rewardedVideoRewarded.add([this](const Placement& p) { heard_.push_back("rewarded:" + p.name); });
         network.rewardedVideoShowFailed.add(
             [this](const AdError& e) { heard_.push_back("rewardedShowFailed:" + std::to_string(e.code)); });
         network.rewardedVideoOpened.add([this] { heard_.push_back("rewardedOpened"); });
@@ -66,12 +65,23 @@ enum class Call { none, init, load, show, showRewarded, close };
 
 void perform(AdNetwork& network, Call call) {
     switch (call) {
-        case Call::none: break;
-        case Call::init: EXPECT_TRUE(network.init(PEARLSEA_ADS_APP_KEY, kBothUnits)); break;
-        case Call::load: network.loadInterstitial(); break;
-        case Call::show: network.showInterstitial(); break;
-        case Call::showRewarded: network.showRewardedVideo(); break;
-        case Call::close: network.closeAd(); break;
+        case Call::none:
+            break;
+        case Call::init:
+            EXPECT_TRUE(network.init(PEARLSEA_ADS_APP_KEY, kBothUnits));
+            break;
+        case Call::load:
+            network.loadInterstitial();
+            break;
+        case Call::show:
+            network.showInterstitial();
+            break;
+        case Call::showRewarded:
+            network.showRewardedVideo();
+            break;
+        case Call::close:
+            network.closeAd();
+            break;
     }
 }
 
@@ -97,46 +107,91 @@ TEST(AdNetwork, LoadAndShowPathsUnderEachSetting) {
     const Script scripts[] = {
         {"fill 1: init and load answer after the delay; a shown ad closes itself after the show time",
          settings(1, 1, 2),
-         {{0, Call::init, {}}, {0.5, Call::none, {}}, {1, Call::none, {"init"}},
-          {1, Call::load, {}}, {1.5, Call::none, {}}, {2, Call::none, {"ready"}},
-          {2, Call::show, {"opened"}}, {3.5, Call::none, {}}, {4, Call::none, {"closed"}}}},
+         {{0, Call::init, {}},
+          {0.5, Call::none, {}},
+          {1, Call::none, {"init"}},
+          {1, Call::load, {}},
+          {1.5, Call::none, {}},
+          {2, Call::none, {"ready"}},
+          {2, Call::show, {"opened"}},
+          {3.5, Call::none, {}},
+          {4, Call::none, {"closed"}}}},
         {"fill 0: every load fails with no fill, and a show then fails as not loaded",
          settings(0, 1, 2),
-         {{0, Call::init, {}}, {1, Call::none, {"init"}}, {1, Call::load, {}},
-          {2, Call::none, {"loadFailed:" + noFill}}, {2, Call::show, {"showFailed:" + notLoaded}},
-          {2, Call::load, {}}, {3, Call::none, {"loadFailed:" + noFill}}}},
-        {"off: nothing ever answers", settings(1, 1, 2, true),
-         {{0, Call::init, {}}, {10, Call::load, {}}, {20, Call::show, {}}, {30, Call::showRewarded, {}},
+         {{0, Call::init, {}},
+          {1, Call::none, {"init"}},
+          {1, Call::load, {}},
+          {2, Call::none, {"loadFailed:" + noFill}},
+          {2, Call::show, {"showFailed:" + notLoaded}},
+          {2, Call::load, {}},
+          {3, Call::none, {"loadFailed:" + noFill}}}},
+        {"off: nothing ever answers",
+         settings(1, 1, 2, true),
+         {{0, Call::init, {}},
+          {10, Call::load, {}},
+          {20, Call::show, {}},
+          {30, Call::showRewarded, {}},
           {40, Call::none, {}}}},
-        {"delay 0: the next update answers", settings(1, 0, 2),
-         {{0, Call::init, {"init"}}, {0, Call::load, {"ready"}}, {0, Call::show, {"opened"}},
+        {"delay 0: the next update answers",
+         settings(1, 0, 2),
+         {{0, Call::init, {"init"}},
+          {0, Call::load, {"ready"}},
+          {0, Call::show, {"opened"}},
           {2, Call::none, {"closed"}}}},
-        {"delay 3: nothing before three seconds", settings(1, 3, 2),
-         {{0, Call::init, {}}, {2.75, Call::none, {}}, {3, Call::none, {"init"}}, {3, Call::load, {}},
-          {5.75, Call::none, {}}, {6, Call::none, {"ready"}}}},
-        {"show time 0: the ad stays until it is closed", settings(1, 0, 0),
-         {{0, Call::init, {"init"}}, {0, Call::load, {"ready"}}, {0, Call::show, {"opened"}},
-          {1000, Call::none, {}}, {1000, Call::close, {"closed"}}, {1001, Call::close, {}}}},
-        {"a load before init has completed fails as not initialised", settings(1, 1, 2),
+        {"delay 3: nothing before three seconds",
+         settings(1, 3, 2),
+         {{0, Call::init, {}},
+          {2.75, Call::none, {}},
+          {3, Call::none, {"init"}},
+          {3, Call::load, {}},
+          {5.75, Call::none, {}},
+          {6, Call::none, {"ready"}}}},
+        {"show time 0: the ad stays until it is closed",
+         settings(1, 0, 0),
+         {{0, Call::init, {"init"}},
+          {0, Call::load, {"ready"}},
+          {0, Call::show, {"opened"}},
+          {1000, Call::none, {}},
+          {1000, Call::close, {"closed"}},
+          {1001, Call::close, {}}}},
+        {"a load before init has completed fails as not initialised",
+         settings(1, 1, 2),
          {{0, Call::init, {}}, {0, Call::load, {"loadFailed:" + notInit}}}},
-        {"a second show while one is on screen fails; loading meanwhile works", settings(1, 0, 0),
-         {{0, Call::init, {"init"}}, {0, Call::load, {"ready"}}, {0, Call::show, {"opened"}},
-          {0, Call::load, {"ready"}}, {0, Call::show, {"showFailed:" + busy}},
-          {0, Call::close, {"closed"}}, {0, Call::show, {"opened"}}}},
-        {"a load with one loaded already answers ready again", settings(1, 0, 2),
+        {"a second show while one is on screen fails; loading meanwhile works",
+         settings(1, 0, 0),
+         {{0, Call::init, {"init"}},
+          {0, Call::load, {"ready"}},
+          {0, Call::show, {"opened"}},
+          {0, Call::load, {"ready"}},
+          {0, Call::show, {"showFailed:" + busy}},
+          {0, Call::close, {"closed"}},
+          {0, Call::show, {"opened"}}}},
+        {"a load with one loaded already answers ready again",
+         settings(1, 0, 2),
          {{0, Call::init, {"init"}}, {0, Call::load, {"ready"}}, {0, Call::load, {"ready"}}}},
-        {"rewarded, fill 1: loads by itself after init; reward then close at the end", settings(1, 1, 2),
-         {{0, Call::init, {}}, {1, Call::none, {"init"}}, {2, Call::none, {}},
+        {"rewarded, fill 1: loads by itself after init; reward then close at the end",
+         settings(1, 1, 2),
+         {{0, Call::init, {}},
+          {1, Call::none, {"init"}},
+          {2, Call::none, {}},
           {2, Call::showRewarded, {"rewardedOpened"}},
           {4, Call::none, {"rewarded:" + std::string(kDefaultRewardedPlacement), "rewardedClosed"}},
-          {4, Call::showRewarded, {"rewardedShowFailed:" + notLoaded}}, {5, Call::none, {}},
+          {4, Call::showRewarded, {"rewardedShowFailed:" + notLoaded}},
+          {5, Call::none, {}},
           {5, Call::showRewarded, {"rewardedOpened"}}}},
-        {"rewarded closed before its end earns nothing", settings(1, 1, 2),
-         {{0, Call::init, {}}, {1, Call::none, {"init"}}, {2, Call::none, {}},
-          {2, Call::showRewarded, {"rewardedOpened"}}, {3, Call::close, {"rewardedClosed"}},
+        {"rewarded closed before its end earns nothing",
+         settings(1, 1, 2),
+         {{0, Call::init, {}},
+          {1, Call::none, {"init"}},
+          {2, Call::none, {}},
+          {2, Call::showRewarded, {"rewardedOpened"}},
+          {3, Call::close, {"rewardedClosed"}},
           {10, Call::none, {}}}},
-        {"rewarded, fill 0: never available", settings(0, 1, 2),
-         {{0, Call::init, {}}, {1, Call::none, {"init"}}, {30, Call::none, {}},
+        {"rewarded, fill 0: never available",
+         settings(0, 1, 2),
+         {{0, Call::init, {}},
+          {1, Call::none, {"init"}},
+          {30, Call::none, {}},
           {30, Call::showRewarded, {"rewardedShowFailed:" + notLoaded}}}},
     };
     for (const Script& script : scripts) {
@@ -254,8 +309,8 @@ TEST(AdNetwork, ImpressionsArriveOnAThreadOfTheirOwnWithTheirData) {
                                                 kDefaultInterstitialPlacement, c.revenue}));
         const auto [rewarded, secondThread] = catcher.at(1);
         EXPECT_NE(secondThread, std::this_thread::get_id());
-        EXPECT_EQ(rewarded, (ImpressionData{"pearlsea_exchange", "local_rewarded_video", "rewarded_video",
-                                            "shop", c.revenue}));
+        EXPECT_EQ(rewarded,
+                  (ImpressionData{"pearlsea_exchange", "local_rewarded_video", "rewarded_video", "shop", c.revenue}));
     }
 }
 

@@ -60,14 +60,14 @@ TEST(AnalyticsService, EventsKeepOrderTypesAndValuesAcrossReopen) {
     const std::string path = dir.file("events.db");
     const std::vector<Event> firstRun = {
         {"", "GET_PERL", {{"count", 3}}},
-        {"", "limits",
+        {"",
+         "limits",
          {{"minus_one", -1},
           {"max", std::numeric_limits<std::int64_t>::max()},
           {"min", std::numeric_limits<std::int64_t>::min()}}},
         // A whole-numbered double must come back a double, not an integer.
         {"", "ad_impression", {{"value", 0.35}, {"whole", 2.0}, {"tiny", 1e-300}}},
-        {"", "texts",
-         {{"empty", ""}, {"sql", "x'); DROP TABLE events; --"}, {"utf8", "perle \xE2\x9C\x93"}}},
+        {"", "texts", {{"empty", ""}, {"sql", "x'); DROP TABLE events; --"}, {"utf8", "perle \xE2\x9C\x93"}}},
         {"", "no_params", {}},
         {"", "", {{"", ""}}},
     };
@@ -154,7 +154,8 @@ std::vector<Event> manyEvents(AnalyticsService& service, int count) {
     std::vector<Event> logged;
     for (int i = 0; i < count; ++i) {
         const std::string text = "text number " + std::to_string(i) + " long enough to need a buffer";
-        Event event{"", i % 2 ? "GET_PERL" : "LEVEL_ENDED_FAILED_" + std::to_string(i),
+        Event event{"",
+                    i % 2 ? "GET_PERL" : "LEVEL_ENDED_FAILED_" + std::to_string(i),
                     {{"count", i}, {"share", i / 4.0}, {"why", text}}};
         if (i % 3 == 0) event.params.pop_back();
         if (i % 2) {
@@ -228,7 +229,8 @@ TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained)
         bool storeCreated;
     };
     const Case cases[] = {
-        {"a writable store is available", AnalyticsService::CheckMode::normal, DependencyStatus::available, false, true},
+        {"a writable store is available", AnalyticsService::CheckMode::normal, DependencyStatus::available, false,
+         true},
         {"told to fail, unavailable without touching the store", AnalyticsService::CheckMode::reportUnavailable,
          DependencyStatus::unavailableDisabled, false, false},
         {"a check that breaks down reports a fault, not a status", AnalyticsService::CheckMode::fault,

@@ -54,7 +54,10 @@ TEST(EventJson, OneLinePerEventWithTypedValuesInOrder) {
 }
 
 TEST(EventJson, TextThatIsNotUtf8IsPrintedNotThrown) {
-    const Event event{"t", "bad", {{"text", std::string("a\xff" "b")}}};
+    const Event event{"t",
+                      "bad",
+                      {{"text", std::string("a\xff"
+                                            "b")}}};
     std::string line;
     ASSERT_NO_THROW(line = eventJsonLine(event));
     EXPECT_NE(line.find("\"name\":\"bad\""), std::string::npos) << line;
