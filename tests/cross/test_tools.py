@@ -33,7 +33,9 @@ class Files:
 
 
 def run(*args):
-    done = subprocess.run([sys.executable, *args], capture_output=True, text=True)
+    # A script runs by its own first line (tracediff is a shell wrapper around the built tool).
+    command = [sys.executable, *args] if args[0].endswith(".py") else list(args)
+    done = subprocess.run(command, capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
 
 
@@ -47,28 +49,29 @@ class TraceDiffTest(unittest.TestCase):
         b = self.files.trace("b", [frame(1, 1.0), frame(2, 2.0000002), frame(3, 3.0, health=3)])
         code, out = run(TRACEDIFF, a, b)
         self.assertEqual(code, 1)
-        self.assertIn("first difference at frame 2, fish/x: 2.0 against 2.0000002", out)
+        self.assertIn("first difference: frame 2, fish.x: recorded 2.0, now 2.0000002", out)
         self.assertIn("1 float steps", out)
         self.assertNotIn("HEALTH", out, "without --all it stops at the first difference")
         code, out = run(TRACEDIFF, "--all", a, b)
-        self.assertIn("state/HEALTH: from frame 3 (4 against 3)", out)
+        self.assertIn("state/HEALTH: from frame 3, state.HEALTH: recorded 4, now 3", out)
 
-    def test_wall_clock_stamps_are_left_out_unless_strict(self):
+    def test_wall_clock_stamps_are_left_out(self):
         a = self.files.trace("a", [frame(1, events=["GET_PERL"])])
         b = self.files.trace("b", [dict(frame(1, events=["GET_PERL"]), events=[{"name": "GET_PERL", "time": "later"}])])
         self.assertEqual(run(TRACEDIFF, a, b)[0], 0)
-        self.assertEqual(run(TRACEDIFF, "--strict", a, b)[0], 1)
+        c = self.files.trace("c", [dict(frame(1, events=["GET_PERL"]), events=[{"name": "GET_GOLD", "time": "later"}])])
+        self.assertEqual(run(TRACEDIFF, a, c)[0], 1, "an event's name still counts")
 
     def test_a_shorter_trace_differs_and_bad_input_is_said(self):
         a = self.files.trace("a", [frame(1), frame(2)])
         b = self.files.trace("b", [frame(1)])
         code, out = run(TRACEDIFF, a, b)
         self.assertEqual(code, 1)
-        self.assertIn("has 2 frames", out)
+        self.assertIn("recorded 2 frames, now 1", out)
         bad = self.files.write("bad", "{\"frame\": 1}\nnot json\n")
         code, out = run(TRACEDIFF, a, bad)
         self.assertNotEqual(code, 0)
-        self.assertIn(":2: not JSON", out)
+        self.assertIn(":2: not a JSON object", out)
 
 
 class SessionTest(unittest.TestCase):
