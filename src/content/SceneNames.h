@@ -27,4 +27,8 @@ inline constexpr const char* kTimer = "Timer";          // "00:SS"
 inline constexpr const char* kPerls = "Perls";          // "taken/target"
 inline constexpr const char* kPerlsIcon = "PerlsIcon";  // the pearl beside the counter
 
+// Counters of the result panel, counted up as the panel comes in.
+inline constexpr const char* kResultPerls = "ResultPerls";
+inline constexpr const char* kResultTime = "ResultTime";
+
 }  // namespace content::names

@@ -19,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SqlitePreferences.h"
 #include "platform/engine/Engine.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -249,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAvailLevel,
 // --- Progress in the file store ---------------------------------------------------------------
 
 TEST(GlobalOnDisk, ProgressAndSettingsSurviveARestart) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-global-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const pearlsea_test::ScratchFolder scratch("global");
+    const std::filesystem::path& dir = scratch.path();
     const std::string file = (dir / "prefs.db").string();
     LocalDateTime::setNowSource([] { return day(2026, 8, 9); });
     {

@@ -21,7 +21,7 @@ struct Attempt {
     std::string session;
 };
 
-Attempt playFirstLevel(const TempDir& dir, int seed, const std::string& extra = "") {
+Attempt playFirstLevel(const ScratchFolder& dir, int seed, const std::string& extra = "") {
     const std::string stem = dir.file("s" + std::to_string(seed));
     Attempt attempt;
     attempt.run = runGame("--headless --ads-off --frames 20000 --seed " + std::to_string(seed) + " --prefs " + stem +
@@ -48,7 +48,7 @@ std::vector<std::vector<std::string>> inputLines(const std::string& session) {
 }
 
 TEST(AutoplayerTest, WinsTheFirstLevelInMostOfTwentySeedsWithOnlyThePlayersKeysAndButtons) {
-    TempDir dir;
+    ScratchFolder dir;
     std::vector<std::future<Attempt>> running;
     for (int seed = 1; seed <= 20; ++seed)
         running.push_back(std::async(std::launch::async, [&dir, seed] { return playFirstLevel(dir, seed); }));
@@ -77,8 +77,8 @@ TEST(AutoplayerTest, WinsTheFirstLevelInMostOfTwentySeedsWithOnlyThePlayersKeysA
 }
 
 TEST(AutoplayerTest, TheSameSeedPlaysTheSameGame) {
-    TempDir first;
-    TempDir second;
+    ScratchFolder first;
+    ScratchFolder second;
     const Attempt a = playFirstLevel(first, 4, "--trace " + first.file("t.jsonl"));
     const Attempt b = playFirstLevel(second, 4, "--trace " + second.file("t.jsonl"));
     ASSERT_EQ(a.run.exitCode, 0) << a.run.output;
@@ -88,7 +88,7 @@ TEST(AutoplayerTest, TheSameSeedPlaysTheSameGame) {
 }
 
 TEST(AutoplayerTest, OnAFreshStoreItPicksTheOpenLevelNearestTheOneItWasAskedFor) {
-    TempDir dir;
+    ScratchFolder dir;
     auto run = runGame("--headless --ads-off --frames 20000 --seed 2 --prefs " + dir.file("p.db") + " --analytics " +
                        dir.file("a.db") +
                        " --autoplay --autoplay-levels 1 --pref CHAPTER_CURRENT=3"
@@ -102,9 +102,9 @@ TEST(AutoplayerTest, OnAFreshStoreItPicksTheOpenLevelNearestTheOneItWasAskedFor)
 }
 
 TEST(AutoplayerTest, TheCasualProfilePlaysItsOwnGameWithCoarserPressesAndTheSameGameFromTheSameSeed) {
-    TempDir dir;
+    ScratchFolder dir;
     const Attempt ace = playFirstLevel(dir, 6);
-    TempDir again;
+    ScratchFolder again;
     const Attempt casual = playFirstLevel(dir, 7, "--skill casual");
     const Attempt casualAgain = playFirstLevel(again, 7, "--skill casual");
     for (const Attempt* a : {&ace, &casual, &casualAgain}) ASSERT_EQ(a->run.exitCode, 0) << a->run.output;
@@ -135,7 +135,7 @@ TEST(AutoplayerTest, TheCasualProfilePlaysItsOwnGameWithCoarserPressesAndTheSame
 }
 
 TEST(AutoplayerTest, PlayingAChapterItQuitsRightAfterTheWinThatCompletesIt) {
-    TempDir dir;
+    ScratchFolder dir;
     // Chapter 1 with 19 wins: its next win completes it, a loss repeats the level.
     auto run = runGame("--headless --ads-off --frames 400000 --seed 9 --prefs " + dir.file("p.db") + " --analytics " +
                        dir.file("a.db") + " --autoplay --autoplay-chapter --autoplay-levels 10 --results " +
@@ -153,7 +153,7 @@ TEST(AutoplayerTest, PlayingAChapterItQuitsRightAfterTheWinThatCompletesIt) {
 }
 
 TEST(AutoplayerTest, BadProfilesAndWhatIfsAreRefusedBeforeTheRun) {
-    TempDir dir;
+    ScratchFolder dir;
     const struct {
         const char* options;
         const char* said;

@@ -44,7 +44,7 @@ std::vector<std::map<std::string, std::string>> readCsv(const std::string& path)
 }
 
 TEST(BalanceScriptTest, AChapterPlayedAsAPlayerMeetsItGivesRatesWithIntervalsAndWhatEndedEachAttempt) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir.file("report");
     auto run = balance("--seeds 2 --chapters 2 --jobs 2 --out " + out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -95,7 +95,7 @@ TEST(BalanceScriptTest, AChapterPlayedAsAPlayerMeetsItGivesRatesWithIntervalsAnd
 }
 
 TEST(BalanceScriptTest, ACasualProfileAndAWhatIfArePlayedAndTheReportSaysSo) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir.file("report");
     auto run = balance("--seeds 1 --chapters 1 --jobs 2 --sweep --skill casual --what-if time-floor=20 --out " + out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -130,7 +130,7 @@ TEST(BalanceScriptTest, ACasualProfileAndAWhatIfArePlayedAndTheReportSaysSo) {
 }
 
 TEST(BalanceScriptTest, AnUnknownProfileOrConstantStopsTheReportBeforeAnyGame) {
-    TempDir dir;
+    ScratchFolder dir;
     const struct {
         const char* options;
         const char* said;
@@ -150,7 +150,7 @@ TEST(BalanceScriptTest, AnUnknownProfileOrConstantStopsTheReportBeforeAnyGame) {
 
 // Two hand-made reports: level 1-3 moved from 10 % to 90 % on 50 attempts, level 1-4 barely moved.
 TEST(BalanceScriptTest, CompareMarksTheLevelsWhoseRatesLieOutsideBothIntervals) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string header =
         "skill,chapter,level,attempts,wins,win_rate,win_low,win_high,time,health,target_min,target_max,main_loss,"
         "losses_by_health,losses_by_time,mean_hits,mean_first_pearl,mean_pearls_short\n";

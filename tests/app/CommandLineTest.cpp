@@ -81,7 +81,7 @@ TEST(CommandLineTest, FramesEndTheRunAndFpsPrintsItsFiguresInTheWindowAndHeadles
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const FramesRun c : {FramesRun{"window", "--size 320x240"}, FramesRun{"headless", "--headless"}}) {
-        TempDir dir;
+        ScratchFolder dir;
         const RunResult run = runGame(std::string(c.mode) + " --frames 12 --fps --prefs " + dir.file("p.db") +
                                       " --analytics " + dir.file("a.db") + " --trace " + dir.file("t.jsonl"));
         EXPECT_EQ(run.exitCode, 0) << c.how << "\n" << run.output;
@@ -138,7 +138,7 @@ TEST(CommandLineTest, APrefForAChapterOrLevelNotOpenIsSaidWithThePrefThatOpensIt
 }
 
 TEST(CommandLineTest, ALockedChapterIsSaidOnceAndTheStoredChoiceIsKept) {
-    TempDir dir;
+    ScratchFolder dir;
     const RunResult run = runGame("--headless --frames 2 --prefs " + dir.file("p.db") + " --analytics " +
                                   dir.file("a.db") + " --pref CHAPTER_CURRENT=3");
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -27,7 +27,7 @@ constexpr const char* kScript =
     "5 click PlayButton\n10 click ChaptersRect 0\n15 click LevelsRect 3\n70 key D down\n300 key D up\n"
     "320 key A down\n520 key A up\n540 key D down\n";
 
-std::vector<std::string> tracedRun(bool effects, const TempDir& dir) {
+std::vector<std::string> tracedRun(bool effects, const ScratchFolder& dir) {
     app::Options options;
     options.headless = true;
     options.seed = 11;
@@ -67,7 +67,7 @@ std::vector<std::string> tracedRun(bool effects, const TempDir& dir) {
 }
 
 // Each run in a fresh process, as the game starts: its statics begin from nothing.
-std::vector<std::string> tracedRunApart(bool effects, const TempDir& dir) {
+std::vector<std::string> tracedRunApart(bool effects, const ScratchFolder& dir) {
     const std::string path = dir.file(effects ? "on.trace" : "off.trace");
     const pid_t child = fork();
     if (child == 0) {
@@ -86,7 +86,7 @@ std::vector<std::string> tracedRunApart(bool effects, const TempDir& dir) {
 }
 
 TEST(CosmeticEffects, ASeededRunTracesTheSameWithTheEffectsOnAndOff) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::vector<std::string> on = tracedRunApart(true, dir);
     const std::vector<std::string> off = tracedRunApart(false, dir);
     ASSERT_EQ(on.size(), off.size());

@@ -17,7 +17,7 @@ namespace {
 constexpr int kSeed = 26;
 constexpr int kBlinkFrames = 132;  // 110 physics steps of 0.02 s at 60 frames a second
 
-std::string commonArguments(const TempDir& dir, const std::string& name) {
+std::string commonArguments(const ScratchFolder& dir, const std::string& name) {
     return "--seed " + std::to_string(kSeed) + " --autoplay --autoplay-levels 1 --prefs " + dir.file(name + ".db") +
            " --analytics " + dir.file(name + "-a.db");
 }
@@ -50,7 +50,7 @@ int orangePixels(const platform::ImageData& image) {
 TEST(FishOnScreen, TheFishIsInEveryPictureAfterAHitOnceTheBlinkIsOver) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    TempDir dir;
+    ScratchFolder dir;
     const RunResult played =
         runGame("--headless --frames 2000 --trace " + dir.file("t.jsonl") + " " + commonArguments(dir, "headless"));
     ASSERT_EQ(played.exitCode, 0) << played.output;

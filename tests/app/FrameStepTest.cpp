@@ -34,7 +34,7 @@ protected:
         step = std::make_unique<app::FrameStep>(*game, session);
     }
 
-    TempDir dir;
+    ScratchFolder dir;
     app::Options options;
     app::RunSession session;  // outlives the game, as in the runners
     std::unique_ptr<app::Game> game;

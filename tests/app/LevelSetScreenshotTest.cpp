@@ -35,7 +35,7 @@ platform::Vector3 meanOf(const platform::ImageData& image, int x0, int y0, int x
 }
 
 // Level n of the first chapter is set in place (n - 1) mod 5; the list opens every level.
-std::optional<SetPicture> levelPicture(int set, const TempDir& dir) {
+std::optional<SetPicture> levelPicture(int set, const ScratchFolder& dir) {
     const std::string script = dir.file("set" + std::to_string(set) + ".txt");
     {
         std::ofstream out(script);
@@ -66,7 +66,7 @@ std::optional<SetPicture> levelPicture(int set, const TempDir& dir) {
 TEST(LevelSets, TheFivePlacesLookApartAndLeaveThePickupsTheirAccents) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    TempDir dir;
+    ScratchFolder dir;
     std::array<std::optional<SetPicture>, content::environmentCount> pictures;
     for (int set = 0; set < content::environmentCount; ++set) pictures[set] = levelPicture(set, dir);
     // As the player sees it, lit, in caustics and fog, no floor takes the colour of a pickup or of

@@ -74,7 +74,7 @@ public:
     bool resultOnCanvas() { return engine().findByName("result") != nullptr; }
 
 private:
-    TempDir dir_;
+    ScratchFolder dir_;
     app::Options options_;
     std::optional<app::Game> game_;
     InputScript script_;

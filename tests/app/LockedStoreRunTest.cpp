@@ -25,7 +25,7 @@ std::size_t linesWith(platform::Engine& engine, const std::string& part) {
 }
 
 TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnceTheLockIsGone) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("p.db");
     app::Options options;
     options.headless = true;
@@ -72,7 +72,7 @@ TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnceTheLockIsGone) {
 // store it could not open, and once the holder lets go its new values reach the file while the
 // player's stored progress stays as it was.
 TEST(LockedStoreRun, AStoreLockedAtStartIsOpenedOnceFreeAndKeepsItsProgress) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("p.db");
     {
         auto first = platform::SqlitePreferences::open(path, nullptr);

@@ -13,7 +13,7 @@ namespace pearlsea_test {
 namespace {
 
 TEST(LongLinesTest, AHugeStoredDateIsCutInTheLinesAndKeptWholeInTheStore) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string date(120000, '9');  // near the longest one argument can be
     auto run = runGame("--headless --frames 200 --seed 2 --prefs " + dir.file("p.db") + " --analytics " +
                        dir.file("a.db") + " --trace " + dir.file("t.jsonl") + " --pref NoAdsDateTime=" + date);

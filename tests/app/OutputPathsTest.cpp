@@ -40,7 +40,7 @@ std::string inDir(std::string text, const std::string& dir) {
 
 TEST_P(RefusedOutputTest, IsRefusedBeforeAnythingIsWritten) {
     const RefusedOutput& c = GetParam();
-    TempDir dir;
+    ScratchFolder dir;
     const std::string stores = "--prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db");
     const RunResult first = runGame("--headless --frames 2 " + stores + " --pref LEVEL_CURRENT=3");
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An output the disk cannot take (/dev/full answers every write with "no space") is said in one
 // line and the run exits with code 1, not 0 with an empty or cut file.
 TEST(FullDiskOutput, IsSaidAndTheRunFails) {
-    TempDir dir;
+    ScratchFolder dir;
     std::ofstream(dir.file("win.txt")) << "10 click PlayButton\n20 click ChaptersRect 0\n30 click LevelsRect 0\n"
                                           "200 key N down\n202 key N up\n";
     const std::string run = "--headless --frames 240 --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db") +
@@ -102,7 +102,7 @@ TEST(FullDiskOutput, IsSaidAndTheRunFails) {
 // Past the file size limit (ulimit -f) a write fails instead of the process being ended: the
 // trace is said to be incomplete and the run exits with code 1.
 TEST(FullDiskOutput, AFileSizeLimitIsAWriteErrorNotTheEnd) {
-    TempDir dir;
+    ScratchFolder dir;
     const RunResult result =
         runShell("ulimit -f 64; exec " + std::string(PEARLSEA_BINARY) + " --headless --frames 2000 --prefs " +
                  dir.file("p.db") + " --analytics " + dir.file("a.db") + " --trace " + dir.file("t.jsonl"));

@@ -29,7 +29,7 @@ std::vector<std::string> listing(const std::string& folder) {
 }
 
 TEST(PrintStores, AWrittenStoreIsPrintedAndLeftAsItWas) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string stores = " --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db");
     ASSERT_EQ(runGame("--headless --frames 30 --pref LEVEL_CURRENT=7" + stores).exitCode, 0);
     const auto before = listing(dir.file(""));
@@ -57,7 +57,7 @@ TEST(PrintStores, AMissingOrUnreadableStoreIsAnErrorAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        TempDir dir;
+        ScratchFolder dir;
         {
             std::ofstream garbage(dir.file("garbage.db"));
             garbage << "this is not a database, but someone's progress might be in here";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ScratchFolder.h"
+
 namespace pearlsea_test {
 
 struct RunResult {
@@ -28,22 +30,5 @@ inline RunResult runGame(const std::string& arguments) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
-
-// A fresh folder under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
 
 }  // namespace pearlsea_test

@@ -11,7 +11,7 @@ namespace pearlsea_test {
 namespace {
 
 TEST(RunnerTest, HeadlessRunWritesOneTraceLinePerFrameAndExitsZero) {
-    TempDir dir;
+    ScratchFolder dir;
     auto run = runGame("--headless --frames 600 --prefs " + dir.file("p.db") + " --trace " + dir.file("t.jsonl") +
                        " --analytics " + dir.file("a.db"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -29,7 +29,7 @@ TEST(RunnerTest, HeadlessRunWritesOneTraceLinePerFrameAndExitsZero) {
 }
 
 TEST(RunnerTest, PrefsGivenOnTheCommandLineAreStoredTyped) {
-    TempDir dir;
+    ScratchFolder dir;
     std::string prefs = "--prefs " + dir.file("p.db");
     auto write = runGame("--headless --frames 1 " + prefs + " --pref LEVEL_CURRENT=7 --pref NoAdsDateTime=soon" +
                          " --pref Negative=-3 --analytics " + dir.file("a.db"));
@@ -43,7 +43,7 @@ TEST(RunnerTest, PrefsGivenOnTheCommandLineAreStoredTyped) {
 }
 
 TEST(RunnerTest, AGarbageStoreIsReportedMovedAsideAndTheRunGoesOn) {
-    TempDir dir;
+    ScratchFolder dir;
     {
         std::ofstream garbage(dir.file("p.db"));
         garbage << "this is not a database, but someone's progress might be in here";

@@ -134,7 +134,7 @@ protected:
         if (GetParam() == "xvfb" && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     }
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_P(ScreenshotTest, EachScreenShowsWhatAPlayerWouldSee) {

@@ -30,7 +30,7 @@ protected:
                        " --analytics " + dir.file("a.db") + " --trace " + dir.file("t.jsonl") + " --input " +
                        dir.file("input.txt") + " " + extra);
     }
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(ScriptedFlowTest, FromStartUpThroughALevelToTheResultAndBack) {

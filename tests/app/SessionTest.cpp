@@ -27,7 +27,7 @@ protected:
     RunResult replay(const std::string& session, const std::string& trace) {
         return runGame("--headless --replay " + session + " --trace " + trace);
     }
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(SessionTest, AScriptedWindowRunReplaysHeadlessToTheSameTrace) {

@@ -31,7 +31,7 @@ int foldersNamed(const std::string& folder, const std::string& start) {
 }
 
 TEST(TemporaryFolders, ATmpdirThatIsNoFolderIsSaidAndSlashTmpServes) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string stores = " --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db");
     ASSERT_EQ(runGame("--headless --frames 30 --record " + dir.file("s.session") + stores).exitCode, 0);
     for (const std::string& bad : {dir.file("missing"), dir.file("s.session")}) {
@@ -48,7 +48,7 @@ TEST(TemporaryFolders, ATmpdirThatIsNoFolderIsSaidAndSlashTmpServes) {
 }
 
 TEST(TemporaryFolders, AReplayEndedByASignalLeavesNoFolder) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string stores = " --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db");
     ASSERT_EQ(runGame("--headless --frames 30 --record " + dir.file("s.session") + stores).exitCode, 0);
     std::string session = readText(dir.file("s.session"));

@@ -36,7 +36,7 @@ std::pair<float, float> starShown(const platform::RenderFrame& frame) {
 }
 
 TEST(UiCollector, APowerUpInForceHasABadgeUnderTheCountdownThatBlinksBeforeItEnds) {
-    TempDir dir;
+    ScratchFolder dir;
     app::Options options;
     options.headless = true;
     options.seed = 3;
@@ -98,7 +98,7 @@ TEST(UiCollector, APowerUpInForceHasABadgeUnderTheCountdownThatBlinksBeforeItEnd
 // While the store takes no writes, every screen says that progress is not being saved; once it
 // does again, the notice is gone.
 TEST(UiCollector, ANoticeSaysSoWhileProgressIsNotBeingSaved) {
-    TempDir dir;
+    ScratchFolder dir;
     app::Options options;
     options.headless = true;
     options.prefsPath = dir.file("p.db");

@@ -15,7 +15,7 @@ namespace {
 class WindowedScriptTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowedScriptTest, AnAdOnTheWayDoesNotStopTheScriptAndItsMKeyMutes) {
-    TempDir dir;
+    ScratchFolder dir;
     {
         // Half-second frames: the three minutes before the first ad pass by frame 360.
         std::ofstream script(dir.file("input.txt"));

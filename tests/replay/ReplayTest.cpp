@@ -49,7 +49,7 @@ TEST_P(ReplayTest, TraceMatchesTheRecording) {
     const std::string arguments = replayArguments(script);
     ASSERT_FALSE(arguments.empty()) << script << " has no '# replay:' line";
 
-    TempDir dir;
+    ScratchFolder dir;
     const RunResult run = runGame("--headless" + arguments + " --prefs " + dir.file("p.db") + " --analytics " +
                                   dir.file("a.db") + " --input " + script.string() + " --trace " + dir.file("t.jsonl"));
     const Frames now = replay::readTrace(dir.file("t.jsonl"));
@@ -136,7 +136,7 @@ TEST(TraceReplayTest, BothFormsOfATraceReadAlikeAndIgnoredFieldsAreLeftOut) {
     Frames frames{frame(1, 0, kReady), frame(2, 0.5, {"a line"}), frame(3, 1)};
     frames[2].erase("fish");  // gone: the compact form writes it as null
     for (json& f : frames) f["state"] = {{"PERLS", f["frame"]}};
-    TempDir dir;
+    ScratchFolder dir;
     std::ofstream(dir.file("compact.jsonl")) << replay::compact(frames);
     {
         std::ofstream full(dir.file("full.jsonl"));

@@ -4,18 +4,19 @@
 #include <cctype>
 #include <cstdio>
 
+#include "content/SceneNames.h"
 #include "content/ui/ResultBanner.h"
 #include "content/ui/UiLooks.h"
 
 namespace content::ui {
 namespace {
 
+using names::kBackgroundPanel;
+using names::kHudPanel;
+using names::kPreloaderPanel;
+using names::kResultPanel;
 using platform::ui::CanvasItem;
 
-constexpr const char* kHud = "gameInterface";
-constexpr const char* kPreloader = "preloader";
-constexpr const char* kResult = "result";
-constexpr const char* kBackground = "background";
 constexpr float kLoadingFadeIn = 0.25f;
 
 // The result's counters that count up, the time left a little after the pearls.
@@ -23,7 +24,7 @@ struct Counter {
     const char* objectName;
     float delay;
 };
-constexpr Counter kCounters[] = {{"ResultPerls", 0.1f}, {"ResultTime", 0.35f}};
+constexpr Counter kCounters[] = {{names::kResultPerls, 0.1f}, {names::kResultTime, 0.35f}};
 
 float easeOut(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -89,31 +90,31 @@ void LevelStaging::stage(std::vector<CanvasItem>& items, const StageCues& cues, 
     keepPanelsOf(items, shown_);
     const std::set<std::string>& shown = shown_;
     const auto appeared = [&](const char* panel) { return shown.count(panel) && !shownBefore_.count(panel); };
-    if (appeared(kPreloader)) {
+    if (appeared(kPreloaderPanel)) {
         entryAt_ = time;
         levelAt_ = -1;
         if (cues.nextWater) water_ = cues.nextWater();
     }
-    if (appeared(kHud) && entryAt_ >= 0 && levelAt_ < 0) levelAt_ = time;
-    if (appeared(kResult)) {
+    if (appeared(kHudPanel) && entryAt_ >= 0 && levelAt_ < 0) levelAt_ = time;
+    if (appeared(kResultPanel)) {
         resultAt_ = time;
         won_ = std::any_of(items.begin(), items.end(), [](const CanvasItem& i) { return i.sprite == "victory"; });
-        resultOverLevel_ = cues.levelLive && shownBefore_.count(kHud);
+        resultOverLevel_ = cues.levelLive && shownBefore_.count(kHudPanel);
         bannerAt_ = resultOverLevel_ ? -1 : time;
         dim_ = 0;
     }
     // The level stays behind the result, and behind the loading that follows it; the other
     // screens have the menu's sea.
-    if (shown.count(kResult))
+    if (shown.count(kResultPanel))
         behindLevel_ = resultOverLevel_;
-    else if (!shown.count(kPreloader))
+    else if (!shown.count(kPreloaderPanel))
         behindLevel_ = false;
     if (!cues.levelLive) behindLevel_ = false;
-    if (shown.count(kHud)) {
+    if (shown.count(kHudPanel)) {
         // Copied over the last look, so the texts keep their room.
         std::size_t kept = 0;
         for (const CanvasItem& item : items) {
-            if (item.panel != kHud) continue;
+            if (item.panel != kHudPanel) continue;
             if (kept < hud_.size())
                 hud_[kept] = item;
             else
@@ -124,7 +125,7 @@ void LevelStaging::stage(std::vector<CanvasItem>& items, const StageCues& cues, 
     }
 
     holding_ = false;
-    if (shown.count(kResult)) stageResult(items, cues, time);
+    if (shown.count(kResultPanel)) stageResult(items, cues, time);
     if (behindLevel_)
         for (CanvasItem& item : items)
             if (UiLooks::isBackdrop(item)) {
@@ -141,7 +142,7 @@ void LevelStaging::stageResult(std::vector<CanvasItem>& items, const StageCues& 
     if (after < 0) {
         // Not yet: the level as it ended, with its HUD, undimmed.
         holding_ = true;
-        std::erase_if(items, [](const CanvasItem& i) { return i.panel == kResult || UiLooks::isBackdrop(i); });
+        std::erase_if(items, [](const CanvasItem& i) { return i.panel == kResultPanel || UiLooks::isBackdrop(i); });
         holdHud(items, cues);
         return;
     }
@@ -175,12 +176,12 @@ void LevelStaging::stageEntry(std::vector<CanvasItem>& items, float time, int wi
     if (levelAt_ < 0) {
         // The loading screen shows on the water's colour, and only once the load takes a while.
         const float loading = easeOut((time - entryAt_ - kLoadingShows) / kLoadingFadeIn);
-        if (loading <= 0) std::erase_if(items, [](const CanvasItem& i) { return i.panel == kPreloader; });
+        if (loading <= 0) std::erase_if(items, [](const CanvasItem& i) { return i.panel == kPreloaderPanel; });
         for (CanvasItem& item : items)
-            if (item.panel == kPreloader) item.color.a *= loading;
+            if (item.panel == kPreloaderPanel) item.color.a *= loading;
         // Over what lies behind the screens and the screen going, under the loading screen.
         const auto behind =
-            std::find_if(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel != kBackground; });
+            std::find_if(items.begin(), items.end(), [](const CanvasItem& i) { return i.panel != kBackgroundPanel; });
         items.insert(behind, fullScreen(width, height, water_, alpha));
         return;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "content/SceneNames.h"
+
 namespace content::ui {
 namespace {
 
@@ -18,14 +20,16 @@ float easeOut(float t) {
 void PanelTransitions::apply(std::vector<CanvasItem>& items, float time, int height) {
     // The panels shown, changed only where they changed: a steady frame allocates nothing.
     std::set<std::string>& shown = shown_;
-    const auto counts = [](const CanvasItem& item) { return !item.panel.empty() && item.panel != "background"; };
+    const auto counts = [](const CanvasItem& item) {
+        return !item.panel.empty() && item.panel != names::kBackgroundPanel;
+    };
     std::erase_if(shown, [&](const std::string& panel) {
         return std::none_of(items.begin(), items.end(),
                             [&](const CanvasItem& i) { return counts(i) && i.panel == panel; });
     });
     for (const CanvasItem& item : items)
         if (counts(item) && !shown.contains(item.panel)) shown.insert(item.panel);
-    const bool levelStarts = shown.count(kHudPanel) && !shownSince_.count(kHudPanel);
+    const bool levelStarts = shown.count(names::kHudPanel) && !shownSince_.count(names::kHudPanel);
     bool swapped = false;
     for (auto it = shownSince_.begin(); it != shownSince_.end();) {
         if (shown.count(it->first)) {

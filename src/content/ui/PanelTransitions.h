@@ -22,7 +22,6 @@ public:
 
     static constexpr float kFadeIn = 0.25f;
     static constexpr float kFadeOut = 0.18f;
-    static constexpr const char* kHudPanel = "gameInterface";
 
 private:
     std::set<std::string> shown_;              // this frame's panels

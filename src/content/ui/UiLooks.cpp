@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "content/EnvironmentLook.h"
+#include "content/SceneNames.h"
 #include "content/ui/UiTextures.h"
 
 namespace content::ui {
@@ -269,7 +270,8 @@ void image(const CanvasItem& item, float time, Items& out) {
     if (look == "pearl") {
         // Pearls on the screens float; the HUD's counter icon holds still.
         const PixelRect q = square(r);
-        const float bob = item.panel == "gameInterface" ? 0.0f : std::sin(time * 2.2f + q.x * 0.013f) * q.width * 0.08f;
+        const float bob =
+            item.panel == names::kHudPanel ? 0.0f : std::sin(time * 2.2f + q.x * 0.013f) * q.width * 0.08f;
         return UiLooks::pearl(q.centerX(), q.centerY() + bob, q.width * 0.5f, item.color.a, out);
     }
     if (look == "background") {

@@ -8,12 +8,12 @@ namespace platform {
 
 bool MasterVolume::muted() { return PlayerPrefs::getInt(kKey, 0) == 1; }
 
-void MasterVolume::restore(SceneHost& engine) { engine.audio().setMasterVolume(muted() ? 0.0f : 1.0f); }
+void MasterVolume::restore(SceneHost& host) { host.audio().setMasterVolume(muted() ? 0.0f : 1.0f); }
 
-bool MasterVolume::toggle(SceneHost& engine) {
+bool MasterVolume::toggle(SceneHost& host) {
     const bool nowMuted = !muted();
     PlayerPrefs::setInt(kKey, nowMuted ? 1 : 0);
-    restore(engine);
+    restore(host);
     return nowMuted;
 }
 

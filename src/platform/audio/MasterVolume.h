@@ -11,10 +11,10 @@ class MasterVolume {
 public:
     static constexpr const char* kKey = "platform.muted";
 
-    // Applies the stored choice to the engine's audio (at start-up, and after a backend change).
-    static void restore(SceneHost& engine);
+    // Applies the stored choice to the host's audio (at start-up, and after a backend change).
+    static void restore(SceneHost& host);
     // Flips mute, stores it, applies it; returns true when now muted.
-    static bool toggle(SceneHost& engine);
+    static bool toggle(SceneHost& host);
     static bool muted();
 };
 

@@ -65,17 +65,17 @@ bool SceneCollector::effectsFromEnvironment() {
     return !(value && std::strcmp(value, "off") == 0);
 }
 
-void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
+void SceneCollector::collect(SceneHost& host, RenderFrame& frame) {
     frame.meshes.clear();
     ++collects_;
-    const float now = engine.clock().time();
+    const float now = host.clock().time();
     dt_ = lastTime_ < 0.0f ? 0.0f : std::clamp(now - lastTime_, 0.0f, 0.1f);
     lastTime_ = now;
     frame.time = effects_ ? now : 0.0f;
     haveAnchor_ = false;
     vents_ = 0;
 
-    const RenderSettings& settings = engine.renderSettings();
+    const RenderSettings& settings = host.renderSettings();
     frame.fog.enabled = settings.fog;
     frame.fog.color = settings.fogColor;
     frame.fog.start = settings.fogStart;
@@ -91,9 +91,9 @@ void SceneCollector::collect(SceneHost& engine, RenderFrame& frame) {
     frame.clearColor = frame.fog.color;
     frame.light.ambient = settings.ambient;
     bool haveCamera = false;
-    // The live scenes as the engine lists them, the persistent one first, without the list.
-    Scene* const persistent = &engine.persistentScene();
-    Scene* const active = &engine.activeScene();
+    // The live scenes as the host lists them, the persistent one first, without the list.
+    Scene* const persistent = &host.persistentScene();
+    Scene* const active = &host.activeScene();
     for (Scene* scene : {persistent, active == persistent ? nullptr : active}) {
         if (!scene) continue;
         for (const auto& object : scene->objects()) {

@@ -26,7 +26,7 @@ public:
     static bool effectsFromEnvironment();
 
     // Clears frame's mesh list and fills it; the UI list is left alone.
-    void collect(SceneHost& engine, RenderFrame& frame);
+    void collect(SceneHost& host, RenderFrame& frame);
     bool effects() const { return effects_; }
 
     // What the view is told to show, at game time `now` (nothing with the effects off): the camera

@@ -110,15 +110,15 @@ std::vector<CanvasItem> CanvasDrawList::build(const GameObject& canvas, int scre
     return out;
 }
 
-std::vector<CanvasItem> CanvasDrawList::buildAll(SceneHost& engine) {
+std::vector<CanvasItem> CanvasDrawList::buildAll(SceneHost& host) {
     std::vector<CanvasItem> out;
-    CanvasDrawList().buildAll(engine, out);
+    CanvasDrawList().buildAll(host, out);
     return out;
 }
 
-void CanvasDrawList::buildAll(SceneHost& engine, std::vector<CanvasItem>& items) {
+void CanvasDrawList::buildAll(SceneHost& host, std::vector<CanvasItem>& items) {
     std::size_t used = 0;
-    const Input& input = engine.input();
+    const Input& input = host.input();
     const auto addScene = [&](const Scene& scene) {
         for (const auto& object : scene.objects()) {
             const GameObject& root = *object;
@@ -128,9 +128,9 @@ void CanvasDrawList::buildAll(SceneHost& engine, std::vector<CanvasItem>& items)
             append(root, input.screenWidth(), input.screenHeight(), items, used);
         }
     };
-    // The live scenes as the engine lists them, the persistent one first, without the list.
-    Scene& persistent = engine.persistentScene();
-    Scene& active = engine.activeScene();
+    // The live scenes as the host lists them, the persistent one first, without the list.
+    Scene& persistent = host.persistentScene();
+    Scene& active = host.activeScene();
     addScene(persistent);
     if (&active != &persistent) addScene(active);
     items.resize(used);

@@ -37,11 +37,11 @@ class CanvasDrawList {
 public:
     // One canvas object laid out for the screen size.
     static std::vector<CanvasItem> build(const GameObject& canvas, int screenWidth, int screenHeight);
-    // Every active object with an enabled Canvas in the live scenes, for the engine's screen size.
-    static std::vector<CanvasItem> buildAll(SceneHost& engine);
+    // Every active object with an enabled Canvas in the live scenes, for the host's screen size.
+    static std::vector<CanvasItem> buildAll(SceneHost& host);
     // The same into items, for a list made every frame: the list, the texts of its items and the
     // layout keep their memory, so a frame that shows what the last one did allocates nothing.
-    void buildAll(SceneHost& engine, std::vector<CanvasItem>& items);
+    void buildAll(SceneHost& host, std::vector<CanvasItem>& items);
 
     // A button that cannot be pressed is drawn with this much of its colour.
     static constexpr float kDisabledShade = 0.5f;

@@ -13,6 +13,7 @@
 #include "Global.h"
 #include "SCRIPTING/Advertising/AdsFixture.h"
 #include "platform/core/SqlitePreferences.h"
+#include "support/ScratchFolder.h"
 
 namespace servicestest {
 namespace {
@@ -371,8 +372,8 @@ TEST_F(AdsManagerTest, AShowCountedWhileAnotherGameWritesTheStoreLosesNoShow) {
              manager.UnSubscribeRewarded(rewarded);
          }},
     };
-    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-ads-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const pearlsea_test::ScratchFolder scratch("ads");
+    const std::filesystem::path& dir = scratch.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string file = (dir / (std::string(c.why) + ".db")).string();

@@ -182,7 +182,7 @@ protected:
     const std::deque<std::string>& console() { return engine->console().history(); }
     std::size_t lines(const std::string& line) { return engine->console().count(line); }
 
-    sdktest::ScratchDir dir;
+    sdktest::ScratchFolder dir;
     platform::MemoryPreferences prefs;
     const LocalDateTime start = LocalDateTime::fromParts(2026, 5, 1, 12).value();
     double runOffset = 0;

@@ -13,6 +13,7 @@
 #include "SCRIPTING/WatchedPrefs.h"
 #include "platform/core/SqlitePreferences.h"
 #include "scenes/FrontEndFixture.h"
+#include "support/ScratchFolder.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -263,8 +264,8 @@ TEST_F(FrontEndTest, AWinIsRecordedInOneTransaction) {
 // the same chapter. The held win is recorded again on the other's progress once the lock is free.
 TEST_F(FrontEndTest, AWinHeldWhileAnotherGameWinsIsRecordedOnTopOfIt) {
     boot();
-    std::string pattern = (std::filesystem::temp_directory_path() / "pearlsea-win-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const pearlsea_test::ScratchFolder scratch("win");
+    const std::filesystem::path& dir = scratch.path();
     const std::string file = (dir / "prefs.db").string();
     {
         auto store =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/SqlitePreferences.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -61,15 +62,7 @@ namespace {
 
 class DirectorySync : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pearlsea-sync-XXXXXX").string();
-        root = fs::canonical(mkdtemp(pattern.data()));
-    }
-    void TearDown() override {
-        stop();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void TearDown() override { stop(); }
     static void start() {
         const std::lock_guard lock(watch().mutex);
         watch().synced.clear();
@@ -86,7 +79,8 @@ protected:
         return false;
     }
 
-    fs::path root;
+    const pearlsea_test::ScratchFolder folder{"sync"};
+    const fs::path root = fs::canonical(folder.path());  // resolved, to compare with the paths synced
 };
 
 TEST_F(DirectorySync, EachFolderMadeForTheStoreIsSyncedInTheFolderAbove) {

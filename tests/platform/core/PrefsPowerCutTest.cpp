@@ -22,33 +22,17 @@
 
 #include "platform/core/SqlitePreferences.h"
 #include "platform/core/TestDiskVfs.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pearlsea_test::ScratchFolder;
 using pearlsea_test::TestDiskVfs;
 using platform::Preferences;
 using platform::SqlitePreferences;
 using Op = TestDiskVfs::Op;
 using Files = std::map<std::string, std::string>;  // by file name in the store's folder
-
-// In memory where there is such a folder: hundreds of states are opened, each syncing.
-class Folder {
-public:
-    Folder() {
-        const fs::path under = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (under / "pearlsea-cut-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 Files readFolder(const fs::path& folder) {
     Files files;
@@ -94,7 +78,7 @@ struct Recording {
 
 Recording record(int wins) {
     Recording recording;
-    const Folder folder;
+    const ScratchFolder folder("cut", ScratchFolder::fastPlace());
     const std::string path = (folder.path() / "prefs.db").string();
     SqlitePreferences::open(path, nullptr).reset();
     recording.base = readFolder(folder.path());
@@ -133,7 +117,7 @@ Files stateAt(const Recording& recording, std::size_t cut, Keep keep) {
 
 // Opens the state; the failures found, said with `what`.
 int check(const Files& files, std::size_t acknowledged, std::size_t started, const std::string& what) {
-    const Folder folder;
+    const ScratchFolder folder("cut", ScratchFolder::fastPlace());
     writeFolder(folder.path(), files);
     std::vector<std::string> log;
     auto store = SqlitePreferences::open((folder.path() / "prefs.db").string(),

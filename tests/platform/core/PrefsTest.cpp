@@ -30,31 +30,16 @@
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/SqlitePreferences.h"
 #include "platform/core/TestDiskVfs.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pearlsea_test::ScratchFolder;
 using platform::MemoryPreferences;
 using platform::Preferences;
 using platform::SqlitePreferences;
 using ::testing::HasSubstr;
-
-// A fresh directory under the system temp directory, removed with everything in it.
-class TempDir {
-public:
-    explicit TempDir(const fs::path& under = fs::temp_directory_path()) {
-        std::string pattern = (under / "pearlsea-prefs-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,7 +57,7 @@ struct MemoryStore {
     std::unique_ptr<Preferences> make() { return std::make_unique<MemoryPreferences>(); }
 };
 struct SqliteStore {
-    TempDir dir;
+    ScratchFolder dir;
     std::unique_ptr<Preferences> make() { return SqlitePreferences::open((dir.path() / "prefs.db").string(), nullptr); }
 };
 
@@ -153,7 +138,7 @@ protected:
         return found;
     }
 
-    TempDir dir;
+    ScratchFolder dir;
     fs::path file = dir.path() / "prefs.db";
     std::vector<std::string> log;
 };
@@ -607,7 +592,7 @@ TEST_F(SqlitePrefs, AReadOnlyStoreIsFoundAtStartAndTheRunKeepsItsValuesInMemory)
     const auto readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     for (const bool folderToo : {false, true}) {
         SCOPED_TRACE(folderToo ? "a read-only folder" : "a read-only file");
-        const TempDir place;
+        const ScratchFolder place;
         fs::permissions(place.path(), fs::perms::owner_all | fs::perms::others_exec);
         const fs::path folder = place.path() / "store";
         const fs::path path = folder / "prefs.db";
@@ -805,7 +790,7 @@ TEST_F(SqlitePrefs, ACommitOfAnotherProcessIsSeenAtTheNextRead) {
 // Two processes each win 150 times on one store at once; every win is counted.
 // In memory where there is such a folder: the test is about the lock, not the disk's speed.
 TEST_F(SqlitePrefs, ReadModifyWriteInATransactionLosesNoWriteOfAnotherProcess) {
-    const TempDir fast(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    const ScratchFolder fast("prefs", ScratchFolder::fastPlace());
     file = fast.path() / "prefs.db";
     ASSERT_TRUE(open());
     constexpr int kWins = 150;

@@ -1,6 +1,7 @@
 // The motion between screens, fed the canvas items of each frame.
 #include <gtest/gtest.h>
 
+#include "content/SceneNames.h"
 #include "content/ui/PanelTransitions.h"
 
 namespace pearlsea_test {
@@ -47,9 +48,9 @@ TEST(PanelTransitions, NothingOfTheScreensBeforeALevelStaysOnceItsHudShows) {
     show(transitions, {on("levels")}, 1.0f);
     show(transitions, {on("preloader")}, 2.0f);
     ASSERT_FALSE(transitions.fadingOut().empty()) << "the list fades out under the loading screen";
-    show(transitions, {on(PanelTransitions::kHudPanel)}, 2.05f);
+    show(transitions, {on(content::names::kHudPanel)}, 2.05f);
     EXPECT_TRUE(transitions.fadingOut().empty());
-    show(transitions, {on(PanelTransitions::kHudPanel)}, 2.1f);
+    show(transitions, {on(content::names::kHudPanel)}, 2.1f);
     EXPECT_TRUE(transitions.fadingOut().empty());
 }
 

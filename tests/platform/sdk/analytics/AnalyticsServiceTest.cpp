@@ -21,7 +21,7 @@
 namespace platform::analytics {
 namespace {
 
-using sdktest::ScratchDir;
+using sdktest::ScratchFolder;
 using sdktest::waitUntil;
 
 struct CheckOutcome {
@@ -56,7 +56,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 TEST(AnalyticsService, EventsKeepOrderTypesAndValuesAcrossReopen) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("events.db");
     const std::vector<Event> firstRun = {
         {"", "GET_PERL", {{"count", 3}}},
@@ -99,7 +99,7 @@ TEST(AnalyticsService, EventsKeepOrderTypesAndValuesAcrossReopen) {
 }
 
 TEST(AnalyticsService, LoggingFromSeveralThreadsLosesNothing) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
     ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
@@ -171,7 +171,7 @@ std::vector<Event> manyEvents(AnalyticsService& service, int count) {
 }
 
 TEST(AnalyticsService, LoggingOnlyQueuesAndTheWriterStoresInTheOrderLogged) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("events.db");
     MainThreadQueue queue;
     AnalyticsService service(path, queue);
@@ -196,7 +196,7 @@ TEST(AnalyticsService, LoggingOnlyQueuesAndTheWriterStoresInTheOrderLogged) {
 }
 
 TEST(AnalyticsService, EverythingQueuedIsStoredBeforeTheServiceIsGone) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("events.db");
     MainThreadQueue queue;
     std::optional<AnalyticsService> service(std::in_place, path, queue);
@@ -238,7 +238,7 @@ TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ScratchDir dir;
+        ScratchFolder dir;
         MainThreadQueue queue;
         AnalyticsService service(dir.file("events.db"), queue);
         service.setCheckMode(c.mode);
@@ -253,7 +253,7 @@ TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained)
 }
 
 TEST(AnalyticsService, FinishedChecksHaveTheirVerdictsQueuedAndCanBeFinishedAgain) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
     int calls = 0;
@@ -271,7 +271,7 @@ TEST(AnalyticsService, FinishedChecksHaveTheirVerdictsQueuedAndCanBeFinishedAgai
 }
 
 TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
-    ScratchDir dir;
+    ScratchFolder dir;
     { std::ofstream(dir.file("plain_file")) << "not a folder"; }
     { std::ofstream(dir.file("garbage.db"), std::ios::binary) << std::string(4096, '\x5a'); }
     std::filesystem::create_directory(dir.file("a_folder"));
@@ -312,7 +312,7 @@ TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
 }
 
 TEST(AnalyticsService, EventsBeforeCollectionStartsWaitForItAndEventsAfterItStopsAreDropped) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
     ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
@@ -344,7 +344,7 @@ std::vector<std::string> filesStartingWith(const std::string& folder, const std:
 }
 
 TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string garbage(4096, '\x5a');
     { std::ofstream(dir.file("events.db"), std::ios::binary) << garbage; }
     MainThreadQueue queue;
@@ -369,7 +369,7 @@ TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
 }
 
 TEST(AnalyticsService, ABusyStoreBreaksTheCheckDownInsteadOfFailingIt) {
-    ScratchDir dir;
+    ScratchFolder dir;
     StoreError ignored;
     ASSERT_TRUE(EventStore::open(dir.file("events.db"), ignored));
     sqlite3* other = nullptr;
@@ -387,7 +387,7 @@ TEST(AnalyticsService, ABusyStoreBreaksTheCheckDownInsteadOfFailingIt) {
 }
 
 TEST(AnalyticsService, DestroyingTheServiceWithAVerdictStillQueuedIsSafe) {
-    ScratchDir dir;
+    ScratchFolder dir;
     MainThreadQueue queue;
     std::optional<DependencyStatus> heard;
     {

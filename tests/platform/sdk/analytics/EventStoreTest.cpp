@@ -14,7 +14,7 @@ namespace platform::analytics {
 namespace {
 
 TEST(EventStore, ReadingAnUnreadableStoreSaysWhyAndCreatesNothing) {
-    sdktest::ScratchDir dir;
+    sdktest::ScratchFolder dir;
     { std::ofstream(dir.file("garbage.db"), std::ios::binary) << std::string(4096, '\x5a'); }
     for (const std::string& path : {dir.file("absent.db"), dir.file("garbage.db")}) {
         SCOPED_TRACE(path);
@@ -27,7 +27,7 @@ TEST(EventStore, ReadingAnUnreadableStoreSaysWhyAndCreatesNothing) {
 }
 
 TEST(EventStore, AppendedEventsReadBackWithTheirTime) {
-    sdktest::ScratchDir dir;
+    sdktest::ScratchFolder dir;
     StoreError error;
     auto store = EventStore::open(dir.file("events.db"), error);
     ASSERT_TRUE(store) << error.message;
