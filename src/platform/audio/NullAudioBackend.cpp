@@ -3,6 +3,13 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+constexpr std::size_t kVoiceRoom = 64;
+
+}  // namespace
+
+NullAudioBackend::NullAudioBackend(std::function<double()> now) : now_(std::move(now)) { voices_.reserve(kVoiceRoom); }
 
 VoiceId NullAudioBackend::play(const AudioClipHandle& clip, bool loop, float volume) {
     const VoiceId id = ++next_;
@@ -10,32 +17,44 @@ VoiceId NullAudioBackend::play(const AudioClipHandle& clip, bool loop, float vol
     // The record keeps the latest plays only, so a long headless run keeps its memory flat.
     if (played_.size() >= kPlayedLimit) played_.erase(played_.begin(), played_.begin() + kPlayedLimit / 2);
     played_.push_back(clip->name());
-    // Ended voices are forgotten here, so a long run keeps its map small.
-    std::erase_if(voices_, [this](const auto& entry) { return !isPlaying(entry.first); });
-    voices_[id] = Voice{loop, now() + clip->seconds(), std::clamp(volume, 0.0f, 1.0f)};
+    // Ended voices are forgotten here, so a long run keeps its list small.
+    std::erase_if(voices_, [this](const Voice& voice) { return !sounds(voice); });
+    voices_.push_back(Voice{id, loop, now() + clip->seconds(), std::clamp(volume, 0.0f, 1.0f)});
     return id;
 }
 
-void NullAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::stop(VoiceId voice) {
+    if (const Voice* found = find(voice)) voices_.erase(voices_.begin() + (found - voices_.data()));
+}
+
+bool NullAudioBackend::sounds(const Voice& voice) const { return voice.loop || (now_ && now() < voice.endsAt); }
+
+const NullAudioBackend::Voice* NullAudioBackend::find(VoiceId voice) const {
+    const auto found = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                                        [](const Voice& each, VoiceId wanted) { return each.id < wanted; });
+    return found != voices_.end() && found->id == voice ? &*found : nullptr;
+}
 
 bool NullAudioBackend::isPlaying(VoiceId voice) const {
-    const auto found = voices_.find(voice);
-    if (found == voices_.end()) return false;
-    return found->second.loop || (now_ && now() < found->second.endsAt);
+    const Voice* found = find(voice);
+    return found && sounds(*found);
 }
 
 void NullAudioBackend::setVolume(VoiceId voice, float volume) {
-    if (const auto found = voices_.find(voice); found != voices_.end())
-        found->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (const Voice* found = find(voice))
+        voices_[static_cast<std::size_t>(found - voices_.data())].volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void NullAudioBackend::setMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
-float NullAudioBackend::volume(VoiceId voice) const { return isPlaying(voice) ? voices_.at(voice).volume : 0.0f; }
+float NullAudioBackend::volume(VoiceId voice) const {
+    const Voice* found = find(voice);
+    return found && sounds(*found) ? found->volume : 0.0f;
+}
 
 int NullAudioBackend::playingCount() const {
     return static_cast<int>(
-        std::count_if(voices_.begin(), voices_.end(), [this](const auto& entry) { return isPlaying(entry.first); }));
+        std::count_if(voices_.begin(), voices_.end(), [this](const Voice& voice) { return sounds(voice); }));
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace platform {
 class NullAudioBackend final : public AudioBackend {
 public:
     // now: the game time in seconds. Without it a one-shot ends as soon as it starts.
-    explicit NullAudioBackend(std::function<double()> now = {}) : now_(std::move(now)) {}
+    explicit NullAudioBackend(std::function<double()> now = {});
 
     VoiceId play(const AudioClipHandle& clip, bool loop, float volume) override;
     void stop(VoiceId voice) override;
@@ -33,15 +32,20 @@ public:
 
 private:
     struct Voice {
+        VoiceId id = 0;
         bool loop = false;
         double endsAt = 0;
         float volume = 1;
     };
 
     double now() const { return now_ ? now_() : 0.0; }
+    bool sounds(const Voice& voice) const;
+    const Voice* find(VoiceId voice) const;
 
     std::function<double()> now_;
-    std::map<VoiceId, Voice> voices_;
+    // In id order (ids only grow); ended voices are dropped at the next play, so the room made
+    // up front is reused and a play allocates nothing.
+    std::vector<Voice> voices_;
     static constexpr std::size_t kPlayedLimit = 20000;
     std::vector<std::string> played_;
     VoiceId next_ = 0;

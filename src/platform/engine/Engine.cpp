@@ -112,14 +112,19 @@ void Engine::objectActivityChanged(GameObject& object, bool nowActive) {
     lookupsChanged();
     if (nowActive) drawInterpolation().activated(object);
     activityChanged_ = true;
-    std::vector<std::shared_ptr<Component>> components = object.components();
-    for (const auto& component : components) {
+    // A copy on the shared stack (see destroyNow), as the callbacks may change the object.
+    const std::size_t first = componentStack_.size();
+    componentStack_.insert(componentStack_.end(), object.components_.begin(), object.components_.end());
+    const std::size_t count = componentStack_.size() - first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<Component> component = componentStack_[first + i];
         if (!component->awoken_ || !component->enabled()) continue;
         if (nowActive)
             enableComponent(*component);
         else
             disableComponent(*component);
     }
+    releaseComponents(first);
 }
 
 void Engine::objectComponentToggled(Component& component) {
@@ -280,12 +285,13 @@ void Engine::runRoutines() {
 
 void Engine::requestDestroy(GameObject& object) {
     if (object.destroyPending_) return;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* current = stack.back();
-        stack.pop_back();
+    // Marking calls nothing, so the one walk list is never in use twice.
+    destroyWalk_.assign(1, &object);
+    while (!destroyWalk_.empty()) {
+        GameObject* current = destroyWalk_.back();
+        destroyWalk_.pop_back();
         current->destroyPending_ = true;
-        for (GameObject* child : current->children_) stack.push_back(child);
+        for (GameObject* child : current->children_) destroyWalk_.push_back(child);
     }
     destroyQueue_.push_back(object.weak_from_this());
     if (!inFrame_) finishDestroys();
@@ -294,20 +300,33 @@ void Engine::requestDestroy(GameObject& object) {
 void Engine::finishDestroys() {
     // Destroy callbacks may destroy more: run until the queue stays empty.
     while (!destroyQueue_.empty()) {
-        std::vector<std::weak_ptr<GameObject>> queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        // The two buffers trade places; a nested call (a callback outside a frame) finds the spare
+        // taken and starts one of its own.
+        std::vector<std::weak_ptr<GameObject>> queue = std::move(spareDestroyQueue_);
+        queue.clear();
+        queue.swap(destroyQueue_);
         for (const auto& weak : queue)
             if (std::shared_ptr<GameObject> object = weak.lock()) destroyNow(*object);
+        queue.clear();
+        if (queue.capacity() > spareDestroyQueue_.capacity()) spareDestroyQueue_ = std::move(queue);
     }
 }
 
 void Engine::destroyNow(GameObject& object) {
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     object.destroyPending_ = true;
-    std::vector<GameObject*> children = object.children_;
-    for (GameObject* child : children) destroyNow(*child);
-    std::vector<std::shared_ptr<Component>> components = object.components_;
-    for (const auto& component : components) {
+    // Copies on shared stacks, as callbacks may change the object; nested destroys push above ours
+    // and take theirs off before returning, so ours stay at [first, first + count).
+    const std::size_t firstChild = childStack_.size();
+    childStack_.insert(childStack_.end(), object.children_.begin(), object.children_.end());
+    const std::size_t childCount = childStack_.size() - firstChild;
+    for (std::size_t i = 0; i < childCount; ++i) destroyNow(*childStack_[firstChild + i]);
+    childStack_.resize(firstChild);
+    const std::size_t first = componentStack_.size();
+    componentStack_.insert(componentStack_.end(), object.components_.begin(), object.components_.end());
+    const std::size_t count = componentStack_.size() - first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<Component> component = componentStack_[first + i];
         disableComponent(*component);
         if (component->awoken_) guard(*component, "onDestroy", [&] { component->onDestroy(); });
     }
@@ -321,8 +340,18 @@ void Engine::destroyNow(GameObject& object) {
     object.children_.clear();
     object.scene_->release(object);
     // Components go now, while the engine they may call in their destructors is alive.
-    for (const auto& component : components) component->owner_ = nullptr;
+    for (std::size_t i = 0; i < count; ++i) componentStack_[first + i]->owner_ = nullptr;
     object.components_.clear();
+    releaseComponents(first);
+}
+
+void Engine::releaseComponents(std::size_t first) {
+    // In order, each out of the stack first: a destructor may destroy more.
+    const std::size_t end = componentStack_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        const std::shared_ptr<Component> released = std::move(componentStack_[i]);
+    }
+    componentStack_.resize(first);
 }
 
 void Engine::unregisterObject(GameObject& object) {

@@ -121,6 +121,8 @@ private:
     void runFixedStep();
     void finishDestroys();
     void destroyNow(GameObject& object);
+    // Lets go of componentStack_ from first on.
+    void releaseComponents(std::size_t first);
     void unregisterObject(GameObject& object);
     void compactTickLists();
     bool resumeRoutine(RunningRoutine& running);
@@ -151,6 +153,13 @@ private:
     std::vector<std::weak_ptr<Component>> lateUpdates_;
     std::vector<RunningRoutine> routines_;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    // Kept between destroys so that destroying allocates nothing once they have grown: the queue's
+    // other buffer, the marking walk, and stacks of what a destroy or an activity change (and the
+    // ones their callbacks start) still has to go through.
+    std::vector<std::weak_ptr<GameObject>> spareDestroyQueue_;
+    std::vector<GameObject*> destroyWalk_;
+    std::vector<GameObject*> childStack_;
+    std::vector<std::shared_ptr<Component>> componentStack_;
     // The objects of each tag in creation order (by serial). Objects are mostly made last and
     // retagged or destroyed among few of their tag: a sorted list costs no allocation per change.
     struct Tagged {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
@@ -63,6 +64,7 @@ private:
 };
 
 SdlAudioBackend::SdlAudioBackend(Log log) : log_(std::move(log)) {
+    voices_.reserve(kMostChannels);
     if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 }
 
@@ -105,7 +107,7 @@ bool SdlAudioBackend::ensureOpen() {
         log_("AUDIO: no sound device (" + error + "); the game plays silent");
         audio_.reset();
         // Loops asked for meanwhile go on silently, as any voice does without a device.
-        for (auto& [id, voice] : voices_) voice.waitingFor = nullptr;
+        for (Playing& playing : voices_) playing.voice.waitingFor = nullptr;
         return false;
     }
     mixer_.setMasterVolume(master_);
@@ -122,18 +124,19 @@ VoiceId SdlAudioBackend::play(const AudioClipHandle& clip, bool loop, float volu
     const bool waits = loop && !clip->ready() && !clips_.contains(clip.get());
     if (!waits) ensureOpen();
     if (tried_ && !device_) {
-        voices_[id] =
-            Voice{false, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume};
+        voices_.push_back(Playing{
+            id,
+            Voice{false, loop, SDL_GetTicks64() + static_cast<Uint64>(clip->seconds() * 1000.0f), nullptr, volume}});
         return id;
     }
     Voice voice{false, loop, 0, nullptr, volume};
     if (waits) {
         // Made after this frame is shown (update() asks for it), started once it is there.
         voice.waitingFor = clip;
-        voices_[id] = std::move(voice);
+        voices_.push_back(Playing{id, std::move(voice)});
         return id;
     }
-    if (start(id, voice, clip)) voices_[id] = std::move(voice);
+    if (start(id, voice, clip)) voices_.push_back(Playing{id, std::move(voice)});
     return id;
 }
 
@@ -150,7 +153,7 @@ bool SdlAudioBackend::start(VoiceId id, Voice& voice, const AudioClipHandle& cli
 void SdlAudioBackend::update() {
     if (!ensureOpen()) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& voice = it->second;
+        Voice& voice = it->voice;
         if (!voice.waitingFor) {
             ++it;
             continue;
@@ -161,7 +164,7 @@ void SdlAudioBackend::update() {
             ++it;
             continue;
         }
-        if (start(it->first, voice, clip))
+        if (start(it->id, voice, clip))
             ++it;
         else
             it = voices_.erase(it);
@@ -169,13 +172,13 @@ void SdlAudioBackend::update() {
 }
 
 void SdlAudioBackend::stop(VoiceId voice) {
-    const auto found = voices_.find(voice);
-    if (found == voices_.end()) return;
-    if (found->second.mixed) {
+    Playing* found = find(voice);
+    if (!found) return;
+    if (found->voice.mixed) {
         const Locked lock(device_);
         mixer_.stop(voice);
     }
-    voices_.erase(found);
+    voices_.erase(voices_.begin() + (found - voices_.data()));
 }
 
 bool SdlAudioBackend::playingNow(VoiceId id, const Voice& voice) const {
@@ -185,19 +188,19 @@ bool SdlAudioBackend::playingNow(VoiceId id, const Voice& voice) const {
 }
 
 bool SdlAudioBackend::isPlaying(VoiceId voice) const {
-    const auto found = voices_.find(voice);
-    if (found == voices_.end()) return false;
+    const Playing* found = find(voice);
+    if (!found) return false;
     const Locked lock(device_);
-    return playingNow(voice, found->second);
+    return playingNow(voice, found->voice);
 }
 
 void SdlAudioBackend::setVolume(VoiceId voice, float volume) {
-    const auto found = voices_.find(voice);
-    if (found == voices_.end()) return;
+    Playing* found = find(voice);
+    if (!found) return;
     const Locked lock(device_);
-    if (!playingNow(voice, found->second)) return;
-    found->second.volume = volume;
-    if (found->second.mixed) mixer_.setVolume(voice, volume);
+    if (!playingNow(voice, found->voice)) return;
+    found->voice.volume = volume;
+    if (found->voice.mixed) mixer_.setVolume(voice, volume);
 }
 
 void SdlAudioBackend::pauseAll(bool paused) {
@@ -271,7 +274,17 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
 
 void SdlAudioBackend::forgetEnded() {
     const Locked lock(device_);
-    std::erase_if(voices_, [this](const auto& entry) { return !playingNow(entry.first, entry.second); });
+    std::erase_if(voices_, [this](const Playing& playing) { return !playingNow(playing.id, playing.voice); });
+}
+
+SdlAudioBackend::Playing* SdlAudioBackend::find(VoiceId id) {
+    return const_cast<Playing*>(std::as_const(*this).find(id));
+}
+
+const SdlAudioBackend::Playing* SdlAudioBackend::find(VoiceId id) const {
+    const auto found = std::lower_bound(voices_.begin(), voices_.end(), id,
+                                        [](const Playing& playing, VoiceId wanted) { return playing.id < wanted; });
+    return found != voices_.end() && found->id == id ? &*found : nullptr;
 }
 
 }  // namespace platform

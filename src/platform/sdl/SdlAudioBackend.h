@@ -13,11 +13,11 @@
 #include <SDL.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioMixer.h"
@@ -73,8 +73,14 @@ private:
     bool start(VoiceId id, Voice& voice, const AudioClipHandle& clip);
     std::span<const AudioClip::Sample> samplesFor(const AudioClipHandle& clip);
     Clip convert(const AudioClipHandle& clip) const;
+    struct Playing {
+        VoiceId id;
+        Voice voice;
+    };
     bool playingNow(VoiceId id, const Voice& voice) const;  // with the lock held
     void forgetEnded();
+    Playing* find(VoiceId id);
+    const Playing* find(VoiceId id) const;
 
     Log log_;
     std::unique_ptr<sdl::SdlSubsystem> audio_;
@@ -84,7 +90,9 @@ private:
     int deviceChannels_ = 0;
     AudioMixer mixer_{kFirstChannels, kMostChannels};  // touched by feed() on SDL's thread
     std::unordered_map<const AudioClip*, Clip> clips_;
-    std::map<VoiceId, Voice> voices_;
+    // In id order (ids only grow), with room for the mixer's most voices made up front, so a
+    // play allocates nothing.
+    std::vector<Playing> voices_;
     VoiceId next_ = 0;
     float master_ = 1.0f;
     bool paused_ = false;

@@ -87,6 +87,31 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "v.onDestroy"), 1);
 }
 
+TEST_F(EngineTest, CallbacksThatDestroyOrDeactivateMoreLeaveTheRestOfTheDestroy) {
+    // Outside a frame a destroy runs at once, so these run inside the first destroy.
+    struct Chain : platform::ComponentOf<Chain> {
+        void onDestroy() override {
+            GameObject::find("c")->setActive(false);
+            platform::destroy(*GameObject::find("b"));
+        }
+    };
+    GameObject& a = scene().createObject("a");
+    {
+        Engine::CreationBatch batch(*engine);
+        a.addComponent<Chain>();
+        a.addComponent<Probe>().label = "a";
+    }
+    GameObject& b = probed("b", "b");
+    probed("bc", "bc", &b);
+    probed("c", "c");
+    taken();
+    platform::destroy(a);
+    EXPECT_THAT(taken(), ElementsAre("c.onDisable", "bc.onDisable", "bc.onDestroy", "b.onDisable", "b.onDestroy",
+                                     "a.onDisable", "a.onDestroy"));
+    EXPECT_FALSE(GameObject::find("a"));
+    EXPECT_FALSE(GameObject::find("bc"));
+}
+
 TEST_F(EngineTest, UsingADestroyedObjectStopsOnlyThatCallbackWithOneLine) {
     struct User : platform::ComponentOf<User> {
         platform::Ref<GameObject> other;
