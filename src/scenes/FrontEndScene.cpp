@@ -301,8 +301,10 @@ void buildResult(platform::Scene& scene, GameObject& canvas, UI_Canvas& controll
         picture(scene, result, "ResultCard", "card", {0.5f, 0.5f}, {0, 62}, {760, 150}, {0.02f, 0.1f, 0.2f, 0.72f})
             .gameObject();
     controller.resultReason = note(scene, details, "ResultReason", {0, 36}, "", 36, kTitle).self<platform::ui::Text>();
-    controller.resultPerls = note(scene, details, "ResultPerls", {-255, -30}, "", 30).self<platform::ui::Text>();
-    controller.resultTime = note(scene, details, "ResultTime", {0, -30}, "", 30).self<platform::ui::Text>();
+    controller.resultPerls =
+        note(scene, details, content::names::kResultPerls, {-255, -30}, "", 30).self<platform::ui::Text>();
+    controller.resultTime =
+        note(scene, details, content::names::kResultTime, {0, -30}, "", 30).self<platform::ui::Text>();
     controller.resultHealth = note(scene, details, "ResultHealth", {255, -30}, "", 30).self<platform::ui::Text>();
     for (const auto& words : {controller.resultPerls, controller.resultTime, controller.resultHealth})
         words->gameObject().getComponent<platform::ui::RectTransform>()->sizeDelta = {250, 46};
