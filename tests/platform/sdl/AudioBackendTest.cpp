@@ -213,10 +213,14 @@ TEST(SdlAudioBackend, ALoopWaitsForItsClipAndAOneShotIsMadeAtOnce) {
     const VoiceId loop = audio->play(music, true, 1.0f);
     EXPECT_TRUE(audio->isPlaying(loop));
     EXPECT_FALSE(music->ready()) << "the loop's clip is not made inside play()";
+    // The clip is made on a worker: it can turn ready between an update() and the check, so the
+    // update that must put the loop on the mixer comes after it is seen ready.
     EXPECT_TRUE(device.after(0.0f, [&] {
         audio->update();
-        return music->ready() && audio->isPlaying(loop);
+        return music->ready();
     }));
+    audio->update();
+    EXPECT_TRUE(audio->isPlaying(loop));
     EXPECT_EQ(audio->cachedClipCount(), 1u) << "the loop is on the mixer once its clip is made";
 
     const VoiceId once = audio->play(click, false, 1.0f);
