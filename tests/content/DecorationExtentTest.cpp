@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "content/DecorationMeshes.h"
-#include "scenes/content/MeshChecks.h"
+#include "content/MeshChecks.h"
 
 namespace content {
 namespace {

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/MeshBuilder.h"
-#include "scenes/content/MeshChecks.h"
+#include "content/MeshChecks.h"
 
 namespace content {
 namespace {

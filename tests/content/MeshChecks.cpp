@@ -1,4 +1,4 @@
-#include "scenes/content/MeshChecks.h"
+#include "content/MeshChecks.h"
 
 #include <algorithm>
 #include <cmath>

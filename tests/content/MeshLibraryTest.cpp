@@ -11,8 +11,8 @@
 #include "content/CreatureMeshes.h"
 #include "content/DecorationMeshes.h"
 #include "content/FloorMeshes.h"
+#include "content/MeshChecks.h"
 #include "content/MeshLibrary.h"
-#include "scenes/content/MeshChecks.h"
 
 namespace content {
 namespace {

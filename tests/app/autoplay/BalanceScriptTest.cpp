@@ -12,8 +12,7 @@
 namespace pearlsea_test {
 namespace {
 
-const std::filesystem::path kScripts =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts";
+const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "../../../scripts";
 
 RunResult balance(const std::string& options) {
     return runShell("PEARLSEA_BINARY=" + std::string(PEARLSEA_BINARY) + " " + (kScripts / "balance").string() + " " +

@@ -18,7 +18,7 @@
 namespace pearlsea_test {
 namespace {
 
-const std::filesystem::path kReadme = std::filesystem::path(__FILE__).parent_path() / "../../README.md";
+const std::filesystem::path kReadme = std::filesystem::path(__FILE__).parent_path() / "../../../README.md";
 
 // The README's code block that starts with "usage:", unindented.
 std::string readmeUsage() {

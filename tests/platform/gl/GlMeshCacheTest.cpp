@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "OffscreenWindow.h"
-#include "TestMeshes.h"
+#include "platform/render/TestMeshes.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "OffscreenWindow.h"
-#include "TestMeshes.h"
 #include "platform/gl/GlSceneRenderer.h"
 #include "platform/gl/PngFile.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/render/TestMeshes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TestMeshes.h"
 #include "platform/gl/InstanceBatcher.h"
+#include "platform/render/TestMeshes.h"
 
 namespace {
 

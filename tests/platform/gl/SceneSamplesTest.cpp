@@ -8,7 +8,7 @@
 #include <set>
 
 #include "OffscreenWindow.h"
-#include "TestMeshes.h"
+#include "platform/render/TestMeshes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The headless render backend: what it keeps of a frame and how it estimates text widths.
 #include <gtest/gtest.h>
 
-#include "TestMeshes.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/render/TestMeshes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "TestMeshes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneCollector.h"
+#include "platform/render/TestMeshes.h"
 #include "platform/scene/EngineFixture.h"
 
 namespace pearlsea_test {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "../gl/OffscreenWindow.h"
+#include "platform/gl/OffscreenWindow.h"
 
 namespace {
 
