@@ -101,12 +101,12 @@ int stepOnce(sqlite3_stmt* statement) {
 }
 
 // Foreign: a database of another program, which is never changed nor moved.
-enum class Failure { CannotOpen, Unreadable, Foreign };
+enum class OpenFailure { CannotOpen, Unreadable, Foreign };
 
 // An open attempt: a store, or why not and whether the file itself is at fault.
 struct Attempt {
     std::optional<Store> store;
-    Failure failure = Failure::CannotOpen;
+    OpenFailure failure = OpenFailure::CannotOpen;
     std::string why;
 };
 
@@ -117,14 +117,14 @@ bool fileAtFault(int code) {
 
 Attempt failed(sqlite3* db, int code) {
     Attempt attempt;
-    attempt.failure = fileAtFault(code) ? Failure::Unreadable : Failure::CannotOpen;
+    attempt.failure = fileAtFault(code) ? OpenFailure::Unreadable : OpenFailure::CannotOpen;
     attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return attempt;
 }
 
 Attempt foreign(std::string what) {
     Attempt attempt;
-    attempt.failure = Failure::Foreign;
+    attempt.failure = OpenFailure::Foreign;
     attempt.why = std::move(what);
     return attempt;
 }
@@ -200,7 +200,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     }
     if (integrity != "ok") {
         Attempt attempt;
-        attempt.failure = Failure::Unreadable;
+        attempt.failure = OpenFailure::Unreadable;
         attempt.why = "integrity check: " + integrity;
         return attempt;
     }
@@ -263,7 +263,7 @@ std::string stamp(const LocalDateTime& moment) {
 
 // Moves the file and its journal files to a free "<path>.corrupt-<stamp>" name. A journal file
 // left behind would be replayed into the fresh store, so failing to move one fails the move.
-std::optional<std::string> moveAside(const std::string& path, std::string& why) {
+Result<std::string> moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string base = path + ".corrupt-" + stamp(LocalDateTime::systemNow());
     std::string aside = base;
@@ -275,10 +275,7 @@ std::optional<std::string> moveAside(const std::string& path, std::string& why) 
         const std::string from = path + suffix;
         if (!fs::exists(from, error)) continue;
         fs::rename(from, aside + suffix, error);
-        if (error) {
-            why = "cannot move " + from + ": " + error.message();
-            return std::nullopt;
-        }
+        if (error) return fail("cannot move " + from + ": " + error.message());
     }
     // The renames, and the fresh store made next, are only durable with the folder synced.
     syncDirectory(fs::path(path).parent_path());
@@ -324,33 +321,29 @@ std::optional<JournalHeader> journalHeader(sqlite3* db) {
 
 }  // namespace
 
-std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
-                                                                          bool& leftAsIs, std::string& why) {
+auto SqlitePreferences::connect(const std::string& path, const Log& log)
+    -> Result<std::unique_ptr<Connection>, Refusal> {
     const auto say = [&log](const std::string& line) {
         if (log) log(line);
     };
-    leftAsIs = false;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::string folderWhy;
-        if (!createDirectoriesSynced(file.parent_path(), folderWhy)) say("PREFS: " + folderWhy);
+        const auto folder = createDirectoriesSynced(file.parent_path());
+        if (!folder) say("PREFS: " + folder.error());
     }
 
     Attempt attempt = tryOpen(path);
-    if (!attempt.store && attempt.failure == Failure::Foreign) {
+    if (!attempt.store && attempt.failure == OpenFailure::Foreign) {
         say("PREFS: " + path + " is another program's database (" + attempt.why +
             "); it is left exactly as it is, and nothing is saved there");
-        leftAsIs = true;
-        return nullptr;
+        return fail(Refusal{attempt.why, true});
     }
-    if (!attempt.store && attempt.failure == Failure::Unreadable) {
-        std::string moveWhy;
-        const auto aside = moveAside(path, moveWhy);
+    if (!attempt.store && attempt.failure == OpenFailure::Unreadable) {
+        const auto aside = moveAside(path);
         if (!aside) {
             say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
-                ") and was left as it is: " + moveWhy);
-            leftAsIs = true;
-            return nullptr;
+                ") and was left as it is: " + aside.error());
+            return fail(Refusal{attempt.why, true});
         }
         say("PREFS: " + path + " is not a readable preferences store (" + attempt.why + "); moved it to " + *aside +
             " and started a fresh store");
@@ -364,19 +357,16 @@ std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const 
         Attempt readable = tryOpen(path, Access::Immutable);
         if (readable.store) attempt = std::move(readable);
     }
-    if (!attempt.store) {
-        why = attempt.why;
-        return nullptr;
-    }
+    if (!attempt.store) return fail(Refusal{attempt.why, false});
     return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
-    bool leftAsIs = false;
-    std::string why;
-    auto connection = connect(path, log, leftAsIs, why);
-    if (leftAsIs) return nullptr;
-    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(connection), path, std::move(log)));
+    auto connection = connect(path, log);
+    if (!connection && connection.error().leftAsIs) return nullptr;
+    const std::string why = connection ? std::string() : connection.error().why;
+    std::unique_ptr<SqlitePreferences> store(
+        new SqlitePreferences(std::move(connection).valueOr(nullptr), path, std::move(log)));
     if (!store->db_) {
         store->failedTries_ = 1;
         store->nextTry_ = store->now_() + kFirstBackOff;
@@ -410,14 +400,13 @@ SqlitePreferences::~SqlitePreferences() {
 
 // A store that could not be opened is tried again; what it has is read afresh from then on.
 bool SqlitePreferences::reopen() {
-    bool leftAsIs = false;
-    std::string why;
-    auto connection = connect(path_, log_, leftAsIs, why);
+    auto connection = connect(path_, log_);
     if (!connection) {
-        noteHolding(leftAsIs ? "it is not a readable preferences store" : "cannot open it: " + why);
+        const Refusal& refusal = connection.error();
+        noteHolding(refusal.leftAsIs ? "it is not a readable preferences store" : "cannot open it: " + refusal.why);
         return false;
     }
-    db_ = std::move(connection);
+    db_ = std::move(connection).value();
     dataVersion_ = -1;
     if (sqlite3_db_readonly(db_->store.db.get(), "main") == 1) {
         noteReadOnly();
@@ -997,14 +986,11 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     return all;
 }
 
-std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path, std::string& why) {
-    const auto copy = ReadingCopy::make(path, why);
-    if (!copy) return std::nullopt;
+Result<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path) {
+    const auto copy = ReadingCopy::make(path);
+    if (!copy) return fail(copy.error());
     Attempt attempt = tryOpen(copy->path());
-    if (!attempt.store) {
-        why = path + " is not a readable preferences store (" + attempt.why + ")";
-        return std::nullopt;
-    }
+    if (!attempt.store) return fail(path + " is not a readable preferences store (" + attempt.why + ")");
     auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
