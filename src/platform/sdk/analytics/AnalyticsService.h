@@ -81,9 +81,10 @@ private:
     static constexpr std::size_t kRingSlots = 64;         // grows only when the writer falls behind
 
     DependencyResult runCheck();
-    bool openStoreLocked(StoreError& error);
-    bool storeTakesWritesLocked(StoreError& error);
-    bool moveAsideLocked(StoreError& error);
+    StoreWrite openStoreLocked();
+    StoreWrite storeTakesWritesLocked();
+    // Moves the unreadable store aside; fails with `unreadable` told why it could not be.
+    StoreWrite moveAsideLocked(const StoreError& unreadable);
     void collectLocked(const Event& event);
     Event& nextSlotLocked();
     void writeQueued();
