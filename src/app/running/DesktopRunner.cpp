@@ -96,12 +96,12 @@ int runDesktop(Game& game, RunSession& session) {
     }
     platform::Engine& engine = game.engine();
     for (const std::string& line : earlyLines) engine.console().log(line);
-    if (!opened.window) {
-        std::cerr << "pearlsea: cannot open the game window: " << opened.error
+    if (!opened) {
+        std::cerr << "pearlsea: cannot open the game window: " << opened.error()
                   << "\npearlsea: no display? run with --headless to play without a window\n";
         return 1;
     }
-    platform::DesktopWindow& window = *opened.window;
+    platform::DesktopWindow& window = **opened;
     if (screenshot)
         engine.setAudioBackend(
             std::make_unique<platform::NullAudioBackend>([&engine] { return engine.clock().preciseTime(); }));
@@ -189,11 +189,10 @@ int runDesktop(Game& game, RunSession& session) {
         const bool listed =
             std::find(options.shotFrames.begin(), options.shotFrames.end(), done + 1) != options.shotFrames.end();
         if (screenshot && (done + 1 == options.frames || listed)) {
-            std::string error;
-            if (!window.renderer().saveScreenshot(
-                    done + 1 == options.frames ? options.screenshotPath : shotPath(options.screenshotPath, done + 1),
-                    error)) {
-                std::cerr << "pearlsea: cannot save the screenshot: " << error << "\n";
+            const auto saved = window.renderer().saveScreenshot(
+                done + 1 == options.frames ? options.screenshotPath : shotPath(options.screenshotPath, done + 1));
+            if (!saved) {
+                std::cerr << "pearlsea: cannot save the screenshot: " << saved.error() << "\n";
                 return 1;
             }
         }

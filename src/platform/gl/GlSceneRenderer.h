@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShaderProgram.h"
 #include "platform/gl/InstanceBatcher.h"
@@ -19,7 +20,7 @@ class GlSceneRenderer {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    static std::unique_ptr<GlSceneRenderer> create(bool gles, Log log, std::string& error);
+    static Result<std::unique_ptr<GlSceneRenderer>> create(bool gles, Log log);
 
     // Clears and draws; returns the draw calls made.
     int draw(const RenderFrame& frame);

@@ -7,10 +7,10 @@
 
 namespace platform::gl {
 
-std::unique_ptr<GlUiRenderer> GlUiRenderer::create(bool gles, FontLibrary& fonts, Log log, std::string& error) {
-    auto program = GlShaderProgram::build("UI", shaders::uiVertex, shaders::uiFragment, gles, error);
-    if (!program) return nullptr;
-    return std::unique_ptr<GlUiRenderer>(new GlUiRenderer(std::move(*program), fonts, std::move(log)));
+Result<std::unique_ptr<GlUiRenderer>> GlUiRenderer::create(bool gles, FontLibrary& fonts, Log log) {
+    auto program = GlShaderProgram::build("UI", shaders::uiVertex, shaders::uiFragment, gles);
+    if (!program) return fail(program.error());
+    return std::unique_ptr<GlUiRenderer>(new GlUiRenderer(std::move(program).value(), fonts, std::move(log)));
 }
 
 GlUiRenderer::GlUiRenderer(GlShaderProgram program, FontLibrary& fonts, Log log)

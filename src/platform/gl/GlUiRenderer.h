@@ -24,7 +24,7 @@ class GlUiRenderer {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    static std::unique_ptr<GlUiRenderer> create(bool gles, FontLibrary& fonts, Log log, std::string& error);
+    static Result<std::unique_ptr<GlUiRenderer>> create(bool gles, FontLibrary& fonts, Log log);
 
     // Returns the draw calls made.
     int draw(const std::vector<UiItem>& items, int width, int height);

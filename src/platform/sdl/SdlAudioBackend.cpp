@@ -84,11 +84,12 @@ bool SdlAudioBackend::ensureOpen() {
     if (tried_) return device_ != 0;
     tried_ = true;
     const QuietAlsa quiet;
-    audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
+    auto audio = sdl::SdlSubsystem::open(SDL_INIT_AUDIO);
     std::string error;
-    if (!audio_->ok()) {
-        error = audio_->error();
+    if (!audio) {
+        error = audio.error();
     } else {
+        audio_ = std::move(audio).value();
         SDL_AudioSpec wanted{};
         wanted.freq = kMixRate;
         wanted.format = AUDIO_S16SYS;
