@@ -103,31 +103,24 @@ int stepOnce(sqlite3_stmt* statement) {
 // Foreign: a database of another program, which is never changed nor moved.
 enum class OpenFailure { CannotOpen, Unreadable, Foreign };
 
-// An open attempt: a store, or why not and whether the file itself is at fault.
-struct Attempt {
-    std::optional<Store> store;
+// Why an open gave no store, and whether the file itself is at fault.
+struct OpenRefusal {
     OpenFailure failure = OpenFailure::CannotOpen;
     std::string why;
 };
+using Attempt = Result<Store, OpenRefusal>;
 
 bool fileAtFault(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-Attempt failed(sqlite3* db, int code) {
-    Attempt attempt;
-    attempt.failure = fileAtFault(code) ? OpenFailure::Unreadable : OpenFailure::CannotOpen;
-    attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return attempt;
+Failure<OpenRefusal> failed(sqlite3* db, int code) {
+    return fail(OpenRefusal{fileAtFault(code) ? OpenFailure::Unreadable : OpenFailure::CannotOpen,
+                            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)});
 }
 
-Attempt foreign(std::string what) {
-    Attempt attempt;
-    attempt.failure = OpenFailure::Foreign;
-    attempt.why = std::move(what);
-    return attempt;
-}
+Failure<OpenRefusal> foreign(std::string what) { return fail(OpenRefusal{OpenFailure::Foreign, std::move(what)}); }
 
 // Runs a statement and keeps the first column of its first row.
 int firstValue(sqlite3* db, const char* sql, std::string& value) {
@@ -198,12 +191,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     if (const int code = firstValue(db.get(), "PRAGMA integrity_check", integrity)) {
         return failed(db.get(), code);
     }
-    if (integrity != "ok") {
-        Attempt attempt;
-        attempt.failure = OpenFailure::Unreadable;
-        attempt.why = "integrity check: " + integrity;
-        return attempt;
-    }
+    if (integrity != "ok") return fail(OpenRefusal{OpenFailure::Unreadable, "integrity check: " + integrity});
     // A database with other tables, or a prefs table of another layout, is another program's:
     // nothing is added to it.
     std::string others;
@@ -235,9 +223,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     std::string ignored;
     if (immutable) {
         store.db = std::move(db);
-        Attempt attempt;
-        attempt.store = std::move(store);
-        return attempt;
+        return store;
     }
     if (const int code = firstValue(db.get(), "PRAGMA journal_mode = WAL", ignored)) {
         return failed(db.get(), code);
@@ -249,9 +235,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     keepJournalRoom(db.get(), path);
     store.db = std::move(db);
-    Attempt attempt;
-    attempt.store = std::move(store);
-    return attempt;
+    return store;
 }
 
 std::string stamp(const LocalDateTime& moment) {
@@ -333,32 +317,32 @@ auto SqlitePreferences::connect(const std::string& path, const Log& log)
     }
 
     Attempt attempt = tryOpen(path);
-    if (!attempt.store && attempt.failure == OpenFailure::Foreign) {
-        say("PREFS: " + path + " is another program's database (" + attempt.why +
+    if (!attempt && attempt.error().failure == OpenFailure::Foreign) {
+        say("PREFS: " + path + " is another program's database (" + attempt.error().why +
             "); it is left exactly as it is, and nothing is saved there");
-        return fail(Refusal{attempt.why, true});
+        return fail(Refusal{attempt.error().why, true});
     }
-    if (!attempt.store && attempt.failure == OpenFailure::Unreadable) {
+    if (!attempt && attempt.error().failure == OpenFailure::Unreadable) {
         const auto aside = moveAside(path);
         if (!aside) {
-            say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
+            say("PREFS: " + path + " is not a readable preferences store (" + attempt.error().why +
                 ") and was left as it is: " + aside.error());
-            return fail(Refusal{attempt.why, true});
+            return fail(Refusal{attempt.error().why, true});
         }
-        say("PREFS: " + path + " is not a readable preferences store (" + attempt.why + "); moved it to " + *aside +
-            " and started a fresh store");
+        say("PREFS: " + path + " is not a readable preferences store (" + attempt.error().why + "); moved it to " +
+            *aside + " and started a fresh store");
         attempt = tryOpen(path);
     }
     // A store this user may not write (or whose folder they may not write) is still read.
     std::error_code error;
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
     const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
-    if (!attempt.store && !writable && std::filesystem::is_regular_file(path, error)) {
+    if (!attempt && !writable && std::filesystem::is_regular_file(path, error)) {
         Attempt readable = tryOpen(path, Access::Immutable);
-        if (readable.store) attempt = std::move(readable);
+        if (readable) attempt = std::move(readable);
     }
-    if (!attempt.store) return fail(Refusal{attempt.why, false});
-    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
+    if (!attempt) return fail(Refusal{attempt.error().why, false});
+    return std::make_unique<Connection>(Connection{std::move(attempt).value(), {}, {}});
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
@@ -990,8 +974,8 @@ Result<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::s
     const auto copy = ReadingCopy::make(path);
     if (!copy) return fail(copy.error());
     Attempt attempt = tryOpen(copy->path());
-    if (!attempt.store) return fail(path + " is not a readable preferences store (" + attempt.why + ")");
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
+    if (!attempt) return fail(path + " is not a readable preferences store (" + attempt.error().why + ")");
+    auto connection = std::make_unique<Connection>(Connection{std::move(attempt).value(), {}, {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
 }
