@@ -62,8 +62,9 @@ void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& 
         IAnalytics::OnInitialized.raise();
         return;
     }
-    platform::engine().console().logError("Could not resolve all Firebase dependencies: " +
-                                          std::string(analytics::dependencyStatusName(dependencyStatus)));
+    platform::engine().console().log(platform::LogLevel::error, platform::tag::none,
+                                     "Could not resolve all Firebase dependencies: " +
+                                         std::string(analytics::dependencyStatusName(dependencyStatus)));
     platform::PlayerPrefs::setInt(kDependenciesFailKey, 1);
 }
 
