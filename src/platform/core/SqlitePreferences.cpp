@@ -307,30 +307,28 @@ std::optional<JournalHeader> journalHeader(sqlite3* db) {
 
 auto SqlitePreferences::connect(const std::string& path, const Log& log)
     -> Result<std::unique_ptr<Connection>, Refusal> {
-    const auto say = [&log](const std::string& line) {
-        if (log) log(line);
-    };
+    const auto say = [&log](LogLevel level, std::string_view text) { log(level, tag::prefs, text); };
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
         const auto folder = createDirectoriesSynced(file.parent_path());
-        if (!folder) say("PREFS: " + folder.error());
+        if (!folder) say(LogLevel::warning, folder.error());
     }
 
     Attempt attempt = tryOpen(path);
     if (!attempt && attempt.error().failure == OpenFailure::Foreign) {
-        say("PREFS: " + path + " is another program's database (" + attempt.error().why +
-            "); it is left exactly as it is, and nothing is saved there");
+        say(LogLevel::warning, path + " is another program's database (" + attempt.error().why +
+                                   "); it is left exactly as it is, and nothing is saved there");
         return fail(Refusal{attempt.error().why, true});
     }
     if (!attempt && attempt.error().failure == OpenFailure::Unreadable) {
         const auto aside = moveAside(path);
         if (!aside) {
-            say("PREFS: " + path + " is not a readable preferences store (" + attempt.error().why +
-                ") and was left as it is: " + aside.error());
+            say(LogLevel::error, path + " is not a readable preferences store (" + attempt.error().why +
+                                     ") and was left as it is: " + aside.error());
             return fail(Refusal{attempt.error().why, true});
         }
-        say("PREFS: " + path + " is not a readable preferences store (" + attempt.error().why + "); moved it to " +
-            *aside + " and started a fresh store");
+        say(LogLevel::warning, path + " is not a readable preferences store (" + attempt.error().why +
+                                   "); moved it to " + *aside + " and started a fresh store");
         attempt = tryOpen(path);
     }
     // A store this user may not write (or whose folder they may not write) is still read.
@@ -377,8 +375,9 @@ SqlitePreferences::~SqlitePreferences() {
     again_ = nullptr;
     if (!held_.empty() && !db_) reopen();
     if (!held_.empty() && !writeHeld()) {
-        std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
-                     held_.size(), path_.c_str());
+        const std::string lost = std::to_string(held_.size()) + " value(s) could not be written to " + path_ +
+                                 " before the end and are lost";
+        std::fprintf(stderr, "%s\n", tag::prefs.written(lost).c_str());
     }
 }
 
@@ -405,7 +404,7 @@ void SqlitePreferences::noteReadOnly() {
     holding_ = true;
     readOnly_ = true;
     saidHolding_ = true;
-    report("PREFS: " + path_ + " is read-only: changes are kept in memory for this run only");
+    report(LogLevel::warning, path_ + " is read-only: changes are kept in memory for this run only");
 }
 
 void SqlitePreferences::noteHolding(const std::string& why) {
@@ -439,11 +438,11 @@ void SqlitePreferences::sayStateIfDue(bool catchingUp) {
     const std::string changes =
         unsaidChanges_ > 1 ? " (" + std::to_string(unsaidChanges_) + " changes since the last line)" : "";
     if (holding_) {
-        report("PREFS: " + path_ + " cannot take writes now (" + why_ +
-               "); keeping the values in memory and writing them once it can" + changes);
+        report(LogLevel::warning, path_ + " cannot take writes now (" + why_ +
+                                      "); keeping the values in memory and writing them once it can" + changes);
     } else {
-        report("PREFS: " + path_ + " takes writes again; wrote the " + std::to_string(writtenUnsaid_) +
-               " value(s) kept in memory" + changes);
+        report(LogLevel::info, path_ + " takes writes again; wrote the " + std::to_string(writtenUnsaid_) +
+                                   " value(s) kept in memory" + changes);
         writtenUnsaid_ = 0;
     }
     saidHolding_ = holding_;
@@ -567,8 +566,8 @@ void SqlitePreferences::reportOvertaken(const std::vector<std::string>& keys) {
     if (keys.empty()) return;
     std::string list;
     for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
-    report("PREFS: another program changed " + list + " in " + path_ +
-           " while this run held its own value; kept the stored value");
+    report(LogLevel::warning, "another program changed " + list + " in " + path_ +
+                                  " while this run held its own value; kept the stored value");
 }
 
 // Each held read-modify-write runs again on what the file has now, so it builds on what another
@@ -775,14 +774,12 @@ bool SqlitePreferences::commitTransaction() {
     return commitHeld(writeHeldLocked());
 }
 
-void SqlitePreferences::report(const std::string& line) const {
-    if (log_) log_(line);
-}
+void SqlitePreferences::report(LogLevel level, std::string_view text) const { log_(level, tag::prefs, text); }
 
 void SqlitePreferences::noteMismatch(std::string_view key, const std::string& what) const {
     if (mismatchReported_.find(key) != mismatchReported_.end()) return;
     mismatchReported_.emplace(key);
-    report("PREFS: \"" + std::string(key) + "\" holds " + what + "; reading the fallback");
+    report(LogLevel::warning, "\"" + std::string(key) + "\" holds " + what + "; reading the fallback");
 }
 
 std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(std::string_view key) const {
@@ -791,7 +788,7 @@ std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(
     int code = bindText(statement, 1, key);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
+        report(LogLevel::error, "cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
         return std::nullopt;
     }
     std::optional<Row> found;
@@ -904,7 +901,7 @@ bool SqlitePreferences::deleteAll() {
     sqlite3_stmt* statement = db_->store.removeAll.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        report(std::string("PREFS: could not delete all keys: ") + sqlite3_errmsg(db_->store.db.get()));
+        report(LogLevel::error, std::string("could not delete all keys: ") + sqlite3_errmsg(db_->store.db.get()));
         return false;
     }
     mismatchReported_.clear();
@@ -943,7 +940,7 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
     const Statement statement(raw);
     if (code != SQLITE_OK) {
-        report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+        report(LogLevel::error, std::string("cannot list the store: ") + sqlite3_errmsg(db));
         return all;
     }
     while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -961,7 +958,7 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
             all.push_back({key, std::string(columnText(raw, 2)), type == SQLITE_TEXT});
         }
     }
-    if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+    if (code != SQLITE_DONE) report(LogLevel::error, std::string("cannot list the store: ") + sqlite3_errmsg(db));
     if (held_.empty()) return all;
     std::erase_if(all, [this](const Entry& entry) { return held(entry.key) != nullptr; });
     for (const auto& [key, write] : held_)

@@ -39,6 +39,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Result.h"
 
@@ -46,7 +47,7 @@ namespace platform {
 
 class SqlitePreferences final : public Preferences {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // Null only when the file is not a store and cannot be moved aside (the reason is logged); the
@@ -168,7 +169,7 @@ private:
     template <class Read>
     bool lookup(std::string_view key, Kind wanted, Read&& read) const;
     void noteMismatch(std::string_view key, const std::string& what) const;
-    void report(const std::string& line) const;
+    void report(LogLevel level, std::string_view text) const;
 
     std::unique_ptr<Connection> db_;
     std::string path_;

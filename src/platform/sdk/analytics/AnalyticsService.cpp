@@ -158,8 +158,8 @@ StoreWrite AnalyticsService::moveAsideLocked(const StoreError& unreadable) {
                 StoreError{unreadable.kind, unreadable.message + "; it cannot be moved aside: " + failed.message()});
     }
     syncDirectory(fs::path(storePath_).parent_path());
-    report("ANALYTICS: the event store " + storePath_ + " could not be read (" + unreadable.message +
-           "); moved it to " + aside + " and started a fresh one");
+    report(LogLevel::warning, "the event store " + storePath_ + " could not be read (" + unreadable.message +
+                                  "); moved it to " + aside + " and started a fresh one");
     return {};
 }
 
@@ -252,7 +252,7 @@ void AnalyticsService::store(const Event& event) {
     if (!stored && !storeFailureReported_) {
         // One line, not one per event: a broken store would otherwise flood the console.
         storeFailureReported_ = true;
-        report("ANALYTICS: events are not being stored: " + stored.error().message);
+        report(LogLevel::error, "events are not being stored: " + stored.error().message);
     }
 }
 
@@ -274,9 +274,9 @@ std::vector<Event> AnalyticsService::takeReceived() {
     return taken;
 }
 
-void AnalyticsService::report(const std::string& line) {
+void AnalyticsService::report(LogLevel level, std::string text) {
     if (!log_) return;
-    mainThread_.post([log = log_, line] { log(line); });
+    mainThread_.post([log = log_, level, text = std::move(text)] { log(level, tag::analytics, text); });
 }
 
 }  // namespace platform::analytics
