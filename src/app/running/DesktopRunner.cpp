@@ -77,15 +77,21 @@ int runDesktop(Game& game, RunSession& session) {
     // The game boots (store, services, the front-end scene) on a worker while this thread opens the
     // window, so the first menu frame waits for the slower of the two only. Nothing touches the
     // engine from here until the worker is joined; lines the window writes meanwhile wait here.
-    std::vector<std::string> earlyLines;
+    struct EarlyLine {
+        platform::LogLevel level;
+        platform::LogTag tag;
+        std::string text;
+    };
+    std::vector<EarlyLine> earlyLines;
     bool booted = false, joined = false;
     std::string bootError;
     std::thread booting([&game, &booted, &bootError] { booted = game.boot(bootError); });
-    auto log = [&game, &earlyLines, &joined](const std::string& line) {
+    const platform::LogSink log = [&game, &earlyLines, &joined](platform::LogLevel level, platform::LogTag tag,
+                                                                std::string_view text) {
         if (joined)
-            game.engine().console().log(line);
+            game.engine().console().log(level, tag, text);
         else
-            earlyLines.push_back(line);
+            earlyLines.push_back({level, tag, std::string(text)});
     };
     auto opened = platform::DesktopWindow::open(windowOptions, log);
     booting.join();
@@ -95,7 +101,7 @@ int runDesktop(Game& game, RunSession& session) {
         return 1;
     }
     platform::Engine& engine = game.engine();
-    for (const std::string& line : earlyLines) engine.console().log(line);
+    for (const EarlyLine& line : earlyLines) engine.console().log(line.level, line.tag, line.text);
     if (!opened) {
         std::cerr << "pearlsea: cannot open the game window: " << opened.error()
                   << "\npearlsea: no display? run with --headless to play without a window\n";

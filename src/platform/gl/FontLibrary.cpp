@@ -13,15 +13,17 @@ FontLibrary::FontLibrary(const std::string& regularPath, const std::string& bold
                          const Log& log)
     : log_(log) {
     auto regular = FontFace::load(regularPath);
-    if (!regular) log_("RENDER: no UI font (" + regular.error() + "); text is not drawn");
+    if (!regular) log_(LogLevel::warning, tag::render, "no UI font (" + regular.error() + "); text is not drawn");
     regular_ = std::move(regular).valueOr(nullptr);
     auto bold = FontFace::load(boldPath);
-    if (!bold && regular_) log_("RENDER: no bold UI font (" + bold.error() + "); bold text uses the regular one");
+    if (!bold && regular_)
+        log_(LogLevel::warning, tag::render, "no bold UI font (" + bold.error() + "); bold text uses the regular one");
     bold_ = std::move(bold).valueOr(nullptr);
     if (displayPath.empty()) return;
     auto display = FontFace::load(displayPath);
     if (!display && regular_)
-        log_("RENDER: no display font (" + display.error() + "); titles and buttons use the bold UI font");
+        log_(LogLevel::warning, tag::render,
+             "no display font (" + display.error() + "); titles and buttons use the bold UI font");
     display_ = std::move(display).valueOr(nullptr);
 }
 
@@ -54,7 +56,7 @@ std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSiz
                                               std::vector<char32_t> codepoints) {
     auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face])
                           : GlyphAtlas::bake(face, pixelSize, std::move(codepoints));
-    if (!baked) log_("RENDER: " + baked.error() + "; that text is not drawn");
+    if (!baked) log_(LogLevel::warning, tag::render, baked.error() + "; that text is not drawn");
     return std::move(baked).valueOr(nullptr);
 }
 

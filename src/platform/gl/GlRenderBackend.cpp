@@ -52,7 +52,8 @@ GlSceneRenderer* GlRenderBackend::scene() {
     auto made = GlSceneRenderer::create(gles_, log_);
     if (!made) {
         sceneFailed_ = true;
-        log_("RENDER: the 3D scene cannot be drawn on this context (" + made.error() + "); the UI alone is");
+        log_(LogLevel::error, tag::render,
+             "the 3D scene cannot be drawn on this context (" + made.error() + "); the UI alone is");
         return nullptr;
     }
     scene_ = std::move(made).value();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/LogSink.h"
 #include "platform/gl/FontLibrary.h"
 #include "platform/gl/GlSceneRenderer.h"
 #include "platform/gl/GlUiRenderer.h"
@@ -19,7 +20,7 @@ namespace platform::gl {
 
 class GlRenderBackend final : public RenderBackend {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
     using RenderBackend::measureText;
 
     struct Fonts {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/Result.h"
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShaderProgram.h"
@@ -18,7 +19,7 @@ namespace platform::gl {
 
 class GlSceneRenderer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
     static Result<std::unique_ptr<GlSceneRenderer>> create(bool gles, Log log);
 

@@ -217,8 +217,9 @@ const GpuImage* GlUiRenderer::texture(const ImageHandle& image) {
         const auto expected =
             static_cast<std::size_t>(std::max(data.width, 0)) * static_cast<std::size_t>(std::max(data.height, 0)) * 4;
         if (data.width <= 0 || data.height <= 0 || data.rgba.size() != expected) {
-            log_("RENDER: image '" + data.name + "' is not " + std::to_string(data.width) + "x" +
-                 std::to_string(data.height) + " RGBA; drawn as a plain rectangle");
+            log_(LogLevel::warning, tag::render,
+                 "image '" + data.name + "' is not " + std::to_string(data.width) + "x" + std::to_string(data.height) +
+                     " RGBA; drawn as a plain rectangle");
             return nullptr;
         }
         auto gpu = std::make_unique<GpuImage>();

@@ -105,7 +105,7 @@ bool SdlAudioBackend::ensureOpen() {
         deviceChannels_ = got.channels;
     }
     if (!device_) {
-        log_("AUDIO: no sound device (" + error + "); the game plays silent");
+        log_(LogLevel::warning, tag::audio, "no sound device (" + error + "); the game plays silent");
         audio_.reset();
         // Loops asked for meanwhile go on silently, as any voice does without a device.
         for (Playing& playing : voices_) playing.voice.waitingFor = nullptr;
@@ -248,7 +248,7 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
     const AudioClip& clip = *handle;
     const AudioClip::Samples& samples = clip.samples();
     if (samples.empty() || clip.sampleRate() <= 0) {
-        log_("AUDIO: clip '" + clip.name() + "' has no samples to play");
+        log_(LogLevel::warning, tag::audio, "clip '" + clip.name() + "' has no samples to play");
         return made;
     }
     if (clip.sampleRate() == deviceRate_) {
@@ -269,7 +269,8 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
     }
     // The span points into converted, whose buffer stays put when the Clip is moved.
     made.samples = made.converted;
-    if (made.samples.empty()) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
+    if (made.samples.empty())
+        log_(LogLevel::warning, tag::audio, "clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return made;
 }
 
