@@ -18,7 +18,8 @@ struct LogTag {
         if (name.empty()) return std::string(text);
         std::string line;
         line.reserve(name.size() + 2 + text.size());
-        return line.append(name).append(": ").append(text);
+        line.append(name).append(": ").append(text);
+        return line;
     }
 };
 

@@ -90,12 +90,13 @@ void AnalyticsService::waitForChecks() {
 void AnalyticsService::checkDependencies(DependencyCallback onDone) {
     std::lock_guard lock(checksMutex_);
     checks_.emplace_back([this, onDone = std::move(onDone)]() mutable {
-        DependencyResult result = fail(std::string());
-        try {
-            result = runCheck();
-        } catch (const std::exception& error) {
-            result = fail(std::string(error.what()));
-        }
+        const DependencyResult result = [this]() -> DependencyResult {
+            try {
+                return runCheck();
+            } catch (const std::exception& error) {
+                return fail(std::string(error.what()));
+            }
+        }();
         // Only values travel to the main thread: the service may be gone by the time it drains.
         mainThread_.post([onDone = std::move(onDone), result] {
             if (onDone) onDone(result);
