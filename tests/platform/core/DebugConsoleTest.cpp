@@ -187,7 +187,7 @@ TEST(DebugConsoleTest, ARepeatedLineKeepsItsTagAndLevelInItsCount) {
     EXPECT_EQ(err, "SCENE: X.update on 'x' stopped\nSCENE: X.update on 'x' stopped (2 more times)\n");
 }
 
-TEST(LogSinkTest, AFunctionOfTextGetsTheLineAsWrittenAndAReceiverGetsItsParts) {
+TEST(LogSinkTest, AFunctionOfTextGetsTheLineAsWrittenAndTheConsoleItsTag) {
     std::vector<std::string> lines;
     const LogSink written = [&lines](const std::string& line) { lines.push_back(line); };
     written(LogLevel::warning, tag::audio, "no sound device");
