@@ -265,11 +265,11 @@ void drawnFrames(benchmark::State& state, const std::string& script, bool withEv
     options.hidden = true;
     options.vsync = false;
     auto opened = platform::DesktopWindow::open(options, [](const std::string&) {});
-    if (!opened.window) {
-        state.SkipWithError(("no GL here: " + opened.error).c_str());
+    if (!opened) {
+        state.SkipWithError(("no GL here: " + opened.error()).c_str());
         return;
     }
-    DrawnGame game(*opened.window, script);
+    DrawnGame game(**opened, script);
     game.runTo(kWarmUpTo);
     for (auto _ : state) {
         Window window = playWindow(game);

@@ -89,11 +89,11 @@ void renderFrame(benchmark::State& state, bool gles) {
     options.hidden = true;
     options.vsync = false;
     auto opened = platform::DesktopWindow::open(options, [](const std::string&) {});
-    if (!opened.window) {
-        state.SkipWithError(("no GL here: " + opened.error).c_str());
+    if (!opened) {
+        state.SkipWithError(("no GL here: " + opened.error()).c_str());
         return;
     }
-    platform::DesktopWindow& window = *opened.window;
+    platform::DesktopWindow& window = **opened;
     const RenderFrame frame = levelFrame(options.width, options.height);
     for (auto _ : state) {
         window.renderer().draw(frame);

@@ -54,8 +54,8 @@ std::vector<int> Global::AvailLevel() { return LevelsFromText(PlayerPrefs::getSt
 std::vector<int> Global::LevelsFromText(const std::string& text) {
     if (!text.empty()) {
         const auto stored = platform::fromJson<AvaliableLevels>(text);
-        if (stored) return stored.value->levels;
-        if (!keepUnreadable(text, stored.error)) return defaultLevels();
+        if (stored) return stored->levels;
+        if (!keepUnreadable(text, stored.error())) return defaultLevels();
     }
     const AvaliableLevels fresh{defaultLevels()};
     PlayerPrefs::setString("AvailLevel", platform::toJson(fresh));

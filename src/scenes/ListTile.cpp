@@ -14,8 +14,8 @@ namespace scenes {
 
 int ListTile::levelsWon(const std::string& progress, int chapter) {
     const auto stored = platform::fromJson<AvaliableLevels>(progress);
-    if (!stored || chapter < 0 || chapter >= static_cast<int>(stored.value->levels.size())) return 0;
-    return std::clamp(stored.value->levels[static_cast<std::size_t>(chapter)], 0, Global::kLevelsPerChapter);
+    if (!stored || chapter < 0 || chapter >= static_cast<int>(stored->levels.size())) return 0;
+    return std::clamp(stored->levels[static_cast<std::size_t>(chapter)], 0, Global::kLevelsPerChapter);
 }
 
 // A level button n plays LEVEL_CURRENT n, whose place LevelEnvironment picks.

@@ -130,8 +130,9 @@ void buildWorld(platform::Scene& scene) {
     GameObject* fish = scene.findObject(content::names::kPlayer);
     if (!fish) {
         platform::engine().console().log(
-            "SCENE: no object named 'Player' in '" + scene.name() +
-            "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
+            platform::LogLevel::warning, platform::tag::scene,
+            "no object named 'Player' in '" + scene.name() +
+                "': the GameSpace3 sits on an object of its own and the world will not follow a fish");
         fish = &scene.createObject("GameSpace3");
     }
     fish->addComponent<GameSpace3>().objParent = scattered.ref();

@@ -30,9 +30,9 @@ protected:
     // The names and parameters in the store file, once the run is over.
     std::vector<Sent> stored() {
         const platform::analytics::StoreContents contents = platform::analytics::readStore(dir.file("analytics.db"));
-        EXPECT_TRUE(contents.ok()) << contents.error;
+        EXPECT_TRUE(contents.ok()) << contents.error();
         std::vector<Sent> sent;
-        for (const Event& event : contents.events) sent.push_back({event.name, event.params});
+        for (const Event& event : contents.valueOr({})) sent.push_back({event.name, event.params});
         return sent;
     }
 };

@@ -52,8 +52,8 @@ void FirebaseProvider::Init() {
 
 void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& result) {
     // A check that broke down gives no verdict: not ready for this run, but nothing is marked.
-    if (result.faulted) return;
-    dependencyStatus = result.status;
+    if (!result) return;
+    dependencyStatus = result->status;
     if (dependencyStatus == analytics::DependencyStatus::available) {
         analytics::AnalyticsService* service = Services::analytics();
         if (!service) return;
@@ -62,8 +62,9 @@ void FirebaseProvider::OnDependenciesChecked(const analytics::DependencyResult& 
         IAnalytics::OnInitialized.raise();
         return;
     }
-    platform::engine().console().logError("Could not resolve all Firebase dependencies: " +
-                                          std::string(analytics::dependencyStatusName(dependencyStatus)));
+    platform::engine().console().log(platform::LogLevel::error, platform::tag::none,
+                                     "Could not resolve all Firebase dependencies: " +
+                                         std::string(analytics::dependencyStatusName(dependencyStatus)));
     platform::PlayerPrefs::setInt(kDependenciesFailKey, 1);
 }
 

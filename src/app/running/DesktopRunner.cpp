@@ -77,15 +77,21 @@ int runDesktop(Game& game, RunSession& session) {
     // The game boots (store, services, the front-end scene) on a worker while this thread opens the
     // window, so the first menu frame waits for the slower of the two only. Nothing touches the
     // engine from here until the worker is joined; lines the window writes meanwhile wait here.
-    std::vector<std::string> earlyLines;
+    struct EarlyLine {
+        platform::LogLevel level;
+        platform::LogTag tag;
+        std::string text;
+    };
+    std::vector<EarlyLine> earlyLines;
     bool booted = false, joined = false;
     std::string bootError;
     std::thread booting([&game, &booted, &bootError] { booted = game.boot(bootError); });
-    auto log = [&game, &earlyLines, &joined](const std::string& line) {
+    const platform::LogSink log = [&game, &earlyLines, &joined](platform::LogLevel level, platform::LogTag tag,
+                                                                std::string_view text) {
         if (joined)
-            game.engine().console().log(line);
+            game.engine().console().log(level, tag, text);
         else
-            earlyLines.push_back(line);
+            earlyLines.push_back({level, tag, std::string(text)});
     };
     auto opened = platform::DesktopWindow::open(windowOptions, log);
     booting.join();
@@ -95,13 +101,13 @@ int runDesktop(Game& game, RunSession& session) {
         return 1;
     }
     platform::Engine& engine = game.engine();
-    for (const std::string& line : earlyLines) engine.console().log(line);
-    if (!opened.window) {
-        std::cerr << "pearlsea: cannot open the game window: " << opened.error
+    for (const EarlyLine& line : earlyLines) engine.console().log(line.level, line.tag, line.text);
+    if (!opened) {
+        std::cerr << "pearlsea: cannot open the game window: " << opened.error()
                   << "\npearlsea: no display? run with --headless to play without a window\n";
         return 1;
     }
-    platform::DesktopWindow& window = *opened.window;
+    platform::DesktopWindow& window = **opened;
     if (screenshot)
         engine.setAudioBackend(
             std::make_unique<platform::NullAudioBackend>([&engine] { return engine.clock().preciseTime(); }));
@@ -189,11 +195,10 @@ int runDesktop(Game& game, RunSession& session) {
         const bool listed =
             std::find(options.shotFrames.begin(), options.shotFrames.end(), done + 1) != options.shotFrames.end();
         if (screenshot && (done + 1 == options.frames || listed)) {
-            std::string error;
-            if (!window.renderer().saveScreenshot(
-                    done + 1 == options.frames ? options.screenshotPath : shotPath(options.screenshotPath, done + 1),
-                    error)) {
-                std::cerr << "pearlsea: cannot save the screenshot: " << error << "\n";
+            const auto saved = window.renderer().saveScreenshot(
+                done + 1 == options.frames ? options.screenshotPath : shotPath(options.screenshotPath, done + 1));
+            if (!saved) {
+                std::cerr << "pearlsea: cannot save the screenshot: " << saved.error() << "\n";
                 return 1;
             }
         }

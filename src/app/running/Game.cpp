@@ -47,12 +47,13 @@ std::string Game::analyticsPath() const {
 
 bool Game::openStore(std::string& error) {
     const std::string path = preferencesPath();
-    auto log = [this](const std::string& line) { engine_->console().log(line); };
-    store_ = platform::SqlitePreferences::open(path, log);
+    platform::DebugConsole& console = engine_->console();
+    store_ = platform::SqlitePreferences::open(path, console.sink());
     if (!store_) {
         // The file is not a store and cannot be moved aside: progress cannot be kept, but the
         // game still plays.
-        log("PREFS: cannot open the preferences store at " + path + "; playing without saving");
+        console.log(platform::LogLevel::error, platform::tag::prefs,
+                    "cannot open the preferences store at " + path + "; playing without saving");
         store_ = std::make_unique<platform::MemoryPreferences>(platform::MemoryPreferences::Saving::No);
     }
     platform::PlayerPrefs::install(store_.get());
@@ -113,7 +114,7 @@ bool Game::boot(std::string& error) {
 
 void Game::startServices() {
     platform::Engine& engine = *engine_;
-    auto log = [&engine](const std::string& line) { engine.console().log(line); };
+    const platform::LogSink log = engine.console().sink();
     analytics_ = std::make_unique<platform::analytics::AnalyticsService>(analyticsPath(), engine.mainThread(), log);
     // Only the trace takes the collected events; kept for nobody, each would cost a copy.
     analytics_->keepReceived(!options_.tracePath.empty());

@@ -30,10 +30,9 @@ namespace {
 // Reads only: a missing or unreadable store is an error, and nothing on disk changes. --pref
 // values show as the game would see them, without being written.
 int printPrefs(const Options& options, const Game& game) {
-    std::string why;
-    const auto entries = platform::SqlitePreferences::readOnly(game.preferencesPath(), why);
+    const auto entries = platform::SqlitePreferences::readOnly(game.preferencesPath());
     if (!entries) {
-        std::cerr << "pearlsea: cannot print the preferences: " << why << "\n";
+        std::cerr << "pearlsea: cannot print the preferences: " << entries.error() << "\n";
         return 1;
     }
     nlohmann::json all = nlohmann::json::object();
@@ -55,11 +54,11 @@ int printPrefs(const Options& options, const Game& game) {
 int printAnalytics(const Game& game) {
     auto contents = platform::analytics::readStore(game.analyticsPath());
     if (!contents.ok()) {
-        std::cerr << "pearlsea: cannot read the analytics store " << game.analyticsPath() << ": " << contents.error
+        std::cerr << "pearlsea: cannot read the analytics store " << game.analyticsPath() << ": " << contents.error()
                   << "\n";
         return 1;
     }
-    platform::analytics::writeJsonLines(std::cout, contents.events);
+    platform::analytics::writeJsonLines(std::cout, *contents);
     return 0;
 }
 

@@ -144,9 +144,7 @@ bool checkOutputs(const Options& options, std::string& error) {
 // over it as the game writes them. A value a session cannot carry exactly refuses the recording.
 bool recordedStore(const Options& options, std::vector<platform::Preferences::Entry>& entries, std::string& error) {
     const Game paths(options);
-    std::string why;
-    auto stored = platform::SqlitePreferences::readOnly(paths.preferencesPath(), why);
-    entries = stored ? std::move(*stored) : std::vector<platform::Preferences::Entry>{};
+    entries = platform::SqlitePreferences::readOnly(paths.preferencesPath()).valueOr({});
     for (const auto& [key, text] : options.prefs) {
         int number = 0;
         const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -245,13 +243,12 @@ bool RunSession::prepare(Options& options, std::string& error) {
         options.frames = replay_->frames();
         options.framesGiven = true;
         // The replay plays on a store of its own, so the player's progress is never touched.
-        std::string why;
-        auto folder = platform::TemporaryFolder::make("pearlsea-replay", why);
+        auto folder = platform::TemporaryFolder::make("pearlsea-replay");
         if (!folder) {
-            error = "cannot make a folder for the replay's stores: " + why;
+            error = "cannot make a folder for the replay's stores: " + folder.error();
             return false;
         }
-        tempDir_.emplace(std::move(*folder));
+        tempDir_.emplace(std::move(folder).value());
         options.prefsPath = tempDir_->path() + "/prefs.db";
         options.analyticsPath = tempDir_->path() + "/analytics.db";
         return openOutputs(options, error) && writeStore(options.prefsPath, setup_.store, error);

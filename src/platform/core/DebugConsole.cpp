@@ -32,30 +32,32 @@ std::string DebugConsole::shortened(std::string_view line) {
     return std::string(head) + marker(characters(line.substr(headEnd, tailStart - headEnd))) + std::string(tail);
 }
 
-void DebugConsole::log(const std::string& line) { write(shortened(line)); }
+void DebugConsole::log(LogLevel level, LogTag tag, std::string_view text) {
+    write(level, shortened(tag.written(text)));
+}
 
-void DebugConsole::logError(const std::string& line) { log(line); }
-
-void DebugConsole::write(std::string line) {
+void DebugConsole::write(LogLevel level, std::string line) {
     if (echo_) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        // Both streams are flushed at once, so a terminal shows the lines in the order written.
+        std::FILE* stream = level == LogLevel::error ? stderr : stdout;
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fputc('\n', stream);
+        std::fflush(stream);
     }
     if (frameLines_.size() < kHistoryLimit) frameLines_.push_back(line);
     history_.push_back(std::move(line));
     if (history_.size() > kHistoryLimit) history_.pop_front();
 }
 
-void DebugConsole::logRepeating(const std::string& line, double now) {
-    std::string cut = shortened(line);
+void DebugConsole::logRepeating(LogLevel level, LogTag tag, std::string_view text, double now) {
+    std::string cut = shortened(tag.written(text));
     auto found = repeatingIndex_.find(cut);
     if (found == repeatingIndex_.end()) {
         if (repeating_.size() < kRepeatingLimit) {
             repeatingIndex_.emplace(cut, repeating_.size());
-            repeating_.push_back({cut, 0, now});
+            repeating_.push_back({cut, level, 0, now});
         }
-        write(std::move(cut));
+        write(level, std::move(cut));
         return;
     }
     Repeating& repeating = repeating_[found->second];
@@ -68,8 +70,8 @@ void DebugConsole::logRepeating(const std::string& line, double now) {
 
 void DebugConsole::writeRepeats(Repeating& repeating) {
     if (repeating.repeats == 0) return;
-    write(repeating.line + " (" + std::to_string(repeating.repeats) +
-          (repeating.repeats == 1 ? " more time)" : " more times)"));
+    write(repeating.level, repeating.line + " (" + std::to_string(repeating.repeats) +
+                               (repeating.repeats == 1 ? " more time)" : " more times)"));
     repeating.repeats = 0;
 }
 

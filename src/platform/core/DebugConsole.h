@@ -1,6 +1,7 @@
-// The debug console: plain lines from the game and tagged lines from the platform. Lines are
-// echoed to standard output (unless turned off) and kept per frame for the runner's trace and for
-// tests that read what was written.
+// The debug console: plain lines from the game and tagged lines from the platform, each with a
+// level. Lines are echoed (unless turned off: info and warnings to standard output, errors to
+// standard error) and kept per frame for the runner's trace and for tests that read what was
+// written. The level never changes a line's text: the trace and the echo read the same.
 //
 // A line longer than kMaxLineLength is cut in the middle (its start and end stay, so a message
 // around a long value still reads) with "... (N more characters) ..." where the rest was; the
@@ -14,6 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/LogSink.h"
+#include "platform/core/LogTag.h"
+
 namespace platform {
 
 class DebugConsole {
@@ -24,15 +28,21 @@ public:
 
     explicit DebugConsole(bool echo = true) : echo_(echo) {}
 
-    void log(const std::string& line);
-    void logError(const std::string& line);
+    // The one logging call: text from the subsystem `tag`, written as tag.written(text).
+    void log(LogLevel level, LogTag tag, std::string_view text);
+    // The game's own lines (its Debug.Log): info, untagged, written exactly as given.
+    void log(std::string_view line) { log(LogLevel::info, tag::none, line); }
     void setEcho(bool echo) { echo_ = echo; }
+    // A sink that logs here; the console must outlive whoever holds it.
+    LogSink sink() {
+        return [this](LogLevel level, LogTag tag, std::string_view text) { log(level, tag, text); };
+    }
 
     // For a line that may come every frame (a callback that stops on missing content): the first
     // is written, the same line again is only counted, and the count is written as
     // "<line> (N more times)" by flushRepeats(), or with a repeat kRepeatInterval or more after
     // the line was last written. now is the game time.
-    void logRepeating(const std::string& line, double now);
+    void logRepeating(LogLevel level, LogTag tag, std::string_view text, double now);
     // Writes the counts of the lines repeated since they were last written, then forgets every
     // line, so that the next one is written again (the engine calls it when a scene ends).
     void flushRepeats();
@@ -54,11 +64,12 @@ private:
 
     struct Repeating {
         std::string line;
+        LogLevel level = LogLevel::info;
         std::size_t repeats = 0;
         double writtenAt = 0;
     };
 
-    void write(std::string line);
+    void write(LogLevel level, std::string line);
     void writeRepeats(Repeating& repeating);
 
     bool echo_;

@@ -16,7 +16,7 @@ bool syncDirectory(const std::filesystem::path& folder) {
     return synced;
 }
 
-bool createDirectoriesSynced(const std::filesystem::path& folder, std::string& why) {
+Result<void> createDirectoriesSynced(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> missing;
@@ -25,13 +25,11 @@ bool createDirectoriesSynced(const std::filesystem::path& folder, std::string& w
         if (at == at.parent_path()) break;
     }
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
-        if (!fs::create_directory(*made, error) && error) {
-            why = "cannot create " + made->string() + ": " + error.message();
-            return false;
-        }
+        if (!fs::create_directory(*made, error) && error)
+            return fail("cannot create " + made->string() + ": " + error.message());
         syncDirectory(made->parent_path());
     }
-    return true;
+    return {};
 }
 
 }  // namespace platform

@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace platform {
 
 // Syncs the folder itself (its list of entries); false when it cannot be opened or synced.
 bool syncDirectory(const std::filesystem::path& folder);
 
 // Creates the folder and any missing folders above it, syncing the parent of each one made.
-// False with `why` filled when a folder cannot be made.
-bool createDirectoriesSynced(const std::filesystem::path& folder, std::string& why);
+// Fails when a folder cannot be made.
+Result<void> createDirectoriesSynced(const std::filesystem::path& folder);
 
 }  // namespace platform

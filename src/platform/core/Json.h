@@ -1,25 +1,18 @@
 // JSON text of plain records over nlohmann::json. A record type provides to_json/from_json (for
 // example with NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE); from_json may throw to reject a value.
 // toJson writes compact text (no whitespace). fromJson never throws: a text that is not JSON, or
-// not JSON of the record, comes back as a result without a value and with the reason.
+// not JSON of the record, comes back as a failure with the reason.
 #pragma once
 
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace platform {
-
-template <class T>
-struct JsonResult {
-    std::optional<T> value;
-    std::string error;  // why there is no value; empty when there is one
-
-    explicit operator bool() const { return value.has_value(); }
-};
 
 template <class T>
 std::string toJson(const T& record) {
@@ -29,14 +22,12 @@ std::string toJson(const T& record) {
 }
 
 template <class T>
-JsonResult<T> fromJson(std::string_view text) {
-    JsonResult<T> result;
+Result<T> fromJson(std::string_view text) {
     try {
-        result.value = nlohmann::json::parse(text.begin(), text.end()).template get<T>();
+        return nlohmann::json::parse(text.begin(), text.end()).template get<T>();
     } catch (const std::exception& error) {
-        result.error = error.what();
+        return fail(std::string(error.what()));
     }
-    return result;
 }
 
 }  // namespace platform

@@ -3,17 +3,17 @@
 // read it. The folder goes with the copy.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "platform/core/Result.h"
 #include "platform/core/TemporaryFolder.h"
 
 namespace platform {
 
 class ReadingCopy {
 public:
-    // Empty with `why` filled when there is no file at `path` or it cannot be copied.
-    static std::optional<ReadingCopy> make(const std::string& path, std::string& why);
+    // Fails when there is no file at `path` or it cannot be copied.
+    static Result<ReadingCopy> make(const std::string& path);
     ReadingCopy(ReadingCopy&& other) noexcept = default;
     ReadingCopy& operator=(ReadingCopy&&) = delete;
     ReadingCopy(const ReadingCopy&) = delete;

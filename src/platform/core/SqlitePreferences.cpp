@@ -101,33 +101,26 @@ int stepOnce(sqlite3_stmt* statement) {
 }
 
 // Foreign: a database of another program, which is never changed nor moved.
-enum class Failure { CannotOpen, Unreadable, Foreign };
+enum class OpenFailure { CannotOpen, Unreadable, Foreign };
 
-// An open attempt: a store, or why not and whether the file itself is at fault.
-struct Attempt {
-    std::optional<Store> store;
-    Failure failure = Failure::CannotOpen;
+// Why an open gave no store, and whether the file itself is at fault.
+struct OpenRefusal {
+    OpenFailure failure = OpenFailure::CannotOpen;
     std::string why;
 };
+using Attempt = Result<Store, OpenRefusal>;
 
 bool fileAtFault(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-Attempt failed(sqlite3* db, int code) {
-    Attempt attempt;
-    attempt.failure = fileAtFault(code) ? Failure::Unreadable : Failure::CannotOpen;
-    attempt.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return attempt;
+Failure<OpenRefusal> failed(sqlite3* db, int code) {
+    return fail(OpenRefusal{fileAtFault(code) ? OpenFailure::Unreadable : OpenFailure::CannotOpen,
+                            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)});
 }
 
-Attempt foreign(std::string what) {
-    Attempt attempt;
-    attempt.failure = Failure::Foreign;
-    attempt.why = std::move(what);
-    return attempt;
-}
+Failure<OpenRefusal> foreign(std::string what) { return fail(OpenRefusal{OpenFailure::Foreign, std::move(what)}); }
 
 // Runs a statement and keeps the first column of its first row.
 int firstValue(sqlite3* db, const char* sql, std::string& value) {
@@ -198,12 +191,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     if (const int code = firstValue(db.get(), "PRAGMA integrity_check", integrity)) {
         return failed(db.get(), code);
     }
-    if (integrity != "ok") {
-        Attempt attempt;
-        attempt.failure = Failure::Unreadable;
-        attempt.why = "integrity check: " + integrity;
-        return attempt;
-    }
+    if (integrity != "ok") return fail(OpenRefusal{OpenFailure::Unreadable, "integrity check: " + integrity});
     // A database with other tables, or a prefs table of another layout, is another program's:
     // nothing is added to it.
     std::string others;
@@ -235,9 +223,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     std::string ignored;
     if (immutable) {
         store.db = std::move(db);
-        Attempt attempt;
-        attempt.store = std::move(store);
-        return attempt;
+        return store;
     }
     if (const int code = firstValue(db.get(), "PRAGMA journal_mode = WAL", ignored)) {
         return failed(db.get(), code);
@@ -249,9 +235,7 @@ Attempt tryOpen(const std::string& path, Access access = Access::ReadWrite) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     keepJournalRoom(db.get(), path);
     store.db = std::move(db);
-    Attempt attempt;
-    attempt.store = std::move(store);
-    return attempt;
+    return store;
 }
 
 std::string stamp(const LocalDateTime& moment) {
@@ -263,7 +247,7 @@ std::string stamp(const LocalDateTime& moment) {
 
 // Moves the file and its journal files to a free "<path>.corrupt-<stamp>" name. A journal file
 // left behind would be replayed into the fresh store, so failing to move one fails the move.
-std::optional<std::string> moveAside(const std::string& path, std::string& why) {
+Result<std::string> moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string base = path + ".corrupt-" + stamp(LocalDateTime::systemNow());
     std::string aside = base;
@@ -275,10 +259,7 @@ std::optional<std::string> moveAside(const std::string& path, std::string& why) 
         const std::string from = path + suffix;
         if (!fs::exists(from, error)) continue;
         fs::rename(from, aside + suffix, error);
-        if (error) {
-            why = "cannot move " + from + ": " + error.message();
-            return std::nullopt;
-        }
+        if (error) return fail("cannot move " + from + ": " + error.message());
     }
     // The renames, and the fresh store made next, are only durable with the folder synced.
     syncDirectory(fs::path(path).parent_path());
@@ -324,59 +305,50 @@ std::optional<JournalHeader> journalHeader(sqlite3* db) {
 
 }  // namespace
 
-std::unique_ptr<SqlitePreferences::Connection> SqlitePreferences::connect(const std::string& path, const Log& log,
-                                                                          bool& leftAsIs, std::string& why) {
-    const auto say = [&log](const std::string& line) {
-        if (log) log(line);
-    };
-    leftAsIs = false;
+auto SqlitePreferences::connect(const std::string& path, const Log& log)
+    -> Result<std::unique_ptr<Connection>, Refusal> {
+    const auto say = [&log](LogLevel level, std::string_view text) { log(level, tag::prefs, text); };
     const std::filesystem::path file(path);
     if (file.has_parent_path()) {
-        std::string folderWhy;
-        if (!createDirectoriesSynced(file.parent_path(), folderWhy)) say("PREFS: " + folderWhy);
+        const auto folder = createDirectoriesSynced(file.parent_path());
+        if (!folder) say(LogLevel::warning, folder.error());
     }
 
     Attempt attempt = tryOpen(path);
-    if (!attempt.store && attempt.failure == Failure::Foreign) {
-        say("PREFS: " + path + " is another program's database (" + attempt.why +
-            "); it is left exactly as it is, and nothing is saved there");
-        leftAsIs = true;
-        return nullptr;
+    if (!attempt && attempt.error().failure == OpenFailure::Foreign) {
+        say(LogLevel::warning, path + " is another program's database (" + attempt.error().why +
+                                   "); it is left exactly as it is, and nothing is saved there");
+        return fail(Refusal{attempt.error().why, true});
     }
-    if (!attempt.store && attempt.failure == Failure::Unreadable) {
-        std::string moveWhy;
-        const auto aside = moveAside(path, moveWhy);
+    if (!attempt && attempt.error().failure == OpenFailure::Unreadable) {
+        const auto aside = moveAside(path);
         if (!aside) {
-            say("PREFS: " + path + " is not a readable preferences store (" + attempt.why +
-                ") and was left as it is: " + moveWhy);
-            leftAsIs = true;
-            return nullptr;
+            say(LogLevel::error, path + " is not a readable preferences store (" + attempt.error().why +
+                                     ") and was left as it is: " + aside.error());
+            return fail(Refusal{attempt.error().why, true});
         }
-        say("PREFS: " + path + " is not a readable preferences store (" + attempt.why + "); moved it to " + *aside +
-            " and started a fresh store");
+        say(LogLevel::warning, path + " is not a readable preferences store (" + attempt.error().why +
+                                   "); moved it to " + *aside + " and started a fresh store");
         attempt = tryOpen(path);
     }
     // A store this user may not write (or whose folder they may not write) is still read.
     std::error_code error;
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
     const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
-    if (!attempt.store && !writable && std::filesystem::is_regular_file(path, error)) {
+    if (!attempt && !writable && std::filesystem::is_regular_file(path, error)) {
         Attempt readable = tryOpen(path, Access::Immutable);
-        if (readable.store) attempt = std::move(readable);
+        if (readable) attempt = std::move(readable);
     }
-    if (!attempt.store) {
-        why = attempt.why;
-        return nullptr;
-    }
-    return std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
+    if (!attempt) return fail(Refusal{attempt.error().why, false});
+    return std::make_unique<Connection>(Connection{std::move(attempt).value(), {}, {}});
 }
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const std::string& path, Log log) {
-    bool leftAsIs = false;
-    std::string why;
-    auto connection = connect(path, log, leftAsIs, why);
-    if (leftAsIs) return nullptr;
-    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(connection), path, std::move(log)));
+    auto connection = connect(path, log);
+    if (!connection && connection.error().leftAsIs) return nullptr;
+    const std::string why = connection ? std::string() : connection.error().why;
+    std::unique_ptr<SqlitePreferences> store(
+        new SqlitePreferences(std::move(connection).valueOr(nullptr), path, std::move(log)));
     if (!store->db_) {
         store->failedTries_ = 1;
         store->nextTry_ = store->now_() + kFirstBackOff;
@@ -403,21 +375,21 @@ SqlitePreferences::~SqlitePreferences() {
     again_ = nullptr;
     if (!held_.empty() && !db_) reopen();
     if (!held_.empty() && !writeHeld()) {
-        std::fprintf(stderr, "PREFS: %zu value(s) could not be written to %s before the end and are lost\n",
-                     held_.size(), path_.c_str());
+        const std::string lost = std::to_string(held_.size()) + " value(s) could not be written to " + path_ +
+                                 " before the end and are lost";
+        std::fprintf(stderr, "%s\n", tag::prefs.written(lost).c_str());
     }
 }
 
 // A store that could not be opened is tried again; what it has is read afresh from then on.
 bool SqlitePreferences::reopen() {
-    bool leftAsIs = false;
-    std::string why;
-    auto connection = connect(path_, log_, leftAsIs, why);
+    auto connection = connect(path_, log_);
     if (!connection) {
-        noteHolding(leftAsIs ? "it is not a readable preferences store" : "cannot open it: " + why);
+        const Refusal& refusal = connection.error();
+        noteHolding(refusal.leftAsIs ? "it is not a readable preferences store" : "cannot open it: " + refusal.why);
         return false;
     }
-    db_ = std::move(connection);
+    db_ = std::move(connection).value();
     dataVersion_ = -1;
     if (sqlite3_db_readonly(db_->store.db.get(), "main") == 1) {
         noteReadOnly();
@@ -432,7 +404,7 @@ void SqlitePreferences::noteReadOnly() {
     holding_ = true;
     readOnly_ = true;
     saidHolding_ = true;
-    report("PREFS: " + path_ + " is read-only: changes are kept in memory for this run only");
+    report(LogLevel::warning, path_ + " is read-only: changes are kept in memory for this run only");
 }
 
 void SqlitePreferences::noteHolding(const std::string& why) {
@@ -466,11 +438,11 @@ void SqlitePreferences::sayStateIfDue(bool catchingUp) {
     const std::string changes =
         unsaidChanges_ > 1 ? " (" + std::to_string(unsaidChanges_) + " changes since the last line)" : "";
     if (holding_) {
-        report("PREFS: " + path_ + " cannot take writes now (" + why_ +
-               "); keeping the values in memory and writing them once it can" + changes);
+        report(LogLevel::warning, path_ + " cannot take writes now (" + why_ +
+                                      "); keeping the values in memory and writing them once it can" + changes);
     } else {
-        report("PREFS: " + path_ + " takes writes again; wrote the " + std::to_string(writtenUnsaid_) +
-               " value(s) kept in memory" + changes);
+        report(LogLevel::info, path_ + " takes writes again; wrote the " + std::to_string(writtenUnsaid_) +
+                                   " value(s) kept in memory" + changes);
         writtenUnsaid_ = 0;
     }
     saidHolding_ = holding_;
@@ -594,8 +566,8 @@ void SqlitePreferences::reportOvertaken(const std::vector<std::string>& keys) {
     if (keys.empty()) return;
     std::string list;
     for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
-    report("PREFS: another program changed " + list + " in " + path_ +
-           " while this run held its own value; kept the stored value");
+    report(LogLevel::warning, "another program changed " + list + " in " + path_ +
+                                  " while this run held its own value; kept the stored value");
 }
 
 // Each held read-modify-write runs again on what the file has now, so it builds on what another
@@ -802,14 +774,12 @@ bool SqlitePreferences::commitTransaction() {
     return commitHeld(writeHeldLocked());
 }
 
-void SqlitePreferences::report(const std::string& line) const {
-    if (log_) log_(line);
-}
+void SqlitePreferences::report(LogLevel level, std::string_view text) const { log_(level, tag::prefs, text); }
 
 void SqlitePreferences::noteMismatch(std::string_view key, const std::string& what) const {
     if (mismatchReported_.find(key) != mismatchReported_.end()) return;
     mismatchReported_.emplace(key);
-    report("PREFS: \"" + std::string(key) + "\" holds " + what + "; reading the fallback");
+    report(LogLevel::warning, "\"" + std::string(key) + "\" holds " + what + "; reading the fallback");
 }
 
 std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(std::string_view key) const {
@@ -818,7 +788,7 @@ std::optional<std::optional<SqlitePreferences::Row>> SqlitePreferences::fileRow(
     int code = bindText(statement, 1, key);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        report("PREFS: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
+        report(LogLevel::error, "cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_->store.db.get()));
         return std::nullopt;
     }
     std::optional<Row> found;
@@ -931,7 +901,7 @@ bool SqlitePreferences::deleteAll() {
     sqlite3_stmt* statement = db_->store.removeAll.get();
     const StatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        report(std::string("PREFS: could not delete all keys: ") + sqlite3_errmsg(db_->store.db.get()));
+        report(LogLevel::error, std::string("could not delete all keys: ") + sqlite3_errmsg(db_->store.db.get()));
         return false;
     }
     mismatchReported_.clear();
@@ -970,7 +940,7 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
     const Statement statement(raw);
     if (code != SQLITE_OK) {
-        report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+        report(LogLevel::error, std::string("cannot list the store: ") + sqlite3_errmsg(db));
         return all;
     }
     while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -988,7 +958,7 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
             all.push_back({key, std::string(columnText(raw, 2)), type == SQLITE_TEXT});
         }
     }
-    if (code != SQLITE_DONE) report(std::string("PREFS: cannot list the store: ") + sqlite3_errmsg(db));
+    if (code != SQLITE_DONE) report(LogLevel::error, std::string("cannot list the store: ") + sqlite3_errmsg(db));
     if (held_.empty()) return all;
     std::erase_if(all, [this](const Entry& entry) { return held(entry.key) != nullptr; });
     for (const auto& [key, write] : held_)
@@ -997,15 +967,12 @@ std::vector<Preferences::Entry> SqlitePreferences::entries() const {
     return all;
 }
 
-std::optional<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path, std::string& why) {
-    const auto copy = ReadingCopy::make(path, why);
-    if (!copy) return std::nullopt;
+Result<std::vector<Preferences::Entry>> SqlitePreferences::readOnly(const std::string& path) {
+    const auto copy = ReadingCopy::make(path);
+    if (!copy) return fail(copy.error());
     Attempt attempt = tryOpen(copy->path());
-    if (!attempt.store) {
-        why = path + " is not a readable preferences store (" + attempt.why + ")";
-        return std::nullopt;
-    }
-    auto connection = std::make_unique<Connection>(Connection{std::move(*attempt.store), {}, {}});
+    if (!attempt) return fail(path + " is not a readable preferences store (" + attempt.error().why + ")");
+    auto connection = std::make_unique<Connection>(Connection{std::move(attempt).value(), {}, {}});
     const SqlitePreferences store(std::move(connection), copy->path(), nullptr);
     return store.entries();
 }

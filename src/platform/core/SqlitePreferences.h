@@ -39,13 +39,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Result.h"
 
 namespace platform {
 
 class SqlitePreferences final : public Preferences {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // Null only when the file is not a store and cannot be moved aside (the reason is logged); the
@@ -54,9 +56,9 @@ public:
     // created.
     static std::unique_ptr<SqlitePreferences> open(const std::string& path, Log log);
     // Every entry of the store at `path`, read without changing anything there (no folder made, no
-    // file moved, no journal left): the store is read from a copy. Empty with `why` filled when
-    // there is no store or it cannot be read.
-    static std::optional<std::vector<Entry>> readOnly(const std::string& path, std::string& why);
+    // file moved, no journal left): the store is read from a copy. Fails when there is no store
+    // or it cannot be read.
+    static Result<std::vector<Entry>> readOnly(const std::string& path);
     ~SqlitePreferences() override;
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
@@ -120,8 +122,13 @@ private:
     void beginUpdate(std::function<void(Preferences&)> again) override;
     void endUpdate() override;
     SqlitePreferences(std::unique_ptr<Connection> connection, std::string path, Log log);
-    static std::unique_ptr<Connection> connect(const std::string& path, const Log& log, bool& leftAsIs,
-                                               std::string& why);
+    // Why a file gives no connection; leftAsIs: the file is not a store and stays as it is, so
+    // trying again later will not help.
+    struct Refusal {
+        std::string why;
+        bool leftAsIs = false;
+    };
+    static Result<std::unique_ptr<Connection>, Refusal> connect(const std::string& path, const Log& log);
     // The held write of a key, or null when the file has the last word.
     const Held* held(std::string_view key) const;
     template <class T>
@@ -162,7 +169,7 @@ private:
     template <class Read>
     bool lookup(std::string_view key, Kind wanted, Read&& read) const;
     void noteMismatch(std::string_view key, const std::string& what) const;
-    void report(const std::string& line) const;
+    void report(LogLevel level, std::string_view text) const;
 
     std::unique_ptr<Connection> db_;
     std::string path_;

@@ -95,12 +95,11 @@ fs::path temporaryRoot() {
 
 }  // namespace
 
-std::optional<TemporaryFolder> TemporaryFolder::make(const std::string& prefix, std::string& why) {
+Result<TemporaryFolder> TemporaryFolder::make(const std::string& prefix) {
     std::string pattern = (temporaryRoot() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
-        why = "cannot make a temporary folder in " + fs::path(pattern).parent_path().string() + ": " +
-              std::strerror(errno);
-        return std::nullopt;
+        return fail("cannot make a temporary folder in " + fs::path(pattern).parent_path().string() + ": " +
+                    std::strerror(errno));
     }
     return TemporaryFolder(pattern);
 }

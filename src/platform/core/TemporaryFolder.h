@@ -3,15 +3,16 @@
 // TERM or HUP. A TMPDIR that is not a folder is said once on standard error and /tmp is used.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/core/Result.h"
 
 namespace platform {
 
 class TemporaryFolder {
 public:
-    // Empty with `why` filled when no folder can be made. prefix: the folder name's start.
-    static std::optional<TemporaryFolder> make(const std::string& prefix, std::string& why);
+    // Fails when no folder can be made. prefix: the folder name's start.
+    static Result<TemporaryFolder> make(const std::string& prefix);
     ~TemporaryFolder();
     TemporaryFolder(TemporaryFolder&& other) noexcept;
     TemporaryFolder& operator=(TemporaryFolder&&) = delete;

@@ -54,8 +54,8 @@ void Engine::reportStopped(const std::string& type, const char* callback, const 
                            const std::string& why) {
     // A fault of a callback that runs every frame would say the same every frame: said once,
     // then counted (see DebugConsole::logRepeating).
-    console_.logRepeating("SCENE: " + type + "." + callback + " on '" + objectName + "' stopped: " + why,
-                          clock_.preciseTime());
+    console_.logRepeating(LogLevel::warning, tag::scene,
+                          type + "." + callback + " on '" + objectName + "' stopped: " + why, clock_.preciseTime());
 }
 
 // ---- creation, enable, start -------------------------------------------------------------------
@@ -164,10 +164,10 @@ void Engine::frame(float deltaSeconds) {
     inFrame_ = true;
     clock_.advance(deltaSeconds);
     mainThread_.drainGuarded([&](const std::exception& error) {
-        console_.log(std::string("SCENE: main-thread work stopped: ") + error.what());
+        console_.log(LogLevel::error, tag::scene, std::string("main-thread work stopped: ") + error.what());
     });
     frameStarted.raiseGuarded([&](const std::exception& error) {
-        console_.log(std::string("SCENE: frame-start handler stopped: ") + error.what());
+        console_.log(LogLevel::error, tag::scene, std::string("frame-start handler stopped: ") + error.what());
     });
     runStarts();
 
@@ -448,12 +448,13 @@ void Engine::activateScene(const SceneManager::Definition& definition) {
         try {
             definition.build(*loaded_);
         } catch (const std::exception& error) {
-            console_.log("SCENE: building scene '" + definition.name + "' stopped: " + error.what());
+            console_.log(LogLevel::error, tag::scene,
+                         "building scene '" + definition.name + "' stopped: " + error.what());
         }
     }
     scenes_.sceneLoaded.raiseGuarded(
         [&](const std::exception& error) {
-            console_.log(std::string("SCENE: scene-loaded handler stopped: ") + error.what());
+            console_.log(LogLevel::error, tag::scene, std::string("scene-loaded handler stopped: ") + error.what());
         },
         *loaded_, LoadSceneMode::Single);
 }

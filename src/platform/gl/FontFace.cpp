@@ -9,13 +9,12 @@
 
 namespace platform::gl {
 
-std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string& error) {
+Result<std::unique_ptr<FontFace>> FontFace::load(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         if (fd >= 0) ::close(fd);
-        error = "cannot read " + path;
-        return nullptr;
+        return fail("cannot read " + path);
     }
     std::unique_ptr<FontFace> face(new FontFace());
     const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
@@ -30,10 +29,7 @@ std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string& e
     }
     ::close(fd);
     const int offset = face->data_ ? stbtt_GetFontOffsetForIndex(face->data_, 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_, offset)) {
-        error = path + " is not a TrueType font";
-        return nullptr;
-    }
+    if (offset < 0 || !stbtt_InitFont(&face->info_, face->data_, offset)) return fail(path + " is not a TrueType font");
     stbtt_GetFontVMetrics(&face->info_, &face->ascent_, &face->descent_, &face->lineGap_);
     return face;
 }

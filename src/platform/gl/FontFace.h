@@ -10,11 +10,13 @@
 
 #include <stb/stb_truetype.h>
 
+#include "platform/core/Result.h"
+
 namespace platform::gl {
 
 class FontFace {
 public:
-    static std::unique_ptr<FontFace> load(const std::string& path, std::string& error);
+    static Result<std::unique_ptr<FontFace>> load(const std::string& path);
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 

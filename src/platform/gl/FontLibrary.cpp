@@ -12,14 +12,19 @@ FontLibrary::FontLibrary(const std::string& regularPath, const std::string& bold
 FontLibrary::FontLibrary(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
                          const Log& log)
     : log_(log) {
-    std::string error;
-    regular_ = FontFace::load(regularPath, error);
-    if (!regular_) log_("RENDER: no UI font (" + error + "); text is not drawn");
-    bold_ = FontFace::load(boldPath, error);
-    if (!bold_ && regular_) log_("RENDER: no bold UI font (" + error + "); bold text uses the regular one");
+    auto regular = FontFace::load(regularPath);
+    if (!regular) log_(LogLevel::warning, tag::render, "no UI font (" + regular.error() + "); text is not drawn");
+    regular_ = std::move(regular).valueOr(nullptr);
+    auto bold = FontFace::load(boldPath);
+    if (!bold && regular_)
+        log_(LogLevel::warning, tag::render, "no bold UI font (" + bold.error() + "); bold text uses the regular one");
+    bold_ = std::move(bold).valueOr(nullptr);
     if (displayPath.empty()) return;
-    display_ = FontFace::load(displayPath, error);
-    if (!display_ && regular_) log_("RENDER: no display font (" + error + "); titles and buttons use the bold UI font");
+    auto display = FontFace::load(displayPath);
+    if (!display && regular_)
+        log_(LogLevel::warning, tag::render,
+             "no display font (" + display.error() + "); titles and buttons use the bold UI font");
+    display_ = std::move(display).valueOr(nullptr);
 }
 
 int FontLibrary::atlasSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 256); }
@@ -49,12 +54,10 @@ bool hasAll(const GlyphAtlas& atlas, std::string_view text) {
 
 std::unique_ptr<GlyphAtlas> FontLibrary::bake(const FontFace& face, int pixelSize, bool distance,
                                               std::vector<char32_t> codepoints) {
-    std::string error;
-    auto baked = distance
-                     ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face], error)
-                     : GlyphAtlas::bake(face, pixelSize, std::move(codepoints), error);
-    if (!baked) log_("RENDER: " + error + "; that text is not drawn");
-    return baked;
+    auto baked = distance ? GlyphAtlas::bakeDistance(face, pixelSize, std::move(codepoints), distanceGlyphs_[&face])
+                          : GlyphAtlas::bake(face, pixelSize, std::move(codepoints));
+    if (!baked) log_(LogLevel::warning, tag::render, baked.error() + "; that text is not drawn");
+    return std::move(baked).valueOr(nullptr);
 }
 
 const GlyphAtlas* FontLibrary::atlas(int pixelSize, bool bold, std::string_view text) {

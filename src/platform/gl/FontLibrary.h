@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/gl/FontFace.h"
 #include "platform/gl/GlyphAtlas.h"
 
@@ -24,7 +25,7 @@ namespace platform::gl {
 
 class FontLibrary {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
     // A font that cannot be read is reported; bold falls back to regular, and with neither no
     // text is drawn.

@@ -75,8 +75,9 @@ std::unique_ptr<GpuMesh> GlMeshCache::upload(const MeshData& mesh) {
     indices.resize(indices.size() - indices.size() % 3);
     for (const std::uint32_t index : indices) {
         if (index >= count) {
-            log_("RENDER: mesh '" + mesh.name + "' has an index past its " + std::to_string(count) +
-                 " vertices; it is not drawn");
+            log_(LogLevel::warning, tag::render,
+                 "mesh '" + mesh.name + "' has an index past its " + std::to_string(count) +
+                     " vertices; it is not drawn");
             return nullptr;
         }
     }

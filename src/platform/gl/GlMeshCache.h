@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/LogSink.h"
 #include "platform/gl/GlObject.h"
 #include "platform/gl/WeakGpuCache.h"
 #include "platform/render/MeshData.h"
@@ -22,7 +23,7 @@ struct GpuMesh {
 
 class GlMeshCache {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
     explicit GlMeshCache(Log log) : log_(std::move(log)) {}
 

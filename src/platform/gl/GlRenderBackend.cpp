@@ -7,23 +7,22 @@
 
 namespace platform::gl {
 
-std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, std::string& error, int multisamples) {
-    return create(std::move(log), Fonts{}, error, multisamples);
+Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::create(Log log, int multisamples) {
+    return create(std::move(log), Fonts{}, multisamples);
 }
 
-std::unique_ptr<GlRenderBackend> GlRenderBackend::create(Log log, const Fonts& fonts, std::string& error,
-                                                         int multisamples) {
+Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::create(Log log, const Fonts& fonts, int multisamples) {
     if (!log) log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     const bool gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version < (gles ? 30 : 33)) {
-        error = std::string("the GL context is ") + (gles ? "GL ES " : "GL ") + std::to_string(version / 10) + "." +
-                std::to_string(version % 10) + "; 3.3 core or ES 3.0 is needed";
-        return nullptr;
+        return fail(std::string("the GL context is ") + (gles ? "GL ES " : "GL ") + std::to_string(version / 10) + "." +
+                    std::to_string(version % 10) + "; 3.3 core or ES 3.0 is needed");
     }
     std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(gles, log, fonts, multisamples));
-    backend->ui_ = GlUiRenderer::create(gles, backend->fonts_, log, error);
-    if (!backend->ui_) return nullptr;
+    auto ui = GlUiRenderer::create(gles, backend->fonts_, log);
+    if (!ui) return fail(ui.error());
+    backend->ui_ = std::move(ui).value();
     return backend;
 }
 
@@ -50,12 +49,14 @@ void GlRenderBackend::draw(const RenderFrame& frame) {
 
 GlSceneRenderer* GlRenderBackend::scene() {
     if (scene_ || sceneFailed_) return scene_.get();
-    std::string error;
-    scene_ = GlSceneRenderer::create(gles_, log_, error);
-    if (!scene_) {
+    auto made = GlSceneRenderer::create(gles_, log_);
+    if (!made) {
         sceneFailed_ = true;
-        log_("RENDER: the 3D scene cannot be drawn on this context (" + error + "); the UI alone is");
+        log_(LogLevel::error, tag::render,
+             "the 3D scene cannot be drawn on this context (" + made.error() + "); the UI alone is");
+        return nullptr;
     }
+    scene_ = std::move(made).value();
     return scene_.get();
 }
 
@@ -105,13 +106,10 @@ ImageData GlRenderBackend::readPixels() const {
     return image;
 }
 
-bool GlRenderBackend::saveScreenshot(const std::string& path, std::string& error) const {
+Result<void> GlRenderBackend::saveScreenshot(const std::string& path) const {
     const ImageData image = readPixels();
-    if (image.rgba.empty()) {
-        error = "no frame has been drawn";
-        return false;
-    }
-    return PngFile::write(image, path, error);
+    if (image.rgba.empty()) return fail("no frame has been drawn");
+    return PngFile::write(image, path);
 }
 
 }  // namespace platform::gl

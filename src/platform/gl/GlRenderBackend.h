@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/LogSink.h"
 #include "platform/gl/FontLibrary.h"
 #include "platform/gl/GlSceneRenderer.h"
 #include "platform/gl/GlUiRenderer.h"
@@ -19,7 +20,7 @@ namespace platform::gl {
 
 class GlRenderBackend final : public RenderBackend {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
     using RenderBackend::measureText;
 
     struct Fonts {
@@ -28,11 +29,10 @@ public:
         std::string display = std::string(PEARLSEA_DISPLAY_FONT_DIR) + "/Comfortaa-Bold.ttf";
     };
 
-    // Null with the reason when the context is too old or the UI's shaders do not build on it.
+    // Fails when the context is too old or the UI's shaders do not build on it.
     // multisamples: asked for the 3D scene; fewer (or none) where the context offers fewer.
-    static std::unique_ptr<GlRenderBackend> create(Log log, std::string& error, int multisamples = 4);
-    static std::unique_ptr<GlRenderBackend> create(Log log, const Fonts& fonts, std::string& error,
-                                                   int multisamples = 4);
+    static Result<std::unique_ptr<GlRenderBackend>> create(Log log, int multisamples = 4);
+    static Result<std::unique_ptr<GlRenderBackend>> create(Log log, const Fonts& fonts, int multisamples = 4);
     ~GlRenderBackend() override;
 
     void draw(const RenderFrame& frame) override;
@@ -42,8 +42,8 @@ public:
 
     // The pixels of the frame last drawn (read before the buffers are swapped), rows from the top.
     ImageData readPixels() const;
-    // readPixels() as a PNG file; false with the reason when it cannot be written.
-    bool saveScreenshot(const std::string& path, std::string& error) const;
+    // readPixels() as a PNG file.
+    Result<void> saveScreenshot(const std::string& path) const;
 
     bool gles() const { return gles_; }
     std::size_t cachedMeshCount() const { return scene_ ? scene_->cachedMeshCount() : 0; }

@@ -51,18 +51,18 @@ bool rasterisesOnlyWhatIsFlushed() {
 
 }  // namespace
 
-std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std::string& error) {
+Result<std::unique_ptr<GlSceneRenderer>> GlSceneRenderer::create(bool gles, Log log) {
     std::vector<MeshProgram> meshPrograms;
     for (int kind = 0; kind < shaders::meshKinds; ++kind) {
         auto mesh = GlShaderProgram::build("mesh " + std::to_string(kind), shaders::meshVertex, shaders::meshFragment,
-                                           gles, error, shaders::meshDefines(kind));
-        if (!mesh) return nullptr;
-        meshPrograms.emplace_back(std::move(*mesh));
+                                           gles, shaders::meshDefines(kind));
+        if (!mesh) return fail(mesh.error());
+        meshPrograms.emplace_back(std::move(mesh).value());
     }
-    auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles, error);
-    if (!sky) return nullptr;
-    return std::unique_ptr<GlSceneRenderer>(
-        new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log), rasterisesOnlyWhatIsFlushed()));
+    auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles);
+    if (!sky) return fail(sky.error());
+    return std::unique_ptr<GlSceneRenderer>(new GlSceneRenderer(std::move(meshPrograms), std::move(sky).value(),
+                                                                std::move(log), rasterisesOnlyWhatIsFlushed()));
 }
 
 GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LogSink.h"
+#include "platform/core/Result.h"
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlShaderProgram.h"
 #include "platform/gl/InstanceBatcher.h"
@@ -17,9 +19,9 @@ namespace platform::gl {
 
 class GlSceneRenderer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
-    static std::unique_ptr<GlSceneRenderer> create(bool gles, Log log, std::string& error);
+    static Result<std::unique_ptr<GlSceneRenderer>> create(bool gles, Log log);
 
     // Clears and draws; returns the draw calls made.
     int draw(const RenderFrame& frame);

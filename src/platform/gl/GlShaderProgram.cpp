@@ -20,7 +20,7 @@ std::string infoLog(GLuint id, bool program) {
     return std::string(text.data());
 }
 
-GlShader compile(GLenum stage, const std::string& header, std::string_view body, std::string& error) {
+Result<GlShader> compile(GLenum stage, const std::string& header, std::string_view body) {
     GlShader shader(glCreateShader(stage));
     const char* parts[] = {header.c_str(), body.data()};
     const GLint lengths[] = {static_cast<GLint>(header.size()), static_cast<GLint>(body.size())};
@@ -28,11 +28,9 @@ GlShader compile(GLenum stage, const std::string& header, std::string_view body,
     glCompileShader(shader.id());
     GLint ok = GL_FALSE;
     glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        error =
-            std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + infoLog(shader.id(), false);
-        shader.reset();
-    }
+    if (!ok)
+        return fail(std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                    " shader: " + infoLog(shader.id(), false));
     return shader;
 }
 
@@ -42,32 +40,22 @@ std::string GlShaderProgram::versionHeader(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
-std::optional<GlShaderProgram> GlShaderProgram::build(std::string_view name, std::string_view vertex,
-                                                      std::string_view fragment, bool gles, std::string& error,
-                                                      std::string_view defines) {
+Result<GlShaderProgram> GlShaderProgram::build(std::string_view name, std::string_view vertex,
+                                               std::string_view fragment, bool gles, std::string_view defines) {
     const std::string header = versionHeader(gles) + std::string(defines);
-    GlShader vs = compile(GL_VERTEX_SHADER, header, vertex, error);
-    if (!vs) {
-        error = std::string(name) + " " + error;
-        return std::nullopt;
-    }
-    GlShader fs = compile(GL_FRAGMENT_SHADER, header, fragment, error);
-    if (!fs) {
-        error = std::string(name) + " " + error;
-        return std::nullopt;
-    }
+    const Result<GlShader> vs = compile(GL_VERTEX_SHADER, header, vertex);
+    if (!vs) return fail(std::string(name) + " " + vs.error());
+    const Result<GlShader> fs = compile(GL_FRAGMENT_SHADER, header, fragment);
+    if (!fs) return fail(std::string(name) + " " + fs.error());
     GlProgram program = GlProgram::create();
-    glAttachShader(program.id(), vs.id());
-    glAttachShader(program.id(), fs.id());
+    glAttachShader(program.id(), vs->id());
+    glAttachShader(program.id(), fs->id());
     glLinkProgram(program.id());
-    glDetachShader(program.id(), vs.id());
-    glDetachShader(program.id(), fs.id());
+    glDetachShader(program.id(), vs->id());
+    glDetachShader(program.id(), fs->id());
     GLint ok = GL_FALSE;
     glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = std::string(name) + " program: " + infoLog(program.id(), true);
-        return std::nullopt;
-    }
+    if (!ok) return fail(std::string(name) + " program: " + infoLog(program.id(), true));
     return GlShaderProgram(std::move(program));
 }
 

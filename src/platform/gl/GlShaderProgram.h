@@ -2,21 +2,20 @@
 // GL ES 3.0 is put in front, so the same sources run on both.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
 #include "platform/gl/GlObject.h"
 
 namespace platform::gl {
 
 class GlShaderProgram {
 public:
-    // nullopt with the compiler's or linker's log in error when the sources do not build. The
-    // defines (#define lines) go after the version header, in front of both stages.
-    static std::optional<GlShaderProgram> build(std::string_view name, std::string_view vertex,
-                                                std::string_view fragment, bool gles, std::string& error,
-                                                std::string_view defines = {});
+    // Fails with the compiler's or linker's log when the sources do not build. The defines
+    // (#define lines) go after the version header, in front of both stages.
+    static Result<GlShaderProgram> build(std::string_view name, std::string_view vertex, std::string_view fragment,
+                                         bool gles, std::string_view defines = {});
 
     void use() const { glUseProgram(program_.id()); }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_.id(), name); }

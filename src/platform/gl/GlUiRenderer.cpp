@@ -7,10 +7,10 @@
 
 namespace platform::gl {
 
-std::unique_ptr<GlUiRenderer> GlUiRenderer::create(bool gles, FontLibrary& fonts, Log log, std::string& error) {
-    auto program = GlShaderProgram::build("UI", shaders::uiVertex, shaders::uiFragment, gles, error);
-    if (!program) return nullptr;
-    return std::unique_ptr<GlUiRenderer>(new GlUiRenderer(std::move(*program), fonts, std::move(log)));
+Result<std::unique_ptr<GlUiRenderer>> GlUiRenderer::create(bool gles, FontLibrary& fonts, Log log) {
+    auto program = GlShaderProgram::build("UI", shaders::uiVertex, shaders::uiFragment, gles);
+    if (!program) return fail(program.error());
+    return std::unique_ptr<GlUiRenderer>(new GlUiRenderer(std::move(program).value(), fonts, std::move(log)));
 }
 
 GlUiRenderer::GlUiRenderer(GlShaderProgram program, FontLibrary& fonts, Log log)
@@ -217,8 +217,9 @@ const GpuImage* GlUiRenderer::texture(const ImageHandle& image) {
         const auto expected =
             static_cast<std::size_t>(std::max(data.width, 0)) * static_cast<std::size_t>(std::max(data.height, 0)) * 4;
         if (data.width <= 0 || data.height <= 0 || data.rgba.size() != expected) {
-            log_("RENDER: image '" + data.name + "' is not " + std::to_string(data.width) + "x" +
-                 std::to_string(data.height) + " RGBA; drawn as a plain rectangle");
+            log_(LogLevel::warning, tag::render,
+                 "image '" + data.name + "' is not " + std::to_string(data.width) + "x" + std::to_string(data.height) +
+                     " RGBA; drawn as a plain rectangle");
             return nullptr;
         }
         auto gpu = std::make_unique<GpuImage>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/gl/FontLibrary.h"
 #include "platform/gl/GlShaderProgram.h"
 #include "platform/gl/WeakGpuCache.h"
@@ -22,9 +23,9 @@ struct GpuImage {
 
 class GlUiRenderer {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
-    static std::unique_ptr<GlUiRenderer> create(bool gles, FontLibrary& fonts, Log log, std::string& error);
+    static Result<std::unique_ptr<GlUiRenderer>> create(bool gles, FontLibrary& fonts, Log log);
 
     // Returns the draw calls made.
     int draw(const std::vector<UiItem>& items, int width, int height);

@@ -48,8 +48,8 @@ std::vector<char32_t> GlyphAtlas::withStandIn(std::vector<char32_t> codepoints) 
     return codepoints;
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
-                                             std::string& error) {
+Result<std::unique_ptr<GlyphAtlas>> GlyphAtlas::bake(const FontFace& face, int pixelSize,
+                                                     std::vector<char32_t> codepoints) {
     codepoints = withStandIn(std::move(codepoints));
     const std::vector<int> asked(codepoints.begin(), codepoints.end());
     std::vector<stbtt_packedchar> chars;
@@ -57,10 +57,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize
     int width = 256;
     int height = 256;
     while (!pack(face, pixelSize, asked, width, height, pixels, chars)) {
-        if (height >= kLargestSide) {
-            error = "the glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture";
-            return nullptr;
-        }
+        if (height >= kLargestSide)
+            return fail("the glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture");
         (height < width ? height : width) *= 2;
     }
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
@@ -76,9 +74,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bake(const FontFace& face, int pixelSize
     return atlas;
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int pixelSize,
-                                                     std::vector<char32_t> codepoints, DistanceGlyphs& made,
-                                                     std::string& error) {
+Result<std::unique_ptr<GlyphAtlas>> GlyphAtlas::bakeDistance(const FontFace& face, int pixelSize,
+                                                             std::vector<char32_t> codepoints, DistanceGlyphs& made) {
     codepoints = withStandIn(std::move(codepoints));
     std::vector<const DistanceGlyph*> bitmaps;
     bitmaps.reserve(codepoints.size());
@@ -93,10 +90,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int p
     int x = 0, y = 0, shelf = 0;
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
         const DistanceGlyph& b = *bitmaps[i];
-        if (b.width + 1 > width) {
-            error = "a glyph of size " + std::to_string(pixelSize) + " is wider than its atlas";
-            return nullptr;
-        }
+        if (b.width + 1 > width)
+            return fail("a glyph of size " + std::to_string(pixelSize) + " is wider than its atlas");
         if (x + b.width + 1 > width) {
             x = 0;
             y += shelf;
@@ -107,10 +102,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::bakeDistance(const FontFace& face, int p
         shelf = std::max(shelf, b.height + 1);
     }
     const int height = std::max(1, y + shelf);
-    if (height > kLargestSide) {
-        error = "the distance glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture";
-        return nullptr;
-    }
+    if (height > kLargestSide)
+        return fail("the distance glyphs of size " + std::to_string(pixelSize) + " do not fit a 4096 texture");
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
     atlas->pixelSize_ = pixelSize;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/gl/FontFace.h"
 #include "platform/gl/GlObject.h"
 
@@ -36,13 +37,12 @@ public:
     static constexpr float kDistanceSteps = 12.0f;
     static constexpr unsigned char kOnEdge = 128;
 
-    // codepoints: characters as FontFace::shown gives them. Null with the reason when the glyphs
-    // do not fit the largest texture tried.
-    static std::unique_ptr<GlyphAtlas> bake(const FontFace& face, int pixelSize, std::vector<char32_t> codepoints,
-                                            std::string& error);
-    static std::unique_ptr<GlyphAtlas> bakeDistance(const FontFace& face, int pixelSize,
-                                                    std::vector<char32_t> codepoints, DistanceGlyphs& made,
-                                                    std::string& error);
+    // codepoints: characters as FontFace::shown gives them. Fails when the glyphs do not fit the
+    // largest texture tried.
+    static Result<std::unique_ptr<GlyphAtlas>> bake(const FontFace& face, int pixelSize,
+                                                    std::vector<char32_t> codepoints);
+    static Result<std::unique_ptr<GlyphAtlas>> bakeDistance(const FontFace& face, int pixelSize,
+                                                            std::vector<char32_t> codepoints, DistanceGlyphs& made);
 
     GLuint texture() const { return texture_.id(); }
     int width() const { return width_; }

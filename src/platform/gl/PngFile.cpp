@@ -8,27 +8,20 @@
 
 namespace platform::gl {
 
-bool PngFile::write(const ImageData& image, const std::string& path, std::string& error) {
+Result<void> PngFile::write(const ImageData& image, const std::string& path) {
     const std::size_t expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected) {
-        error = "the image has no pixels";
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected) return fail("the image has no pixels");
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
+        return fail("cannot write " + path);
+    return {};
 }
 
-std::optional<ImageData> PngFile::read(const std::string& path, std::string& error) {
+Result<ImageData> PngFile::read(const std::string& path) {
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
                                                                 &stbi_image_free);
-    if (!pixels) {
-        error = "cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
-        return std::nullopt;
-    }
+    if (!pixels)
+        return fail("cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
     ImageData image;
     image.name = path;
     image.width = width;

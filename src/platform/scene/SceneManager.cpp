@@ -31,7 +31,7 @@ bool SceneManager::request(const Definition* definition, std::shared_ptr<AsyncOp
 bool SceneManager::loadScene(std::string_view name) {
     const Definition* found = definition(name);
     if (!found) {
-        host_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
+        host_.console().log(LogLevel::warning, tag::scene, "no scene named '" + std::string(name) + "' in the build");
         return false;
     }
     return request(found, nullptr);
@@ -40,7 +40,7 @@ bool SceneManager::loadScene(std::string_view name) {
 bool SceneManager::loadScene(int buildIndex) {
     const Definition* found = definition(buildIndex);
     if (!found) {
-        host_.console().log("SCENE: no scene with build index " + std::to_string(buildIndex));
+        host_.console().log(LogLevel::warning, tag::scene, "no scene with build index " + std::to_string(buildIndex));
         return false;
     }
     return request(found, nullptr);
@@ -49,7 +49,7 @@ bool SceneManager::loadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view name) {
     const Definition* found = definition(name);
     if (!found) {
-        host_.console().log("SCENE: no scene named '" + std::string(name) + "' in the build");
+        host_.console().log(LogLevel::warning, tag::scene, "no scene named '" + std::string(name) + "' in the build");
         return nullptr;
     }
     auto operation = std::make_shared<AsyncOperation>();

@@ -84,11 +84,12 @@ bool SdlAudioBackend::ensureOpen() {
     if (tried_) return device_ != 0;
     tried_ = true;
     const QuietAlsa quiet;
-    audio_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_AUDIO);
+    auto audio = sdl::SdlSubsystem::open(SDL_INIT_AUDIO);
     std::string error;
-    if (!audio_->ok()) {
-        error = audio_->error();
+    if (!audio) {
+        error = audio.error();
     } else {
+        audio_ = std::move(audio).value();
         SDL_AudioSpec wanted{};
         wanted.freq = kMixRate;
         wanted.format = AUDIO_S16SYS;
@@ -104,7 +105,7 @@ bool SdlAudioBackend::ensureOpen() {
         deviceChannels_ = got.channels;
     }
     if (!device_) {
-        log_("AUDIO: no sound device (" + error + "); the game plays silent");
+        log_(LogLevel::warning, tag::audio, "no sound device (" + error + "); the game plays silent");
         audio_.reset();
         // Loops asked for meanwhile go on silently, as any voice does without a device.
         for (Playing& playing : voices_) playing.voice.waitingFor = nullptr;
@@ -247,7 +248,7 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
     const AudioClip& clip = *handle;
     const AudioClip::Samples& samples = clip.samples();
     if (samples.empty() || clip.sampleRate() <= 0) {
-        log_("AUDIO: clip '" + clip.name() + "' has no samples to play");
+        log_(LogLevel::warning, tag::audio, "clip '" + clip.name() + "' has no samples to play");
         return made;
     }
     if (clip.sampleRate() == deviceRate_) {
@@ -268,7 +269,8 @@ SdlAudioBackend::Clip SdlAudioBackend::convert(const AudioClipHandle& handle) co
     }
     // The span points into converted, whose buffer stays put when the Clip is moved.
     made.samples = made.converted;
-    if (made.samples.empty()) log_("AUDIO: clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
+    if (made.samples.empty())
+        log_(LogLevel::warning, tag::audio, "clip '" + clip.name() + "' cannot be converted (" + SDL_GetError() + ")");
     return made;
 }
 

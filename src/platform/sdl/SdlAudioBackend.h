@@ -21,13 +21,14 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/LogSink.h"
 #include "platform/sdl/SdlSubsystem.h"
 
 namespace platform {
 
 class SdlAudioBackend final : public AudioBackend {
 public:
-    using Log = std::function<void(const std::string&)>;
+    using Log = LogSink;
 
     explicit SdlAudioBackend(Log log = {});
     ~SdlAudioBackend() override;

@@ -4,22 +4,21 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
-#include <utility>
+
+#include "platform/core/Result.h"
 
 namespace platform::sdl {
 
 class SdlSubsystem {
 public:
-    // Check ok(); error() says why it failed.
-    explicit SdlSubsystem(Uint32 flags) : flags_(flags) {
-        if (SDL_InitSubSystem(flags) != 0) {
-            error_ = SDL_GetError();
-            flags_ = 0;
-        }
+    // Fails with SDL's reason when the subsystem cannot be started.
+    static Result<std::unique_ptr<SdlSubsystem>> open(Uint32 flags) {
+        if (SDL_InitSubSystem(flags) != 0) return fail(std::string(SDL_GetError()));
+        return std::unique_ptr<SdlSubsystem>(new SdlSubsystem(flags));
     }
     ~SdlSubsystem() {
-        if (!flags_) return;
         SDL_QuitSubSystem(flags_);
         // The last holder also lets go of what SDL keeps besides its subsystems.
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -27,12 +26,9 @@ public:
     SdlSubsystem(const SdlSubsystem&) = delete;
     SdlSubsystem& operator=(const SdlSubsystem&) = delete;
 
-    bool ok() const { return flags_ != 0; }
-    const std::string& error() const { return error_; }
-
 private:
+    explicit SdlSubsystem(Uint32 flags) : flags_(flags) {}
     Uint32 flags_;
-    std::string error_;
 };
 
 }  // namespace platform::sdl

@@ -115,14 +115,15 @@ void skipUnreachableWayland() {
 
 }  // namespace
 
-DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log) {
+Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const WindowOptions& options, Log log) {
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
     skipUnreachableWayland();
-    window->video_ = std::make_unique<sdl::SdlSubsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (!window->video_->ok()) return {nullptr, window->video_->error()};
+    auto video = sdl::SdlSubsystem::open(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!video) return fail(video.error());
+    window->video_ = std::move(video).value();
     if (!options.hidden && fellBackToInvisible())
-        return {nullptr,
-                std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() + "' video driver)"};
+        return fail(std::string("no display (SDL fell back to its '") + SDL_GetCurrentVideoDriver() +
+                    "' video driver)");
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | kPlatformFlags |
                          (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
@@ -132,8 +133,7 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
     window->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            options.width, options.height, flags));
     if (window->window_) window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
-    if (!window->window_) return {nullptr, SDL_GetError()};
-    if (!window->context_) return {nullptr, SDL_GetError()};
+    if (!window->window_ || !window->context_) return fail(std::string(SDL_GetError()));
     pinGlDriver();
     // The offscreen driver's swap neither shows nor waits, so queued frames piled up in the GL
     // driver (a gigabyte over a few hundred frames).
@@ -141,10 +141,10 @@ DesktopWindow::Opened DesktopWindow::open(const WindowOptions& options, Log log)
     window->paceFrames_ = driver && std::strcmp(driver, "offscreen") == 0;
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
-    std::string error;
-    window->renderer_ = gl::GlRenderBackend::create(std::move(log), error, options.multisamples);
-    if (!window->renderer_) return {nullptr, error};
-    return {std::move(window), ""};
+    auto renderer = gl::GlRenderBackend::create(std::move(log), options.multisamples);
+    if (!renderer) return fail(renderer.error());
+    window->renderer_ = std::move(renderer).value();
+    return window;
 }
 
 DesktopWindow::~DesktopWindow() = default;

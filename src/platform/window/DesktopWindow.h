@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "platform/core/Input.h"
+#include "platform/core/Result.h"
 #include "platform/gl/GlRenderBackend.h"
 #include "platform/sdl/SdlSubsystem.h"
 
@@ -41,12 +42,8 @@ class DesktopWindow {
 public:
     using Log = gl::GlRenderBackend::Log;
 
-    struct Opened {
-        std::unique_ptr<DesktopWindow> window;
-        std::string error;  // when window is null: SDL's or GL's reason
-    };
-
-    static Opened open(const WindowOptions& options, Log log = {});
+    // Fails with SDL's or GL's reason.
+    static Result<std::unique_ptr<DesktopWindow>> open(const WindowOptions& options, Log log = {});
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

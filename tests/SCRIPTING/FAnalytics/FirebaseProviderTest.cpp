@@ -154,10 +154,10 @@ TEST_F(FirebaseProviderTest, GoingToTheBackgroundStoresEveryEventQueued) {
     engine->application().setPaused(true);
     const platform::analytics::StoreContents stored = platform::analytics::readStore(path);
     releaser.join();
-    ASSERT_TRUE(stored.ok()) << stored.error;
-    ASSERT_EQ(stored.events.size(), 20u);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    ASSERT_EQ(stored.value().size(), 20u);
     for (int count = 1; count <= 20; ++count)
-        EXPECT_EQ(std::get<std::int64_t>(stored.events[count - 1].params.at(0).value), count);
+        EXPECT_EQ(std::get<std::int64_t>(stored.value()[count - 1].params.at(0).value), count);
 }
 
 TEST_F(FirebaseProviderTest, WithoutAnAnalyticsServiceNothingStartsAndNothingBreaks) {

@@ -64,9 +64,8 @@ TEST(FishOnScreen, TheFishIsInEveryPictureAfterAHitOnceTheBlinkIsOver) {
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
     for (const int frame : after) {
         const std::string file = frame == after[2] ? shot : dir.file("f-" + std::to_string(frame) + ".png");
-        std::string error;
-        const auto image = platform::gl::PngFile::read(file, error);
-        ASSERT_TRUE(image) << error;
+        const auto image = platform::gl::PngFile::read(file);
+        ASSERT_TRUE(image) << image.error();
         EXPECT_GT(orangePixels(*image), 150) << "no fish in frame " << frame << ", " << frame - hit << " after the hit";
     }
 }

@@ -53,10 +53,9 @@ std::optional<SetPicture> levelPicture(int set, const ScratchFolder& dir) {
         ADD_FAILURE() << "set " << set << " did not run: " << run.output;
         return std::nullopt;
     }
-    std::string error;
-    const auto image = platform::gl::PngFile::read(png, error);
+    const auto image = platform::gl::PngFile::read(png);
     if (!image || image->width != 1280 || image->height != 720) {
-        ADD_FAILURE() << "set " << set << ": " << (image ? "not 1280x720" : error);
+        ADD_FAILURE() << "set " << set << ": " << (image ? "not 1280x720" : image.error());
         return std::nullopt;
     }
     return SetPicture{meanOf(*image, 0, 0, 1280, 720),

@@ -56,9 +56,8 @@ TEST(LockedStoreRun, WritesHeldWhileLockedReachTheFileOnceTheLockIsGone) {
     }
     EXPECT_TRUE(game.store().saving());
     EXPECT_EQ(linesWith(game.engine(), "takes writes again"), 1u);
-    std::string why;
-    const auto stored = platform::SqlitePreferences::readOnly(path, why);
-    ASSERT_TRUE(stored) << why;
+    const auto stored = platform::SqlitePreferences::readOnly(path);
+    ASSERT_TRUE(stored) << stored.error();
     int level = 0, chapter = 0;
     for (const auto& entry : *stored) {
         if (entry.key == "LEVEL_CURRENT") level = std::get<int>(entry.value);
@@ -104,9 +103,8 @@ TEST(LockedStoreRun, AStoreLockedAtStartIsOpenedOnceFreeAndKeepsItsProgress) {
     }
     ASSERT_TRUE(game.store().saving());
     EXPECT_EQ(Global::AvailLevel(), (std::vector<int>{1, 20, 20, 5, 0}));
-    std::string why;
-    const auto stored = platform::SqlitePreferences::readOnly(path, why);
-    ASSERT_TRUE(stored) << why;
+    const auto stored = platform::SqlitePreferences::readOnly(path);
+    ASSERT_TRUE(stored) << stored.error();
     for (const auto& entry : *stored) {
         if (entry.key == "LEVEL_CURRENT") {
             EXPECT_EQ(std::get<int>(entry.value), 7);

@@ -122,13 +122,12 @@ protected:
             ADD_FAILURE() << shot.name << " did not run: " << output;
             return std::nullopt;
         }
-        std::string error;
-        auto image = platform::gl::PngFile::read(png, error);
+        auto image = platform::gl::PngFile::read(png);
         if (!image) {
-            ADD_FAILURE() << shot.name << ": " << error;
+            ADD_FAILURE() << shot.name << ": " << image.error();
             return std::nullopt;
         }
-        return Pixels{std::move(*image)};
+        return Pixels{std::move(image).value()};
     }
     void SetUp() override {
         if (GetParam() == "xvfb" && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)

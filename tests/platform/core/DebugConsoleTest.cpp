@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/DebugConsole.h"
 
@@ -10,6 +12,10 @@ namespace pearlsea_test {
 namespace {
 
 using platform::DebugConsole;
+using platform::LogLevel;
+using platform::LogSink;
+using platform::LogTag;
+namespace tag = platform::tag;
 
 constexpr std::size_t kMax = DebugConsole::kMaxLineLength;
 
@@ -90,8 +96,8 @@ TEST(DebugConsoleTest, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedInOneLaterL
     const std::string fault = "SCENE: Bonus.update on 'Bonus' stopped: no active object named 'clock'";
     const std::string other = "SCENE: Enemy.fixedUpdate on 'Enemies' stopped: no active object named 'tum'";
     for (int frame = 0; frame < 349; ++frame) {
-        console.logRepeating(fault, frame / 60.0);
-        if (frame % 2 == 0) console.logRepeating(other, frame / 60.0);
+        console.logRepeating(LogLevel::warning, tag::none, fault, frame / 60.0);
+        if (frame % 2 == 0) console.logRepeating(LogLevel::warning, tag::none, other, frame / 60.0);
     }
     EXPECT_EQ(console.count(fault), 1u);
     EXPECT_EQ(console.count(other), 1u);
@@ -100,14 +106,14 @@ TEST(DebugConsoleTest, ARepeatedLineIsWrittenOnceAndItsRepeatsCountedInOneLaterL
                 ::testing::ElementsAre(fault, other, fault + " (348 more times)", other + " (174 more times)"));
     console.flushRepeats();
     EXPECT_THAT(console.takeFrameLines(), ::testing::IsEmpty()) << "counts are written once";
-    console.logRepeating(fault, 10.0);
+    console.logRepeating(LogLevel::warning, tag::none, fault, 10.0);
     EXPECT_EQ(console.count(fault), 2u) << "after a flush the line is new again";
 }
 
 TEST(DebugConsoleTest, AFaultThatGoesOnIsCountedAtMostOnceAMinute) {
     DebugConsole console(false);
     const std::string fault = "SCENE: Movement.fixedUpdate on 'Player' stopped: missing reference to GameObject";
-    for (int second = 0; second <= 150; ++second) console.logRepeating(fault, second);
+    for (int second = 0; second <= 150; ++second) console.logRepeating(LogLevel::warning, tag::none, fault, second);
     EXPECT_THAT(console.takeFrameLines(),
                 ::testing::ElementsAre(fault, fault + " (60 more times)", fault + " (60 more times)"));
     console.flushRepeats();
@@ -117,12 +123,92 @@ TEST(DebugConsoleTest, AFaultThatGoesOnIsCountedAtMostOnceAMinute) {
 TEST(DebugConsoleTest, ALongRepeatedLineIsCutAndStillFolded) {
     DebugConsole console(false);
     const std::string fault = "SCENE: X.update on 'x' stopped: " + std::string(5 * kMax, 'q');
-    for (int i = 0; i < 3; ++i) console.logRepeating(fault, 0);
+    for (int i = 0; i < 3; ++i) console.logRepeating(LogLevel::warning, tag::none, fault, 0);
     console.flushRepeats();
     const std::vector<std::string> lines = console.takeFrameLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_LE(lines[0].size(), kMax);
     EXPECT_EQ(lines[1], lines[0] + " (2 more times)");
+}
+
+// What one line from each subsystem becomes: the tag is the prefix, the level only picks the
+// stream it is echoed to, and the game's own lines are written exactly as worded.
+TEST(DebugConsoleTest, ALineIsWrittenWithItsTagAndEchoedByItsLevel) {
+    struct Case {
+        const char* why;
+        LogLevel level;
+        LogTag tag;
+        std::string text;
+        std::string written;
+    };
+    const std::string longText(2 * kMax, 'p');
+    const Case cases[] = {
+        {"a game line has no prefix", LogLevel::info, tag::none, "Analytic initialized successfull stack => 3",
+         "Analytic initialized successfull stack => 3"},
+        {"a game error line has none either", LogLevel::error, tag::none,
+         "Could not resolve all Firebase dependencies: UnavailableDisabled",
+         "Could not resolve all Firebase dependencies: UnavailableDisabled"},
+        {"a platform warning carries its tag", LogLevel::warning, tag::scene, "no scene named 'x' in the build",
+         "SCENE: no scene named 'x' in the build"},
+        {"a platform error carries its tag", LogLevel::error, tag::prefs, "cannot list the store: disk I/O error",
+         "PREFS: cannot list the store: disk I/O error"},
+        {"a tag of the game's own is written the same way", LogLevel::info, LogTag{"PROGRESS"}, "repaired",
+         "PROGRESS: repaired"},
+        {"an empty text still shows whose line it is", LogLevel::info, tag::ads, "", "ADS: "},
+        {"the prefix counts towards the cut", LogLevel::warning, tag::analytics, longText,
+         DebugConsole::shortened("ANALYTICS: " + longText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DebugConsole console(true);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        console.log(c.level, c.tag, c.text);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_THAT(console.takeFrameLines(), ::testing::ElementsAre(c.written));
+        const bool error = c.level == LogLevel::error;
+        EXPECT_EQ(out, error ? "" : c.written + "\n");
+        EXPECT_EQ(err, error ? c.written + "\n" : "");
+    }
+}
+
+TEST(DebugConsoleTest, ARepeatedLineKeepsItsTagAndLevelInItsCount) {
+    DebugConsole console(true);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) console.logRepeating(LogLevel::error, tag::scene, "X.update on 'x' stopped", i);
+    console.flushRepeats();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(console.takeFrameLines(), ::testing::ElementsAre("SCENE: X.update on 'x' stopped",
+                                                                 "SCENE: X.update on 'x' stopped (2 more times)"));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "SCENE: X.update on 'x' stopped\nSCENE: X.update on 'x' stopped (2 more times)\n");
+}
+
+TEST(LogSinkTest, AFunctionOfTextGetsTheLineAsWrittenAndTheConsoleItsTag) {
+    std::vector<std::string> lines;
+    const LogSink written = [&lines](const std::string& line) { lines.push_back(line); };
+    written(LogLevel::warning, tag::audio, "no sound device");
+    written(LogLevel::info, tag::none, "Show interstitial");
+    EXPECT_THAT(lines, ::testing::ElementsAre("AUDIO: no sound device", "Show interstitial"));
+
+    DebugConsole console(false);
+    const LogSink toConsole = console.sink();
+    toConsole(LogLevel::error, tag::render, "the 3D scene cannot be drawn");
+    EXPECT_TRUE(console.contains("RENDER: the 3D scene cannot be drawn"));
+}
+
+TEST(LogSinkTest, ASinkWithNowhereToSendDropsTheLine) {
+    const LogSink none;
+    const LogSink null = nullptr;
+    const LogSink empty = std::function<void(const std::string&)>();
+    for (const LogSink* sink : {&none, &null, &empty}) {
+        EXPECT_FALSE(*sink);
+        EXPECT_NO_THROW((*sink)(LogLevel::error, tag::prefs, "lost"));
+    }
+    EXPECT_TRUE(LogSink([](const std::string&) {}));
 }
 
 }  // namespace

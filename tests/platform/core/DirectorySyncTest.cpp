@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DirectorySync.h"
 #include "platform/core/SqlitePreferences.h"
 #include "support/ScratchFolder.h"
 
@@ -101,6 +102,15 @@ TEST_F(DirectorySync, AStoreMovedAsideIsSyncedBeforeTheFreshStoreIsWritten) {
     ASSERT_TRUE(store);
     ASSERT_FALSE(synced.empty());
     EXPECT_EQ(synced.front(), root.string()) << "the first sync after the move is of its folder";
+}
+
+TEST_F(DirectorySync, AFolderThatCannotBeMadeSaysWhichAndWhy) {
+    std::ofstream(root / "plain") << "a file where a folder should go";
+    const auto made = platform::createDirectoriesSynced(root / "plain" / "store");
+    ASSERT_FALSE(made);
+    EXPECT_THAT(made.error(), ::testing::StartsWith("cannot create " + (root / "plain" / "store").string() + ": "));
+    EXPECT_TRUE(platform::createDirectoriesSynced(root / "new" / "store"));
+    EXPECT_TRUE(fs::is_directory(root / "new" / "store"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,8 @@ TEST(Json, WritesCompactTextThatReadsBack) {
     const std::string text = platform::toJson(sample);
     EXPECT_EQ(text, "{\"levels\":[1,0,-3,2147483647],\"name\":\"perle \\\"one\\\"\\n\"}");
     const auto back = platform::fromJson<Sample>(text);
-    ASSERT_TRUE(back) << back.error;
-    EXPECT_EQ(*back.value, sample);
-    EXPECT_TRUE(back.error.empty());
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, sample);
 }
 
 TEST(Json, InvalidUtf8IsReplacedInsteadOfThrown) {
@@ -46,10 +46,11 @@ TEST(Json, FailuresComeBackAsAResultWithTheReason) {
         "null",
     };
     for (const char* text : table) {
-        platform::JsonResult<Sample> result;
-        EXPECT_NO_THROW(result = platform::fromJson<Sample>(text)) << text;
-        EXPECT_FALSE(result) << text;
-        EXPECT_THAT(result.error, ::testing::Not(::testing::IsEmpty())) << text;
+        std::optional<platform::Result<Sample>> result;
+        EXPECT_NO_THROW(result.emplace(platform::fromJson<Sample>(text))) << text;
+        ASSERT_TRUE(result) << text;
+        EXPECT_FALSE(*result) << text;
+        EXPECT_THAT(result->error(), ::testing::Not(::testing::IsEmpty())) << text;
     }
 }
 

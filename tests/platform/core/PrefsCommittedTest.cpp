@@ -34,8 +34,9 @@ std::optional<std::string> inFile(const std::string& path, const std::string& ke
 class PrefsCommitted : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        folder.emplace(*platform::TemporaryFolder::make("prefs-committed-", why));
+        auto made = platform::TemporaryFolder::make("prefs-committed-");
+        ASSERT_TRUE(made) << made.error();
+        folder.emplace(std::move(made).value());
         path = folder->path() + "/prefs.db";
         store = SqlitePreferences::open(path, [](const std::string&) {});
         ASSERT_TRUE(store && store->saving());

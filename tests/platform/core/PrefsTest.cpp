@@ -642,9 +642,8 @@ TEST_F(SqlitePrefs, AReadOnlyListingChangesNothingOnDisk) {
         store->setString("NoAdsDateTime", "x");
     }
     const auto before = listing(dir.path());
-    std::string why;
-    const auto entries = SqlitePreferences::readOnly(file.string(), why);
-    ASSERT_TRUE(entries) << why;
+    const auto entries = SqlitePreferences::readOnly(file.string());
+    ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 2u);
     EXPECT_EQ(entries->at(0).key, "LEVEL_CURRENT");
     EXPECT_EQ(std::get<int>(entries->at(0).value), 5);
@@ -663,8 +662,9 @@ TEST_F(SqlitePrefs, AReadOnlyListingChangesNothingOnDisk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const auto untouched = listing(dir.path());
-        EXPECT_FALSE(SqlitePreferences::readOnly(c.path.string(), why));
-        EXPECT_THAT(why, HasSubstr(c.message));
+        const auto entries = SqlitePreferences::readOnly(c.path.string());
+        ASSERT_FALSE(entries);
+        EXPECT_THAT(entries.error(), HasSubstr(c.message));
         EXPECT_EQ(listing(dir.path()), untouched);
     }
 }

@@ -125,13 +125,14 @@ TEST(FontFace, LoadsAFontAndRefusesWhatIsNotOne) {
         {write("text.ttf", "this is not a font, only words"), "is not a TrueType font"},
     };
     for (const auto& c : bad) {
-        std::string error;
-        EXPECT_EQ(platform::gl::FontFace::load(c.path, error), nullptr) << c.path;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+        const auto face = platform::gl::FontFace::load(c.path);
+        ASSERT_FALSE(face) << c.path;
+        EXPECT_NE(face.error().find(c.says), std::string::npos) << c.path << ": " << face.error();
     }
-    std::string error;
-    const auto face = platform::gl::FontFace::load(platform::gl::GlRenderBackend::Fonts{}.regular, error);
-    ASSERT_NE(face, nullptr) << error;
+    const auto loaded = platform::gl::FontFace::load(platform::gl::GlRenderBackend::Fonts{}.regular);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const auto& face = *loaded;
+    ASSERT_NE(face, nullptr);
     EXPECT_GT(face->measure("Pearl Sea", 20.0f), face->measure("Pearl", 20.0f));
     EXPECT_GT(face->measure("Pearl", 20.0f), 20.0f);
 }

@@ -512,18 +512,19 @@ TEST_P(GlRenderBackendTest, ScreenshotIsAPngOfTheFrameLastDrawn) {
     const ImageData drawn = drawAndRead(frame);
     const std::string path =
         testing::TempDir() + "/pearlsea_shot_" + (GetParam() == GlFlavour::Es ? "es" : "core") + ".png";
-    std::string error;
-    ASSERT_TRUE(gl().saveScreenshot(path, error)) << error;
+    const auto saved = gl().saveScreenshot(path);
+    ASSERT_TRUE(saved) << saved.error();
 
-    const auto read = platform::gl::PngFile::read(path, error);
-    ASSERT_TRUE(read) << error;
+    const auto read = platform::gl::PngFile::read(path);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->width, kWidth);
     EXPECT_EQ(read->height, kHeight);
     EXPECT_EQ(read->rgba, drawn.rgba);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(gl().saveScreenshot("/nonexistent-dir/shot.png", error));
-    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+    const auto refused = gl().saveScreenshot("/nonexistent-dir/shot.png");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderBackendTest, testing::Values(GlFlavour::Core, GlFlavour::Es), flavourName);

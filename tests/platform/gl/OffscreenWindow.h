@@ -33,8 +33,10 @@ inline std::unique_ptr<OffscreenWindow> openOffscreen(bool gles, int width = 320
     OffscreenWindow* self = result.get();
     auto opened =
         platform::DesktopWindow::open(options, [self](const std::string& line) { self->log.push_back(line); });
-    result->window = std::move(opened.window);
-    result->error = opened.error;
+    if (opened)
+        result->window = std::move(opened).value();
+    else
+        result->error = opened.error();
     return result;
 }
 

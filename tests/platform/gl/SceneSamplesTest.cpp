@@ -90,7 +90,7 @@ TEST_P(SceneSamplesTest, TheNearerSquareHidesTheFartherWhateverTheSamplesAsked) 
         options.vsync = false;
         options.multisamples = asked;
         auto opened = platform::DesktopWindow::open(options, [](const std::string&) {});
-        ASSERT_TRUE(opened.window) << opened.error;
+        ASSERT_TRUE(opened) << opened.error();
         RenderFrame frame = slantedSquare();
         platform::MeshDraw closer = frame.meshes.front();
         closer.mesh = square("red", {1, 0, 0});
@@ -99,8 +99,8 @@ TEST_P(SceneSamplesTest, TheNearerSquareHidesTheFartherWhateverTheSamplesAsked) 
         farther.mesh = square("green", {0, 1, 0});
         farther.model = placed({0, 0, 5}, 4.0f);
         frame.meshes = {farther, closer};
-        opened.window->renderer().draw(frame);
-        const platform::ImageData image = opened.window->renderer().readPixels();
+        (*opened)->renderer().draw(frame);
+        const platform::ImageData image = (*opened)->renderer().readPixels();
         EXPECT_TRUE(near(pixel(image, kWidth / 2, kHeight / 2), expected({1, 0, 0})))
             << "asked for " << asked << " samples: " << describe(pixel(image, kWidth / 2, kHeight / 2));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -269,8 +269,8 @@ TEST(DesktopWindowOpen, AVisibleWindowWithNoDisplayIsAnError) {
     options.width = 200;
     options.height = 100;
     const auto opened = platform::DesktopWindow::open(options, [](const std::string&) {});
-    EXPECT_EQ(opened.window, nullptr);
-    EXPECT_FALSE(opened.error.empty());
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().empty());
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ AdNetwork::AdNetwork(MainThreadQueue& mainThread, AdNetworkSettings settings, Lo
       settings_(settings.sanitized()),
       log_(std::move(log)),
       random_(settings.seed ? Random(*settings.seed) : Random()),
-      impressions_(impressionDataReady,
-                   [this](const std::string& why) { sayFromAnyThread("ADS: an impression handler failed: " + why); }) {
-    for (const std::string& problem : settings.problems()) say(problem);
+      impressions_(impressionDataReady, [this](const std::string& why) {
+          sayFromAnyThread(LogLevel::error, "an impression handler failed: " + why);
+      }) {
+    for (const std::string& problem : settings.problems()) say(LogLevel::warning, problem);
 }
 
 AdNetwork::~AdNetwork() = default;
@@ -40,13 +41,11 @@ void AdNetwork::deliver(Hook<Args...>& hook, std::decay_t<Args>... args) {
     });
 }
 
-void AdNetwork::say(const std::string& line) const {
-    if (log_) log_(line);
-}
+void AdNetwork::say(LogLevel level, std::string_view text) const { log_(level, tag::ads, text); }
 
 // The console is main-thread only; the queue outlives the network, and the line needs nothing of it.
-void AdNetwork::sayFromAnyThread(const std::string& line) {
-    if (log_) mainThread_.post([log = log_, line] { log(line); });
+void AdNetwork::sayFromAnyThread(LogLevel level, std::string text) {
+    if (log_) mainThread_.post([log = log_, level, text = std::move(text)] { log(level, tag::ads, text); });
 }
 
 bool AdNetwork::hasUnit(AdUnit unit) const {
@@ -62,11 +61,11 @@ bool AdNetwork::fills() {
 bool AdNetwork::init(std::string_view appKey, const std::vector<AdUnit>& adUnits) {
     if (!isWellFormedAppKey(appKey)) {
         if (keyState_ == KeyState::notGiven) keyState_ = KeyState::malformed;
-        say(kMalformedAppKeyMessage);
+        say(LogLevel::error, kMalformedAppKeyMessage);
         return false;
     }
     if (initState_ != InitState::idle) {
-        say("ADS: init ignored: the network was initialised already");
+        say(LogLevel::warning, "init ignored: the network was initialised already");
         return false;
     }
     keyState_ = KeyState::wellFormed;
@@ -209,29 +208,29 @@ void AdNetwork::finishShow(bool watchedToEnd) {
 }
 
 void AdNetwork::validateIntegration() {
-    say("ADS: integration check");
+    say(LogLevel::info, "integration check");
     switch (keyState_) {
         case KeyState::notGiven:
-            say("ADS: application key: not given yet (call init)");
+            say(LogLevel::info, "application key: not given yet (call init)");
             break;
         case KeyState::malformed:
-            say("ADS: application key: malformed");
+            say(LogLevel::info, "application key: malformed");
             break;
         case KeyState::wellFormed:
-            say("ADS: application key: well formed");
+            say(LogLevel::info, "application key: well formed");
             break;
     }
     std::string units;
     for (AdUnit unit : adUnits_) units += (units.empty() ? "" : ", ") + std::string(adUnitName(unit));
-    say("ADS: ad units: " + (units.empty() ? std::string("none") : units));
+    say(LogLevel::info, "ad units: " + (units.empty() ? std::string("none") : units));
     if (settings_.off) {
-        say("ADS: network: off, nothing will answer");
+        say(LogLevel::info, "network: off, nothing will answer");
     } else {
-        say("ADS: network: fill " + number(settings_.fillRate) + ", delay " + number(settings_.delaySeconds) +
-            " s, show " + number(settings_.showSeconds) + " s");
+        say(LogLevel::info, "network: fill " + number(settings_.fillRate) + ", delay " +
+                                number(settings_.delaySeconds) + " s, show " + number(settings_.showSeconds) + " s");
     }
-    say("ADS: impression listeners: " + std::to_string(impressionDataReady.size()));
-    say("ADS: integration check done");
+    say(LogLevel::info, "impression listeners: " + std::to_string(impressionDataReady.size()));
+    say(LogLevel::info, "integration check done");
 }
 
 }  // namespace platform::ads

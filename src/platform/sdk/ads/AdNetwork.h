@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/hook/Hook.h"
@@ -34,9 +35,7 @@ namespace platform::ads {
 
 class AdNetwork {
 public:
-    using LogSink = std::function<void(const std::string&)>;
-
-    // `log` receives the network's "ADS: ..." lines (main thread).
+    // `log` receives the network's lines, tagged ADS (main thread).
     explicit AdNetwork(MainThreadQueue& mainThread, AdNetworkSettings settings = {}, LogSink log = {});
     ~AdNetwork();
     AdNetwork(const AdNetwork&) = delete;
@@ -96,8 +95,8 @@ private:
 
     template <class... Args>
     void deliver(Hook<Args...>& hook, std::decay_t<Args>... args);
-    void say(const std::string& line) const;
-    void sayFromAnyThread(const std::string& line);
+    void say(LogLevel level, std::string_view text) const;
+    void sayFromAnyThread(LogLevel level, std::string text);
     bool hasUnit(AdUnit unit) const;
     bool fills();
     std::optional<AdError> cannotShow(AdUnit unit, Slot slot) const;

@@ -32,15 +32,14 @@ std::vector<std::string> AdNetworkSettings::problems() const {
     const AdNetworkSettings fixed = sanitized();
     std::vector<std::string> found;
     if (!validFill(fillRate)) {
-        found.push_back("ADS: fill rate " + number(fillRate) + " is not between 0 and 1; using " +
-                        number(fixed.fillRate));
+        found.push_back("fill rate " + number(fillRate) + " is not between 0 and 1; using " + number(fixed.fillRate));
     }
     if (!validSeconds(delaySeconds)) {
-        found.push_back("ADS: delay " + number(delaySeconds) + " s is not a duration; using " +
-                        number(fixed.delaySeconds) + " s");
+        found.push_back("delay " + number(delaySeconds) + " s is not a duration; using " + number(fixed.delaySeconds) +
+                        " s");
     }
     if (!validSeconds(showSeconds)) {
-        found.push_back("ADS: show time " + number(showSeconds) + " s is not a duration; using " +
+        found.push_back("show time " + number(showSeconds) + " s is not a duration; using " +
                         number(fixed.showSeconds) + " s");
     }
     return found;

@@ -9,7 +9,7 @@ namespace platform::ads {
 bool isWellFormedAppKey(std::string_view key);
 
 inline constexpr const char* kMalformedAppKeyMessage =
-    "ADS: init rejected: the application key must be 9 characters, each a digit or a lower-case "
+    "init rejected: the application key must be 9 characters, each a digit or a lower-case "
     "letter a to f (build setting PEARLSEA_ADS_APP_KEY)";
 
 }  // namespace platform::ads

@@ -90,12 +90,13 @@ void AnalyticsService::waitForChecks() {
 void AnalyticsService::checkDependencies(DependencyCallback onDone) {
     std::lock_guard lock(checksMutex_);
     checks_.emplace_back([this, onDone = std::move(onDone)]() mutable {
-        DependencyResult result;
-        try {
-            result = runCheck();
-        } catch (const std::exception& error) {
-            result = {DependencyStatus::unavailableOther, true, error.what()};
-        }
+        const DependencyResult result = [this]() -> DependencyResult {
+            try {
+                return runCheck();
+            } catch (const std::exception& error) {
+                return fail(std::string(error.what()));
+            }
+        }();
         // Only values travel to the main thread: the service may be gone by the time it drains.
         mainThread_.post([onDone = std::move(onDone), result] {
             if (onDone) onDone(result);
@@ -106,35 +107,38 @@ void AnalyticsService::checkDependencies(DependencyCallback onDone) {
 DependencyResult AnalyticsService::runCheck() {
     switch (checkMode_.load()) {
         case CheckMode::reportUnavailable:
-            return {DependencyStatus::unavailableDisabled, false, "the check was told to fail"};
+            return DependencyVerdict{DependencyStatus::unavailableDisabled, "the check was told to fail"};
         case CheckMode::fault:
             throw std::runtime_error("the dependency check broke down");
         case CheckMode::normal:
             break;
     }
     std::lock_guard lock(storeMutex_);
-    StoreError error;
-    bool usable = storeTakesWritesLocked(error);
-    if (!usable && error.kind == StoreError::Kind::corrupt && moveAsideLocked(error))
-        usable = storeTakesWritesLocked(error);
+    StoreWrite usable = storeTakesWritesLocked();
+    if (!usable && usable.error().kind == StoreError::Kind::corrupt) {
+        usable = moveAsideLocked(usable.error());
+        if (usable) usable = storeTakesWritesLocked();
+    }
     if (!usable) {
+        const StoreError& error = usable.error();
         // A disk that says no for now is no verdict on the device: the next start tries again.
         if (error.kind == StoreError::Kind::passing) throw std::runtime_error(error.message);
-        return {statusFor(error.kind), false, error.message};
+        return DependencyVerdict{statusFor(error.kind), error.message};
     }
     storeFailureReported_ = false;
-    return {DependencyStatus::available, false, {}};
+    return DependencyVerdict{DependencyStatus::available, {}};
 }
 
-bool AnalyticsService::storeTakesWritesLocked(StoreError& error) {
-    if (openStoreLocked(error) && store_->probeWrite(eventTimeNow(), error)) return true;
-    store_.reset();
-    return false;
+StoreWrite AnalyticsService::storeTakesWritesLocked() {
+    StoreWrite written = openStoreLocked();
+    if (written) written = store_->probeWrite(eventTimeNow());
+    if (!written) store_.reset();
+    return written;
 }
 
 // The unreadable file (and its journal files) go to "<path>.corrupt-YYYYMMDD-HHMMSS" for a person
 // to look at; the fresh store is made in its place.
-bool AnalyticsService::moveAsideLocked(StoreError& error) {
+StoreWrite AnalyticsService::moveAsideLocked(const StoreError& unreadable) {
     namespace fs = std::filesystem;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -150,20 +154,22 @@ bool AnalyticsService::moveAsideLocked(StoreError& error) {
         const std::string from = storePath_ + suffix;
         if (!fs::exists(from, failed)) continue;
         fs::rename(from, aside + suffix, failed);
-        if (failed) {
-            error.message += "; it cannot be moved aside: " + failed.message();
-            return false;
-        }
+        if (failed)
+            return fail(
+                StoreError{unreadable.kind, unreadable.message + "; it cannot be moved aside: " + failed.message()});
     }
     syncDirectory(fs::path(storePath_).parent_path());
-    report("ANALYTICS: the event store " + storePath_ + " could not be read (" + error.message + "); moved it to " +
-           aside + " and started a fresh one");
-    return true;
+    report(LogLevel::warning, "the event store " + storePath_ + " could not be read (" + unreadable.message +
+                                  "); moved it to " + aside + " and started a fresh one");
+    return {};
 }
 
-bool AnalyticsService::openStoreLocked(StoreError& error) {
-    if (!store_) store_ = EventStore::open(storePath_, error);
-    return store_ != nullptr;
+StoreWrite AnalyticsService::openStoreLocked() {
+    if (store_) return {};
+    auto opened = EventStore::open(storePath_);
+    if (!opened) return fail(opened.error());
+    store_ = std::move(opened).value();
+    return {};
 }
 
 void AnalyticsService::setCollectionEnabled(bool enabled) {
@@ -242,12 +248,12 @@ void AnalyticsService::writeQueued() {
 
 void AnalyticsService::store(const Event& event) {
     std::lock_guard lock(storeMutex_);
-    StoreError error;
-    const bool stored = openStoreLocked(error) && store_->append(event, error);
+    StoreWrite stored = openStoreLocked();
+    if (stored) stored = store_->append(event);
     if (!stored && !storeFailureReported_) {
         // One line, not one per event: a broken store would otherwise flood the console.
         storeFailureReported_ = true;
-        report("ANALYTICS: events are not being stored: " + error.message);
+        report(LogLevel::error, "events are not being stored: " + stored.error().message);
     }
 }
 
@@ -269,9 +275,9 @@ std::vector<Event> AnalyticsService::takeReceived() {
     return taken;
 }
 
-void AnalyticsService::report(const std::string& line) {
+void AnalyticsService::report(LogLevel level, std::string text) {
     if (!log_) return;
-    mainThread_.post([log = log_, line] { log(line); });
+    mainThread_.post([log = log_, level, text = std::move(text)] { log(level, tag::analytics, text); });
 }
 
 }  // namespace platform::analytics

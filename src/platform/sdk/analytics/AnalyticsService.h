@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/LogSink.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/sdk/analytics/DependencyStatus.h"
 #include "platform/sdk/analytics/Event.h"
@@ -42,14 +43,13 @@ namespace platform::analytics {
 
 class AnalyticsService {
 public:
-    using LogSink = std::function<void(const std::string&)>;
     using DependencyCallback = std::function<void(const DependencyResult&)>;
 
     // How the next dependency checks end: as the store allows, unavailable on purpose
     // (--analytics-fail), or broken down without a verdict.
     enum class CheckMode { normal, reportUnavailable, fault };
 
-    // `log` receives the service's "ANALYTICS: ..." lines; it is always called on the main thread.
+    // `log` receives the service's lines, tagged ANALYTICS; it is always called on the main thread.
     AnalyticsService(std::string storePath, MainThreadQueue& mainThread, LogSink log = {});
     ~AnalyticsService();
     AnalyticsService(const AnalyticsService&) = delete;
@@ -81,14 +81,15 @@ private:
     static constexpr std::size_t kRingSlots = 64;         // grows only when the writer falls behind
 
     DependencyResult runCheck();
-    bool openStoreLocked(StoreError& error);
-    bool storeTakesWritesLocked(StoreError& error);
-    bool moveAsideLocked(StoreError& error);
+    StoreWrite openStoreLocked();
+    StoreWrite storeTakesWritesLocked();
+    // Moves the unreadable store aside; fails with `unreadable` told why it could not be.
+    StoreWrite moveAsideLocked(const StoreError& unreadable);
     void collectLocked(const Event& event);
     Event& nextSlotLocked();
     void writeQueued();
     void store(const Event& event);
-    void report(const std::string& line);
+    void report(LogLevel level, std::string text);
 
     const std::string storePath_;
     MainThreadQueue& mainThread_;

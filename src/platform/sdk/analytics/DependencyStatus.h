@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace platform::analytics {
 
 enum class DependencyStatus {
@@ -18,12 +20,13 @@ enum class DependencyStatus {
 // The status as the service names it in messages, e.g. "UnavailableStoreNotOpened".
 std::string_view dependencyStatusName(DependencyStatus status);
 
-// What a completed check hands its callback. A check that broke down instead of reaching a
-// verdict is `faulted`, with `error` saying why; its status is then meaningless.
-struct DependencyResult {
+// The check's verdict on the device.
+struct DependencyVerdict {
     DependencyStatus status = DependencyStatus::unavailableOther;
-    bool faulted = false;
-    std::string error;  // why the store is unusable, or why the check broke down; empty when available
+    std::string reason;  // why the store is unusable; empty when available
 };
+
+// What a completed check hands its callback: a verdict, or why the check broke down without one.
+using DependencyResult = Result<DependencyVerdict>;
 
 }  // namespace platform::analytics

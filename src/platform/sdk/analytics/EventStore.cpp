@@ -88,14 +88,13 @@ void EventStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 EventStore::EventStore(Database db) : db_(std::move(db)) {}
 EventStore::~EventStore() = default;
 
-std::unique_ptr<EventStore> EventStore::open(const std::string& path, StoreError& error) {
+Result<std::unique_ptr<EventStore>, StoreError> EventStore::open(const std::string& path) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);  // sqlite hands out a handle even on failure; it must be closed too
     if (opened != SQLITE_OK) {
-        error = {kindOf(opened),
-                 "cannot open the event store " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))};
-        return nullptr;
+        return fail(StoreError{kindOf(opened), "cannot open the event store " + path + ": " +
+                                                   (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))});
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 2000);
@@ -104,16 +103,16 @@ std::unique_ptr<EventStore> EventStore::open(const std::string& path, StoreError
     for (const char* sql : {setup, kSchema}) {
         const int done = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
         if (done != SQLITE_OK) {
-            error = {kindOf(done), "cannot prepare the event store " + path + ": " + sqlite3_errmsg(db.get())};
-            return nullptr;
+            return fail(
+                StoreError{kindOf(done), "cannot prepare the event store " + path + ": " + sqlite3_errmsg(db.get())});
         }
     }
     std::unique_ptr<EventStore> store(new EventStore(std::move(db)));
-    if (!store->prepareStatements(error)) return nullptr;
+    if (auto prepared = store->prepareStatements(); !prepared) return fail(prepared.error());
     return store;
 }
 
-bool EventStore::prepareStatements(StoreError& error) {
+StoreWrite EventStore::prepareStatements() {
     const std::pair<Statement*, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
@@ -124,90 +123,81 @@ bool EventStore::prepareStatements(StoreError& error) {
     };
     for (const auto& [target, sql] : statements) {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
-            error = errorFromDatabase("cannot prepare a statement of the event store");
-            return false;
-        }
+        if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK)
+            return fail(errorFromDatabase("cannot prepare a statement of the event store"));
         target->reset(raw);
     }
-    return true;
+    return {};
 }
 
 StoreError EventStore::errorFromDatabase(const std::string& what) const {
     return {kindOf(sqlite3_extended_errcode(db_.get())), what + ": " + sqlite3_errmsg(db_.get())};
 }
 
-bool EventStore::execute(sqlite3_stmt* statement, StoreError& error) {
+StoreWrite EventStore::execute(sqlite3_stmt* statement) {
     const int stepped = sqlite3_step(statement);
-    const bool done = stepped == SQLITE_DONE || stepped == SQLITE_ROW;
-    if (!done) error = errorFromDatabase("event store write failed");
+    StoreWrite done;
+    if (stepped != SQLITE_DONE && stepped != SQLITE_ROW) done = fail(errorFromDatabase("event store write failed"));
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return done;
 }
 
-bool EventStore::append(const Event& event, StoreError& error) {
-    if (!execute(begin_.get(), error)) return false;
+StoreWrite EventStore::append(const Event& event) {
+    if (auto begun = execute(begin_.get()); !begun) return begun;
     bindText(insertEvent_.get(), 1, event.time);
     bindText(insertEvent_.get(), 2, event.name);
-    bool written = execute(insertEvent_.get(), error);
+    StoreWrite written = execute(insertEvent_.get());
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db_.get());
     for (std::size_t i = 0; written && i < event.params.size(); ++i) {
         sqlite3_bind_int64(insertParam_.get(), 1, id);
         sqlite3_bind_int64(insertParam_.get(), 2, static_cast<sqlite3_int64>(i));
         bindText(insertParam_.get(), 3, event.params[i].name);
         bindValue(insertParam_.get(), 4, event.params[i].value);
-        written = execute(insertParam_.get(), error);
+        written = execute(insertParam_.get());
     }
-    if (written && execute(commit_.get(), error)) return true;
-    StoreError ignored;
-    execute(rollback_.get(), ignored);  // keeps the first error; a half event is never kept
-    return false;
+    if (written) written = execute(commit_.get());
+    if (written) return written;
+    (void)execute(rollback_.get());  // keeps the first error; a half event is never kept
+    return written;
 }
 
-bool EventStore::probeWrite(const std::string& when, StoreError& error) {
+StoreWrite EventStore::probeWrite(const std::string& when) {
     bindText(probe_.get(), 1, when);
-    return execute(probe_.get(), error);
+    return execute(probe_.get());
 }
 
 StoreContents readStore(const std::string& path) {
-    StoreContents contents;
     // Read from a copy: SQLite leaves journal files even beside a store it only reads.
-    const auto copy = ReadingCopy::make(path, contents.error);
-    if (!copy) return contents;
+    const auto copy = ReadingCopy::make(path);
+    if (!copy) return fail(copy.error());
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(copy->path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
-    if (opened != SQLITE_OK) {
-        contents.error =
-            "cannot open the event store " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
-        return contents;
-    }
+    if (opened != SQLITE_OK)
+        return fail("cannot open the event store " + path + ": " +
+                    (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
     const char* sql =
         "SELECT e.id, e.time, e.name, p.name, p.value FROM events e "
         "LEFT JOIN event_params p ON p.event_id = e.id ORDER BY e.id, p.position";
     sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql, -1, &rawStatement, nullptr) != SQLITE_OK) {
-        contents.error = "cannot read the event store " + path + ": " + sqlite3_errmsg(db.get());
-        return contents;
-    }
+    if (sqlite3_prepare_v2(db.get(), sql, -1, &rawStatement, nullptr) != SQLITE_OK)
+        return fail("cannot read the event store " + path + ": " + sqlite3_errmsg(db.get()));
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(rawStatement, &sqlite3_finalize);
+    std::vector<Event> events;
     sqlite3_int64 currentId = 0;
     int stepped;
     while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const sqlite3_int64 id = sqlite3_column_int64(statement.get(), 0);
-        if (contents.events.empty() || id != currentId) {
+        if (events.empty() || id != currentId) {
             currentId = id;
-            contents.events.push_back({columnText(statement.get(), 1), columnText(statement.get(), 2), {}});
+            events.push_back({columnText(statement.get(), 1), columnText(statement.get(), 2), {}});
         }
         if (sqlite3_column_type(statement.get(), 3) == SQLITE_NULL) continue;  // an event without parameters
-        contents.events.back().params.push_back({columnText(statement.get(), 3), columnValue(statement.get(), 4)});
+        events.back().params.push_back({columnText(statement.get(), 3), columnValue(statement.get(), 4)});
     }
-    if (stepped != SQLITE_DONE) {
-        contents.error = "cannot read the event store " + path + ": " + sqlite3_errmsg(db.get());
-        contents.events.clear();
-    }
-    return contents;
+    if (stepped != SQLITE_DONE) return fail("cannot read the event store " + path + ": " + sqlite3_errmsg(db.get()));
+    return events;
 }
 
 }  // namespace platform::analytics

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/sdk/analytics/Event.h"
 
 struct sqlite3;
@@ -23,26 +24,24 @@ struct StoreError {
 };
 
 // Everything read back from a store, or why it could not be read.
-struct StoreContents {
-    std::vector<Event> events;
-    std::string error;  // empty when the read succeeded
-    bool ok() const { return error.empty(); }
-};
+using StoreContents = Result<std::vector<Event>>;
+// A store's answer to a write: done, or the refusal with its kind.
+using StoreWrite = Result<void, StoreError>;
 
 class EventStore {
 public:
-    // Opens the store at `path` for writing, creating the file and its tables when absent.
-    // Returns null and fills `error` when the file cannot be opened, written or is no store.
-    static std::unique_ptr<EventStore> open(const std::string& path, StoreError& error);
+    // Opens the store at `path` for writing, creating the file and its tables when absent. Fails
+    // when the file cannot be opened, written or is no store.
+    static Result<std::unique_ptr<EventStore>, StoreError> open(const std::string& path);
 
     ~EventStore();
     EventStore(const EventStore&) = delete;
     EventStore& operator=(const EventStore&) = delete;
 
-    // Stores one event with its parameters as a single transaction; false and `error` on failure.
-    bool append(const Event& event, StoreError& error);
+    // Stores one event with its parameters as a single transaction.
+    StoreWrite append(const Event& event);
     // A small real write, proving the store takes writes now.
-    bool probeWrite(const std::string& when, StoreError& error);
+    StoreWrite probeWrite(const std::string& when);
 
 private:
     struct DatabaseCloser {
@@ -55,8 +54,8 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     explicit EventStore(Database db);
-    bool prepareStatements(StoreError& error);
-    bool execute(sqlite3_stmt* statement, StoreError& error);
+    StoreWrite prepareStatements();
+    StoreWrite execute(sqlite3_stmt* statement);
     StoreError errorFromDatabase(const std::string& what) const;
 
     Database db_;

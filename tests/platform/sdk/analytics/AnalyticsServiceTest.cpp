@@ -25,7 +25,7 @@ using sdktest::ScratchFolder;
 using sdktest::waitUntil;
 
 struct CheckOutcome {
-    DependencyResult result;
+    DependencyResult result = fail(std::string("no verdict heard"));
     std::thread::id ranOn;
     int calls = 0;
 };
@@ -74,35 +74,35 @@ TEST(AnalyticsService, EventsKeepOrderTypesAndValuesAcrossReopen) {
     {
         MainThreadQueue queue;
         AnalyticsService service(path, queue);
-        ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+        ASSERT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
         service.setCollectionEnabled(true);
         for (const Event& event : firstRun) service.logEvent(event.name, event.params);
     }
     const StoreContents afterFirst = readStore(path);
-    ASSERT_TRUE(afterFirst.ok()) << afterFirst.error;
-    EXPECT_EQ(withoutTimes(afterFirst.events), firstRun);
+    ASSERT_TRUE(afterFirst.ok()) << afterFirst.error();
+    EXPECT_EQ(withoutTimes(afterFirst.value()), firstRun);
     const std::regex localTime(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3})");
-    for (const Event& event : afterFirst.events) EXPECT_TRUE(std::regex_match(event.time, localTime)) << event.time;
+    for (const Event& event : afterFirst.value()) EXPECT_TRUE(std::regex_match(event.time, localTime)) << event.time;
 
     // A second run appends after what the first one stored.
     MainThreadQueue queue;
     AnalyticsService service(path, queue);
-    ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    ASSERT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
     service.setCollectionEnabled(true);
     service.logEvent("second_run", {{"n", 1}});
     service.storeQueued();
     const StoreContents afterSecond = readStore(path);
-    ASSERT_TRUE(afterSecond.ok()) << afterSecond.error;
+    ASSERT_TRUE(afterSecond.ok()) << afterSecond.error();
     std::vector<Event> expected = firstRun;
     expected.push_back({"", "second_run", {{"n", 1}}});
-    EXPECT_EQ(withoutTimes(afterSecond.events), expected);
+    EXPECT_EQ(withoutTimes(afterSecond.value()), expected);
 }
 
 TEST(AnalyticsService, LoggingFromSeveralThreadsLosesNothing) {
     ScratchFolder dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
-    ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    ASSERT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
     service.setCollectionEnabled(true);
 
     constexpr int kThreads = 8;
@@ -117,17 +117,17 @@ TEST(AnalyticsService, LoggingFromSeveralThreadsLosesNothing) {
 
     service.storeQueued();
     const StoreContents stored = readStore(dir.file("events.db"));
-    ASSERT_TRUE(stored.ok()) << stored.error;
-    ASSERT_EQ(stored.events.size(), std::size_t{kThreads * kPerThread});
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    ASSERT_EQ(stored.value().size(), std::size_t{kThreads * kPerThread});
     // Each thread's events are all there, in the order that thread logged them.
     std::vector<std::int64_t> nextSeq(kThreads, 0);
-    for (const Event& event : stored.events) {
+    for (const Event& event : stored.value()) {
         ASSERT_EQ(event.params.size(), 2u);
         const auto thread = std::get<std::int64_t>(event.params[0].value);
         EXPECT_EQ(std::get<std::int64_t>(event.params[1].value), nextSeq[thread]++);
     }
     // The trace sees the same events in the same order as the store.
-    EXPECT_EQ(withoutTimes(service.takeReceived()), withoutTimes(stored.events));
+    EXPECT_EQ(withoutTimes(service.takeReceived()), withoutTimes(stored.value()));
 }
 
 // Another connection's write transaction on the store: the service's writer waits behind it.
@@ -175,7 +175,7 @@ TEST(AnalyticsService, LoggingOnlyQueuesAndTheWriterStoresInTheOrderLogged) {
     const std::string path = dir.file("events.db");
     MainThreadQueue queue;
     AnalyticsService service(path, queue);
-    ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    ASSERT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
     service.setCollectionEnabled(true);
 
     StoreLock lock(path);
@@ -183,15 +183,15 @@ TEST(AnalyticsService, LoggingOnlyQueuesAndTheWriterStoresInTheOrderLogged) {
     // Every call returned while the store could take nothing: they were queued, not written.
     EXPECT_EQ(withoutTimes(service.takeReceived()), logged);
     const StoreContents whileLocked = readStore(path);
-    ASSERT_TRUE(whileLocked.ok()) << whileLocked.error;
-    EXPECT_TRUE(whileLocked.events.empty());
+    ASSERT_TRUE(whileLocked.ok()) << whileLocked.error();
+    EXPECT_TRUE(whileLocked.value().empty());
 
     lock.release();
     service.storeQueued();
     const StoreContents stored = readStore(path);
-    ASSERT_TRUE(stored.ok()) << stored.error;
-    EXPECT_EQ(withoutTimes(stored.events), logged);
-    EXPECT_TRUE(std::is_sorted(stored.events.begin(), stored.events.end(),
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    EXPECT_EQ(withoutTimes(stored.value()), logged);
+    EXPECT_TRUE(std::is_sorted(stored.value().begin(), stored.value().end(),
                                [](const Event& a, const Event& b) { return a.time < b.time; }));
 }
 
@@ -200,7 +200,7 @@ TEST(AnalyticsService, EverythingQueuedIsStoredBeforeTheServiceIsGone) {
     const std::string path = dir.file("events.db");
     MainThreadQueue queue;
     std::optional<AnalyticsService> service(std::in_place, path, queue);
-    ASSERT_EQ(checkAndDrain(*service, queue).result.status, DependencyStatus::available);
+    ASSERT_EQ(checkAndDrain(*service, queue).result.valueOr({}).status, DependencyStatus::available);
     service->setCollectionEnabled(true);
     service->keepReceived(false);
 
@@ -216,8 +216,8 @@ TEST(AnalyticsService, EverythingQueuedIsStoredBeforeTheServiceIsGone) {
     releaser.join();
 
     const StoreContents stored = readStore(path);
-    ASSERT_TRUE(stored.ok()) << stored.error;
-    EXPECT_EQ(withoutTimes(stored.events), logged);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    EXPECT_EQ(withoutTimes(stored.value()), logged);
 }
 
 TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained) {
@@ -245,9 +245,13 @@ TEST(AnalyticsService, CheckVerdictRunsOnTheMainThreadOnlyWhenTheQueueIsDrained)
         const CheckOutcome outcome = checkAndDrain(service, queue);
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_EQ(outcome.ranOn, std::this_thread::get_id());
-        EXPECT_EQ(outcome.result.status, c.status);
-        EXPECT_EQ(outcome.result.faulted, c.faulted);
-        EXPECT_EQ(outcome.result.error.empty(), c.status == DependencyStatus::available);
+        EXPECT_EQ(!outcome.result.ok(), c.faulted);
+        if (outcome.result) {
+            EXPECT_EQ(outcome.result->status, c.status);
+            EXPECT_EQ(outcome.result->reason.empty(), c.status == DependencyStatus::available);
+        } else {
+            EXPECT_FALSE(outcome.result.error().empty());
+        }
         EXPECT_EQ(std::filesystem::exists(dir.file("events.db")), c.storeCreated);
     }
 }
@@ -292,9 +296,9 @@ TEST(AnalyticsService, UnusableStoreReportsUnavailableAndLeavesFilesAlone) {
         std::vector<std::string> lines;
         AnalyticsService service(c.path, queue, [&](const std::string& line) { lines.push_back(line); });
         const CheckOutcome outcome = checkAndDrain(service, queue);
-        EXPECT_EQ(outcome.result.status, c.status) << dependencyStatusName(outcome.result.status);
-        EXPECT_FALSE(outcome.result.faulted);
-        EXPECT_NE(outcome.result.error.find(c.path), std::string::npos) << outcome.result.error;
+        ASSERT_TRUE(outcome.result) << outcome.result.error();
+        EXPECT_EQ(outcome.result->status, c.status) << dependencyStatusName(outcome.result->status);
+        EXPECT_NE(outcome.result->reason.find(c.path), std::string::npos) << outcome.result->reason;
 
         // Collecting anyway keeps the game going: events are received, the store is left alone,
         // and the console hears about it once, not once per event.
@@ -315,7 +319,7 @@ TEST(AnalyticsService, EventsBeforeCollectionStartsWaitForItAndEventsAfterItStop
     ScratchFolder dir;
     MainThreadQueue queue;
     AnalyticsService service(dir.file("events.db"), queue);
-    ASSERT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    ASSERT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
 
     service.logEvent("before", {});
     EXPECT_TRUE(service.takeReceived().empty());
@@ -329,8 +333,8 @@ TEST(AnalyticsService, EventsBeforeCollectionStartsWaitForItAndEventsAfterItStop
     EXPECT_TRUE(service.takeReceived().empty()) << "taken events must not be handed out twice";
     service.storeQueued();
     const StoreContents stored = readStore(dir.file("events.db"));
-    ASSERT_TRUE(stored.ok()) << stored.error;
-    EXPECT_EQ(withoutTimes(stored.events), expected);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    EXPECT_EQ(withoutTimes(stored.value()), expected);
 }
 
 // The files in the folder whose names start with `prefix`.
@@ -356,7 +360,8 @@ TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
         queue.drain();
         return verdict.has_value();
     }));
-    EXPECT_EQ(verdict->status, DependencyStatus::available) << verdict->error;
+    ASSERT_TRUE(*verdict) << verdict->error();
+    EXPECT_EQ((*verdict)->status, DependencyStatus::available) << (*verdict)->reason;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("moved it to"), std::string::npos) << lines[0];
     const auto aside = filesStartingWith(dir.file(""), "events.db.corrupt-");
@@ -365,13 +370,12 @@ TEST(AnalyticsService, ACorruptStoreIsMovedAsideAndAFreshOneStarted) {
     service.setCollectionEnabled(true);
     service.logEvent("kept", {});
     service.storeQueued();
-    EXPECT_EQ(readStore(dir.file("events.db")).events.size(), 1u);
+    EXPECT_EQ(readStore(dir.file("events.db")).valueOr({}).size(), 1u);
 }
 
 TEST(AnalyticsService, ABusyStoreBreaksTheCheckDownInsteadOfFailingIt) {
     ScratchFolder dir;
-    StoreError ignored;
-    ASSERT_TRUE(EventStore::open(dir.file("events.db"), ignored));
+    ASSERT_TRUE(EventStore::open(dir.file("events.db")));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("events.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -380,10 +384,10 @@ TEST(AnalyticsService, ABusyStoreBreaksTheCheckDownInsteadOfFailingIt) {
     const CheckOutcome outcome = checkAndDrain(service, queue);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(outcome.result.faulted) << dependencyStatusName(outcome.result.status);
-    EXPECT_NE(outcome.result.error.find("locked"), std::string::npos) << outcome.result.error;
+    ASSERT_FALSE(outcome.result) << dependencyStatusName(outcome.result->status);
+    EXPECT_NE(outcome.result.error().find("locked"), std::string::npos) << outcome.result.error();
     // Once the store is free again, the next check passes.
-    EXPECT_EQ(checkAndDrain(service, queue).result.status, DependencyStatus::available);
+    EXPECT_EQ(checkAndDrain(service, queue).result.valueOr({}).status, DependencyStatus::available);
 }
 
 TEST(AnalyticsService, DestroyingTheServiceWithAVerdictStillQueuedIsSafe) {
@@ -392,7 +396,9 @@ TEST(AnalyticsService, DestroyingTheServiceWithAVerdictStillQueuedIsSafe) {
     std::optional<DependencyStatus> heard;
     {
         AnalyticsService service(dir.file("events.db"), queue);
-        service.checkDependencies([&](const DependencyResult& result) { heard = result.status; });
+        service.checkDependencies([&](const DependencyResult& result) {
+            if (result) heard = result->status;
+        });
     }
     queue.drain();  // the service is gone; its posted verdict must not reach into it
     EXPECT_EQ(heard, DependencyStatus::available);

@@ -19,23 +19,22 @@ TEST(EventStore, ReadingAnUnreadableStoreSaysWhyAndCreatesNothing) {
     for (const std::string& path : {dir.file("absent.db"), dir.file("garbage.db")}) {
         SCOPED_TRACE(path);
         const StoreContents contents = readStore(path);
-        EXPECT_FALSE(contents.ok());
-        EXPECT_NE(contents.error.find(path), std::string::npos) << contents.error;
-        EXPECT_TRUE(contents.events.empty());
+        ASSERT_FALSE(contents.ok());
+        EXPECT_NE(contents.error().find(path), std::string::npos) << contents.error();
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
 }
 
 TEST(EventStore, AppendedEventsReadBackWithTheirTime) {
     sdktest::ScratchFolder dir;
-    StoreError error;
-    auto store = EventStore::open(dir.file("events.db"), error);
-    ASSERT_TRUE(store) << error.message;
+    auto store = EventStore::open(dir.file("events.db"));
+    ASSERT_TRUE(store) << store.error().message;
     const Event event{"2024-05-01T14:03:27.512", "LEVEL_STARTED_0_1", {{"", ""}}};
-    ASSERT_TRUE(store->append(event, error)) << error.message;
+    const StoreWrite appended = (*store)->append(event);
+    ASSERT_TRUE(appended) << appended.error().message;
     const StoreContents contents = readStore(dir.file("events.db"));
-    ASSERT_TRUE(contents.ok()) << contents.error;
-    EXPECT_EQ(contents.events, std::vector<Event>{event});
+    ASSERT_TRUE(contents.ok()) << contents.error();
+    EXPECT_EQ(*contents, std::vector<Event>{event});
 }
 
 TEST(EventJson, OneLinePerEventWithTypedValuesInOrder) {
