@@ -29,6 +29,22 @@ struct PhysicsBody {
     bool uidPending = false;                    // in the world, its broadphase id still to be taken
     std::uint64_t followedVersion = 0;          // the object's transform version the body last followed
     bool turns = false;  // a box seen turning about its upright axis: bounded by the cylinder it sweeps
+    // The collision object's transform lags its object's: set before the collision library reads
+    // it (a pair's test, a ray).
+    bool placementDue = false;
+
+    // A body that only spins in place about its upright axis: its bounds stay as they are while
+    // its object keeps the place, scale and parent below, and turns only about its own upright
+    // axis under a parent turned only about that axis too. Taken at its last full follow.
+    struct Rest {
+        bool spinsInPlace = false;
+        const GameObject* parent = nullptr;
+        std::uint64_t parentSerial = 0;
+        std::uint64_t parentVersion = 0;
+        Vector3 localPosition{0, 0, 0};
+        Vector3 localScale{0, 0, 0};
+        Vector3 offset{0, 0, 0};  // the broadphase's frame then
+    } rest;
 };
 
 }  // namespace platform

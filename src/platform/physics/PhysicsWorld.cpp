@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -226,6 +227,7 @@ struct PhysicsWorld::World {
     World() {
         boxSphere.m_swapped = true;
         directSphereBox(true);
+        dispatcher.setNearCallback(&World::nearPlaced);
         added.reserve(64);
         touching.reserve(64);
         now.reserve(64);
@@ -233,9 +235,16 @@ struct PhysicsWorld::World {
     }
 
     // The body takes the object's place and size. A body new to the world, or one whose shape
-    // changes, enters the broadphase once, already where it belongs.
+    // changes, enters the broadphase once, already where it belongs. A body that only spun in
+    // place keeps its bounds, and takes its new turn when the collision library next needs it.
     // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
     void follow(PhysicsBody& body, bool atFrameEnd = false) {
+        if (spinsInPlace(body)) {
+            if (body.uidPending) takeUid(body);
+            body.placementDue = true;
+            body.followedVersion = body.owner->transformVersion();
+            return;
+        }
         GameObject& object = *body.owner;
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
@@ -255,16 +264,14 @@ struct PhysicsWorld::World {
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
         }
-        Quaternion rotation = object.rotation();
-        Vector3 origin = object.position() + rotation * (body.collider->center * scale);
-        btTransform transform;
-        transform.setOrigin(toBullet(origin));
-        transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        const btTransform transform = placement(body, scale);
         if (!entering && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
             !(body.object->getWorldTransform().getBasis() == transform.getBasis()) && upright(transform))
             body.turns = true;
         body.object->setWorldTransform(transform);
+        body.placementDue = false;
         body.followedVersion = object.transformVersion();
+        body.rest.spinsInPlace = false;
         if (entering) {
             insert(body, uid);
             return;
@@ -274,6 +281,73 @@ struct PhysicsWorld::World {
         bounds(body, low, high);
         const btBroadphaseProxy& proxy = *body.object->getBroadphaseHandle();
         if (!sameBounds(proxy, low, high)) world.moveBounds(body.object.get(), low, high);
+        noteRest(body, transform);
+    }
+
+    // Where the body's object puts its collision object.
+    static btTransform placement(const PhysicsBody& body, const Vector3& scale) {
+        const GameObject& object = *body.owner;
+        const Quaternion rotation = object.rotation();
+        const Vector3 origin = object.position() + rotation * (body.collider->center * scale);
+        btTransform transform;
+        transform.setOrigin(toBullet(origin));
+        transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        return transform;
+    }
+
+    // Brings a lagging collision object to its object: the object is as it was when the body was
+    // last followed, so this is the transform that follow would have set.
+    static void place(PhysicsBody& body) {
+        if (!body.placementDue) return;
+        body.object->setWorldTransform(placement(body, body.owner->lossyScale()));
+        body.placementDue = false;
+    }
+
+    // Every pair's test, with both bodies where their objects are.
+    static void nearPlaced(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        for (const btBroadphaseProxy* proxy : {pair.m_pProxy0, pair.m_pProxy1})
+            place(*static_cast<PhysicsBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    // A quaternion that turns only about the upright axis, and is far from zero (so that its
+    // basis, as Bullet makes it, is exactly upright).
+    static bool turnsOnlyUpright(const Quaternion& q) {
+        return q.x == 0 && q.z == 0 && std::isfinite(q.y) && std::isfinite(q.w) && q.y * q.y + q.w * q.w > 0.5f;
+    }
+
+    // A pillar spun about its own upright axis through its centre, with its place, scale and
+    // parent as they were, has the same bounds to the last bit: a yaw moves no point of that
+    // axis, and the bounds are the cylinder the pillar sweeps.
+    void noteRest(PhysicsBody& body, const btTransform& transform) const {
+        const GameObject& object = *body.owner;
+        const GameObject* parent = object.parent();
+        const Vector3& center = body.collider->center;
+        PhysicsBody::Rest& rest = body.rest;
+        rest.spinsInPlace = body.turns && upright(transform) && center.x == 0 && center.z == 0 &&
+                            turnsOnlyUpright(object.localRotation()) &&
+                            (!parent || turnsOnlyUpright(parent->rotation()));
+        if (!rest.spinsInPlace) return;
+        rest.parent = parent;
+        rest.parentSerial = parent ? parent->serial() : 0;
+        rest.parentVersion = parent ? parent->transformVersion() : 0;
+        rest.localPosition = object.localPosition();
+        rest.localScale = object.localScale();
+        rest.offset = offset;
+    }
+
+    static bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    bool spinsInPlace(const PhysicsBody& body) const {
+        const PhysicsBody::Rest& rest = body.rest;
+        if (!rest.spinsInPlace || frameMoved) return false;
+        const GameObject& object = *body.owner;
+        const GameObject* parent = object.parent();
+        if (parent != rest.parent) return false;
+        if (parent && (parent->serial() != rest.parentSerial || parent->transformVersion() != rest.parentVersion))
+            return false;
+        return turnsOnlyUpright(object.localRotation()) && sameBits(object.localPosition(), rest.localPosition) &&
+               sameBits(object.localScale(), rest.localScale) && sameBits(offset, rest.offset);
     }
 
     // The broadphase holds every body where it would be had the world never been moved (world
@@ -438,7 +512,8 @@ struct PhysicsWorld::World {
     // the hit is plain it is taken at its exact distance instead.
     static void rayTestBody(const btCollisionObject* object, const RayParts& ray,
                             btCollisionWorld::RayResultCallback& result) {
-        const auto& body = *static_cast<const PhysicsBody*>(object->getUserPointer());
+        auto& body = *static_cast<PhysicsBody*>(object->getUserPointer());
+        place(body);
         const PlainHit plain = plainBoxHit(body, ray.origin, ray.unit, gContactBreakingThreshold);
         if (plain.kind == PlainHit::Miss) return;
         if (plain.kind == PlainHit::Unsure) {
