@@ -33,6 +33,20 @@ struct PhysicsBody {
     // it (a pair's test, a ray).
     bool placementDue = false;
 
+    // What the object's rotation and scale (and the collider's centre) last made of the body,
+    // kept while they stay the same to the bit: most bodies move without turning.
+    struct Turn {
+        bool known = false;
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{0, 0, 0};
+        Vector3 center{0, 0, 0};
+        btMatrix3x3 basis;
+        Vector3 turnedCenter{0, 0, 0};  // the centre scaled and turned, from the object's origin
+        bool extentKnown = false;
+        bool extentSwept = false;  // the extent is the swept cylinder's
+        btVector3 extent;          // half the bounds, about the body's origin
+    } turn;
+
     // A body that only spins in place about its upright axis: its bounds stay as they are while
     // its object keeps the place, scale and parent below, and turns only about its own upright
     // axis under a parent turned only about that axis too. Taken at its last full follow.

@@ -261,10 +261,12 @@ struct PhysicsWorld::World {
                     uid = kUidLater;
             }
             body.shape = makeShape(*body.collider, scale);
+            body.turn.known = false;
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
         }
-        const btTransform transform = placement(body, scale);
+        const PhysicsBody::Turn& turn = turned(body, scale);
+        const btTransform transform(turn.basis, toBullet(object.position() + turn.turnedCenter));
         if (!entering && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
             !(body.object->getWorldTransform().getBasis() == transform.getBasis()) && upright(transform))
             body.turns = true;
@@ -282,6 +284,25 @@ struct PhysicsWorld::World {
         const btBroadphaseProxy& proxy = *body.object->getBroadphaseHandle();
         if (!sameBounds(proxy, low, high)) world.moveBounds(body.object.get(), low, high);
         noteRest(body, transform);
+    }
+
+    // The body's turn for the object's rotation and the scale, made again only when either
+    // changed: the same basis and turned centre as placement makes.
+    static const PhysicsBody::Turn& turned(PhysicsBody& body, const Vector3& scale) {
+        const Quaternion rotation = body.owner->rotation();
+        const Vector3& center = body.collider->center;
+        PhysicsBody::Turn& turn = body.turn;
+        if (turn.known && sameBits(rotation, turn.rotation) && sameBits(scale, turn.scale) &&
+            sameBits(center, turn.center))
+            return turn;
+        turn.known = true;
+        turn.rotation = rotation;
+        turn.scale = scale;
+        turn.center = center;
+        turn.basis.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        turn.turnedCenter = rotation * (center * scale);
+        turn.extentKnown = false;
+        return turn;
     }
 
     // Where the body's object puts its collision object.
@@ -336,7 +357,10 @@ struct PhysicsWorld::World {
         rest.offset = offset;
     }
 
-    static bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
 
     bool spinsInPlace(const PhysicsBody& body) const {
         const PhysicsBody::Rest& rest = body.rest;
@@ -359,25 +383,40 @@ struct PhysicsWorld::World {
     // threshold and by a little more, so that a body moved back and forth by a world shift (with
     // the rounding of both moves) is still inside it. A box that turns about its upright axis
     // (a spinning pearl) is bounded by the cylinder it sweeps, so its turns leave the box as it is.
-    void bounds(const PhysicsBody& body, btVector3& low, btVector3& high) const {
+    void bounds(PhysicsBody& body, btVector3& low, btVector3& high) const {
         const btTransform& transform = body.object->getWorldTransform();
-        if (body.turns && upright(transform)) {
-            const btVector3 half = static_cast<const btBoxShape&>(*body.shape).getHalfExtentsWithMargin();
-            const btScalar r = std::sqrt(half.x() * half.x() + half.z() * half.z());
-            const btVector3 extent(r, half.y(), r);
-            low = transform.getOrigin() - extent;
-            high = transform.getOrigin() + extent;
-        } else {
-            body.shape->getAabb(transform, low, high);
-        }
+        const btVector3& extent = boundsExtent(body, transform);
+        low = transform.getOrigin() - extent;
+        high = transform.getOrigin() + extent;
         const btVector3 shift = toBullet(offset);
         low += shift;
         high += shift;
-        const btScalar reach = std::max({std::fabs(low.x()), std::fabs(low.y()), std::fabs(low.z()),
-                                         std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())});
+        btScalar reach = std::fabs(low.x());  // the largest, as std::max over the list takes it
+        for (const btScalar v :
+             {std::fabs(low.y()), std::fabs(low.z()), std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())})
+            if (reach < v) reach = v;
         const btScalar pad = gContactBreakingThreshold + kRoundingRoom + reach * kRoundingPerUnit;
         low -= btVector3(pad, pad, pad);
         high += btVector3(pad, pad, pad);
+    }
+    // Half the body's bounds about its origin, for its turn: the shape's own box (as the shape
+    // gives it about a zero origin, to the bit what it adds to any origin), or the swept cylinder.
+    static const btVector3& boundsExtent(PhysicsBody& body, const btTransform& transform) {
+        PhysicsBody::Turn& turn = body.turn;
+        const bool swept = body.turns && upright(transform);
+        if (turn.known && turn.extentKnown && turn.extentSwept == swept) return turn.extent;
+        if (swept) {
+            const btVector3 half = static_cast<const btBoxShape&>(*body.shape).getHalfExtentsWithMargin();
+            const btScalar r = std::sqrt(half.x() * half.x() + half.z() * half.z());
+            turn.extent = btVector3(r, half.y(), r);
+        } else {
+            btVector3 low, high;
+            body.shape->getAabb(btTransform(transform.getBasis(), btVector3(0, 0, 0)), low, high);
+            turn.extent = high;
+        }
+        turn.extentKnown = true;
+        turn.extentSwept = swept;
+        return turn.extent;
     }
     static constexpr btScalar kRoundingRoom = 1e-4f;
     static constexpr btScalar kRoundingPerUnit = 1e-6f;  // several float steps at any coordinate
