@@ -265,9 +265,11 @@ struct PhysicsWorld::World {
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
         }
-        const PhysicsBody::Turn& turn = turned(body, scale);
+        bool turnedNow = false;
+        const PhysicsBody::Turn& turn = turned(body, scale, turnedNow);
         const btTransform transform(turn.basis, toBullet(object.position() + turn.turnedCenter));
-        if (!entering && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        // A body not turned since it was last followed still has the basis it had then.
+        if (!entering && turnedNow && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
             !(body.object->getWorldTransform().getBasis() == transform.getBasis()) && upright(transform))
             body.turns = true;
         body.object->setWorldTransform(transform);
@@ -288,13 +290,15 @@ struct PhysicsWorld::World {
 
     // The body's turn for the object's rotation and the scale, made again only when either
     // changed: the same basis and turned centre as placement makes.
-    static const PhysicsBody::Turn& turned(PhysicsBody& body, const Vector3& scale) {
+    // turnedNow: made again now.
+    static const PhysicsBody::Turn& turned(PhysicsBody& body, const Vector3& scale, bool& turnedNow) {
         const Quaternion rotation = body.owner->rotation();
         const Vector3& center = body.collider->center;
         PhysicsBody::Turn& turn = body.turn;
         if (turn.known && sameBits(rotation, turn.rotation) && sameBits(scale, turn.scale) &&
             sameBits(center, turn.center))
             return turn;
+        turnedNow = true;
         turn.known = true;
         turn.rotation = rotation;
         turn.scale = scale;
@@ -391,14 +395,19 @@ struct PhysicsWorld::World {
         const btVector3 shift = toBullet(offset);
         low += shift;
         high += shift;
-        btScalar reach = std::fabs(low.x());  // the largest, as std::max over the list takes it
-        for (const btScalar v :
-             {std::fabs(low.y()), std::fabs(low.z()), std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())})
-            if (reach < v) reach = v;
+        // The largest, as std::max over the list would take it (the first of equals).
+        btScalar reach = std::fabs(low.x());
+        reach = larger(reach, std::fabs(low.y()));
+        reach = larger(reach, std::fabs(low.z()));
+        reach = larger(reach, std::fabs(high.x()));
+        reach = larger(reach, std::fabs(high.y()));
+        reach = larger(reach, std::fabs(high.z()));
         const btScalar pad = gContactBreakingThreshold + kRoundingRoom + reach * kRoundingPerUnit;
         low -= btVector3(pad, pad, pad);
         high += btVector3(pad, pad, pad);
     }
+    static btScalar larger(btScalar kept, btScalar next) { return kept < next ? next : kept; }
+
     // Half the body's bounds about its origin, for its turn: the shape's own box (as the shape
     // gives it about a zero origin, to the bit what it adds to any origin), or the swept cylinder.
     static const btVector3& boundsExtent(PhysicsBody& body, const btTransform& transform) {
