@@ -57,6 +57,7 @@ struct PhysicsBody {
         std::uint64_t parentVersion = 0;
         Vector3 localPosition{0, 0, 0};
         Vector3 localScale{0, 0, 0};
+        Vector3 center{0, 0, 0};  // the collider's
         Vector3 offset{0, 0, 0};  // the broadphase's frame then
     } rest;
 };

@@ -358,6 +358,7 @@ struct PhysicsWorld::World {
         rest.parentVersion = parent ? parent->transformVersion() : 0;
         rest.localPosition = object.localPosition();
         rest.localScale = object.localScale();
+        rest.center = center;
         rest.offset = offset;
     }
 
@@ -375,7 +376,8 @@ struct PhysicsWorld::World {
         if (parent && (parent->serial() != rest.parentSerial || parent->transformVersion() != rest.parentVersion))
             return false;
         return turnsOnlyUpright(object.localRotation()) && sameBits(object.localPosition(), rest.localPosition) &&
-               sameBits(object.localScale(), rest.localScale) && sameBits(offset, rest.offset);
+               sameBits(object.localScale(), rest.localScale) && sameBits(body.collider->center, rest.center) &&
+               sameBits(offset, rest.offset);
     }
 
     // The broadphase holds every body where it would be had the world never been moved (world
