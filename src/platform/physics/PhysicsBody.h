@@ -32,6 +32,7 @@ struct PhysicsBody {
     // The collision object's transform lags its object's: set before the collision library reads
     // it (a pair's test, a ray).
     bool placementDue = false;
+    bool enteredNow = false;  // entered at the end of a world shift's frame, before the rest settle
 
     // What the object's rotation and scale (and the collider's centre) last made of the body,
     // kept while they stay the same to the bit: most bodies move without turning.

@@ -539,7 +539,9 @@ struct PhysicsWorld::World {
     // them, before any pair can hold one.
     void settle() {
         for (auto& [id, body] : bodies) {
-            if (moved(*body))
+            // A body that entered just now is where a follow would put it again.
+            const bool entered = std::exchange(body->enteredNow, false);
+            if (!entered && moved(*body))
                 follow(*body);
             else if (body->uidPending)
                 takeUid(*body);
@@ -664,7 +666,10 @@ void PhysicsWorld::enterAdded() {
     World& w = *world_;
     w.resting = w.settleAtFrameEnd;
     for (PhysicsBody* body : w.added)
-        if (!body->object) w.follow(*body, true);
+        if (!body->object) {
+            w.follow(*body, true);
+            body->enteredNow = w.settleAtFrameEnd;
+        }
     w.added.clear();
     if (w.settleAtFrameEnd) w.settle();
     w.settleAtFrameEnd = false;
