@@ -38,7 +38,12 @@ void Interface::update() {
         lasttime = now;
         GameCue::raise({.kind = GameCue::Kind::Countdown, .value = SECONDS});
     }
-    Timer->text = TimerText(SECONDS);
+    // The countdown's text is made once a second, not every frame.
+    if (SECONDS != timerSeconds_) {
+        timerText_ = TimerText(SECONDS);
+        timerSeconds_ = SECONDS;
+    }
+    if (Timer->text != timerText_) Timer->text = timerText_;
     if (!isLevelOver()) return;
     platform::engine().console().log("Show result " + std::to_string(SECONDS) + " " + std::to_string(Global::HEALTH) +
                                      " " + std::to_string(Global::TARGET));

@@ -2,6 +2,7 @@
 // HUD panel, which is active only while a level is shown, so its frame tick runs only then.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,7 @@ public:
 private:
     bool isLevelOver() const;
     void ShowPauseButtons(bool shown);  // Resume (the Pause field) and Finish
+
+    std::string timerText_;                               // TimerText(timerSeconds_)
+    int timerSeconds_ = std::numeric_limits<int>::min();  // none made yet
 };

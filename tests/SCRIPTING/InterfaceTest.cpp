@@ -54,6 +54,20 @@ TEST_F(InterfaceTest, FirstRunningTickCountsASecondOffAtOnce) {
     EXPECT_EQ(Interface::SECONDS, 298);
 }
 
+// Inside one whole second the countdown's text still follows the seconds left, and a text put
+// there by anything else is shown over by the next tick.
+TEST_F(InterfaceTest, TimerTextFollowsTheSecondsLeftEveryTick) {
+    startLevel();
+    frames(1);
+    ASSERT_EQ(timerText(), "04:59");
+    Interface::SECONDS = 17;  // as a power-up or a test sets it, between two counts
+    frames(1);
+    EXPECT_EQ(timerText(), "00:17");
+    hud().Timer->text = "gone";
+    frames(1);
+    EXPECT_EQ(timerText(), "00:17");
+}
+
 TEST_F(InterfaceTest, AfterAPauseOfAnyLengthOnlyOneSecondIsCounted) {
     startLevel();
     frames(1);

@@ -93,10 +93,23 @@ bool Autoplayer::shown(platform::Engine& engine, std::string_view name) const {
     return names_.find(engine, name) != nullptr;
 }
 
-std::string Autoplayer::labelText(platform::Engine& engine, std::string_view name) const {
+// The object's first text component, as getComponent finds it: a kept one still on the same
+// object is still the first (components are only added after it).
+std::string_view Autoplayer::labelText(platform::Engine& engine, std::string_view name) const {
     const platform::GameObject* object = names_.find(engine, name);
-    const auto* label = object ? object->getComponent<platform::ui::Text>() : nullptr;
-    return label ? label->text : std::string();
+    if (!object) return {};
+    Label* kept = nullptr;
+    for (Label& label : labels_)
+        if (label.name == name) kept = &label;
+    if (!kept) kept = &labels_.emplace_back(Label{std::string(name), nullptr, {}});
+    std::shared_ptr<const platform::ui::Text> text = kept->text.lock();
+    if (kept->object != object || !text || &text->gameObject() != object) {
+        const auto* found = object->getComponent<platform::ui::Text>();
+        text = found ? std::static_pointer_cast<const platform::ui::Text>(found->shared_from_this()) : nullptr;
+        kept->object = object;
+        kept->text = text;
+    }
+    return text ? std::string_view(text->text) : std::string_view();
 }
 
 Autoplayer::Screen Autoplayer::screenOf(platform::Engine& engine) const {
@@ -245,17 +258,17 @@ Autoplayer::Steer Autoplayer::reacted(const Steer& wanted) {
 
 // The HUD as the player reads it: the health icons shown and the timer's text.
 void Autoplayer::readHud(platform::Engine& engine) {
+    constexpr std::string_view kIcons[] = {"Health1", "Health2", "Health3", "Health4", "Health5"};
     int icons = 0;
-    for (int i = 1; i <= 5; ++i)
-        if (shown(engine, "Health" + std::to_string(i))) ++icons;
+    for (const std::string_view icon : kIcons)
+        if (shown(engine, icon)) ++icons;
     healthShown_ = icons;
-    const std::string pearls = labelText(engine, content::names::kPerls);  // "taken/target"
-    if (const auto slash = pearls.find('/'); slash != std::string::npos)
-        pearlsNeeded_ =
-            digitsOf(std::string_view(pearls).substr(slash + 1)) - digitsOf(std::string_view(pearls).substr(0, slash));
-    const std::string timer = labelText(engine, content::names::kTimer);  // "00:SS"
-    if (const auto colon = timer.find(':'); colon != std::string::npos) {
-        const int seconds = digitsOf(std::string_view(timer).substr(colon + 1));
+    const std::string_view pearls = labelText(engine, content::names::kPerls);  // "taken/target"
+    if (const auto slash = pearls.find('/'); slash != std::string_view::npos)
+        pearlsNeeded_ = digitsOf(pearls.substr(slash + 1)) - digitsOf(pearls.substr(0, slash));
+    const std::string_view timer = labelText(engine, content::names::kTimer);  // "00:SS"
+    if (const auto colon = timer.find(':'); colon != std::string_view::npos) {
+        const int seconds = digitsOf(timer.substr(colon + 1));
         if (fullTime_ > 0 && seconds > secondsLeft_ + 1) clockTaken_ = true;  // the timer went back up
         secondsLeft_ = seconds;
         fullTime_ = std::max(fullTime_, secondsLeft_);

@@ -15,8 +15,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autoplay/SkillProfile.h"
@@ -26,7 +28,10 @@
 
 namespace platform {
 class Engine;
+namespace ui {
+class Text;
 }
+}  // namespace platform
 
 namespace app {
 
@@ -74,7 +79,8 @@ private:
 
     Screen screenOf(platform::Engine& engine) const;
     bool shown(platform::Engine& engine, std::string_view name) const;
-    std::string labelText(platform::Engine& engine, std::string_view name) const;
+    // Read at once: it points into the label.
+    std::string_view labelText(platform::Engine& engine, std::string_view name) const;
     void onScreen(Screen screen, int frame, std::vector<Command>& out);
     void click(platform::Engine& engine, int frame, const std::string& name, int index, std::vector<Command>& out);
     int openButton(platform::Engine& engine, const std::string& list, int wanted) const;
@@ -116,6 +122,13 @@ private:
     bool held_[3] = {false, false, false};  // A, D, S
 
     mutable NameCache names_;  // what is on screen, looked up again only when it may have changed
+    // The text component of each label read, kept while the same object still carries it.
+    struct Label {
+        std::string name;
+        const platform::GameObject* object = nullptr;
+        std::weak_ptr<const platform::ui::Text> text;
+    };
+    mutable std::vector<Label> labels_;
     PlayerView view_;
     std::vector<Weighed> weighed_;  // bestAim's, kept to spare an allocation a frame
     float aimYaw_ = 0;              // the world heading chosen last, degrees

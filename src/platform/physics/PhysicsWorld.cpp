@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -226,6 +227,7 @@ struct PhysicsWorld::World {
     World() {
         boxSphere.m_swapped = true;
         directSphereBox(true);
+        dispatcher.setNearCallback(&World::nearPlaced);
         added.reserve(64);
         touching.reserve(64);
         now.reserve(64);
@@ -233,9 +235,16 @@ struct PhysicsWorld::World {
     }
 
     // The body takes the object's place and size. A body new to the world, or one whose shape
-    // changes, enters the broadphase once, already where it belongs.
+    // changes, enters the broadphase once, already where it belongs. A body that only spun in
+    // place keeps its bounds, and takes its new turn when the collision library next needs it.
     // atFrameEnd: entering at the end of a frame (enterAdded), not at a step or ray.
     void follow(PhysicsBody& body, bool atFrameEnd = false) {
+        if (spinsInPlace(body)) {
+            if (body.uidPending) takeUid(body);
+            body.placementDue = true;
+            body.followedVersion = body.owner->transformVersion();
+            return;
+        }
         GameObject& object = *body.owner;
         Vector3 scale = object.lossyScale();
         const bool entering = !body.object || scale != body.shapeScale;
@@ -252,19 +261,21 @@ struct PhysicsWorld::World {
                     uid = kUidLater;
             }
             body.shape = makeShape(*body.collider, scale);
+            body.turn.known = false;
             body.object->setCollisionShape(body.shape.get());
             body.shapeScale = scale;
         }
-        Quaternion rotation = object.rotation();
-        Vector3 origin = object.position() + rotation * (body.collider->center * scale);
-        btTransform transform;
-        transform.setOrigin(toBullet(origin));
-        transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
-        if (!entering && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        bool turnedNow = false;
+        const PhysicsBody::Turn& turn = turned(body, scale, turnedNow);
+        const btTransform transform(turn.basis, toBullet(object.position() + turn.turnedCenter));
+        // A body not turned since it was last followed still has the basis it had then.
+        if (!entering && turnedNow && !body.turns && body.shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
             !(body.object->getWorldTransform().getBasis() == transform.getBasis()) && upright(transform))
             body.turns = true;
         body.object->setWorldTransform(transform);
+        body.placementDue = false;
         body.followedVersion = object.transformVersion();
+        body.rest.spinsInPlace = false;
         if (entering) {
             insert(body, uid);
             return;
@@ -274,6 +285,99 @@ struct PhysicsWorld::World {
         bounds(body, low, high);
         const btBroadphaseProxy& proxy = *body.object->getBroadphaseHandle();
         if (!sameBounds(proxy, low, high)) world.moveBounds(body.object.get(), low, high);
+        noteRest(body, transform);
+    }
+
+    // The body's turn for the object's rotation and the scale, made again only when either
+    // changed: the same basis and turned centre as placement makes.
+    // turnedNow: made again now.
+    static const PhysicsBody::Turn& turned(PhysicsBody& body, const Vector3& scale, bool& turnedNow) {
+        const Quaternion rotation = body.owner->rotation();
+        const Vector3& center = body.collider->center;
+        PhysicsBody::Turn& turn = body.turn;
+        if (turn.known && sameBits(rotation, turn.rotation) && sameBits(scale, turn.scale) &&
+            sameBits(center, turn.center))
+            return turn;
+        turnedNow = true;
+        turn.known = true;
+        turn.rotation = rotation;
+        turn.scale = scale;
+        turn.center = center;
+        turn.basis.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        turn.turnedCenter = rotation * (center * scale);
+        turn.extentKnown = false;
+        return turn;
+    }
+
+    // Where the body's object puts its collision object.
+    static btTransform placement(const PhysicsBody& body, const Vector3& scale) {
+        const GameObject& object = *body.owner;
+        const Quaternion rotation = object.rotation();
+        const Vector3 origin = object.position() + rotation * (body.collider->center * scale);
+        btTransform transform;
+        transform.setOrigin(toBullet(origin));
+        transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+        return transform;
+    }
+
+    // Brings a lagging collision object to its object: the object is as it was when the body was
+    // last followed, so this is the transform that follow would have set.
+    static void place(PhysicsBody& body) {
+        if (!body.placementDue) return;
+        body.object->setWorldTransform(placement(body, body.owner->lossyScale()));
+        body.placementDue = false;
+    }
+
+    // Every pair's test, with both bodies where their objects are.
+    static void nearPlaced(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        for (const btBroadphaseProxy* proxy : {pair.m_pProxy0, pair.m_pProxy1})
+            place(*static_cast<PhysicsBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    // A quaternion that turns only about the upright axis, and is far from zero (so that its
+    // basis, as Bullet makes it, is exactly upright).
+    static bool turnsOnlyUpright(const Quaternion& q) {
+        return q.x == 0 && q.z == 0 && std::isfinite(q.y) && std::isfinite(q.w) && q.y * q.y + q.w * q.w > 0.5f;
+    }
+
+    // A pillar spun about its own upright axis through its centre, with its place, scale and
+    // parent as they were, has the same bounds to the last bit: a yaw moves no point of that
+    // axis, and the bounds are the cylinder the pillar sweeps.
+    void noteRest(PhysicsBody& body, const btTransform& transform) const {
+        const GameObject& object = *body.owner;
+        const GameObject* parent = object.parent();
+        const Vector3& center = body.collider->center;
+        PhysicsBody::Rest& rest = body.rest;
+        rest.spinsInPlace = body.turns && upright(transform) && center.x == 0 && center.z == 0 &&
+                            turnsOnlyUpright(object.localRotation()) &&
+                            (!parent || turnsOnlyUpright(parent->rotation()));
+        if (!rest.spinsInPlace) return;
+        rest.parent = parent;
+        rest.parentSerial = parent ? parent->serial() : 0;
+        rest.parentVersion = parent ? parent->transformVersion() : 0;
+        rest.localPosition = object.localPosition();
+        rest.localScale = object.localScale();
+        rest.center = center;
+        rest.offset = offset;
+    }
+
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+    bool spinsInPlace(const PhysicsBody& body) const {
+        const PhysicsBody::Rest& rest = body.rest;
+        if (!rest.spinsInPlace || frameMoved) return false;
+        const GameObject& object = *body.owner;
+        const GameObject* parent = object.parent();
+        if (parent != rest.parent) return false;
+        if (parent && (parent->serial() != rest.parentSerial || parent->transformVersion() != rest.parentVersion))
+            return false;
+        return turnsOnlyUpright(object.localRotation()) && sameBits(object.localPosition(), rest.localPosition) &&
+               sameBits(object.localScale(), rest.localScale) && sameBits(body.collider->center, rest.center) &&
+               sameBits(offset, rest.offset);
     }
 
     // The broadphase holds every body where it would be had the world never been moved (world
@@ -285,25 +389,45 @@ struct PhysicsWorld::World {
     // threshold and by a little more, so that a body moved back and forth by a world shift (with
     // the rounding of both moves) is still inside it. A box that turns about its upright axis
     // (a spinning pearl) is bounded by the cylinder it sweeps, so its turns leave the box as it is.
-    void bounds(const PhysicsBody& body, btVector3& low, btVector3& high) const {
+    void bounds(PhysicsBody& body, btVector3& low, btVector3& high) const {
         const btTransform& transform = body.object->getWorldTransform();
-        if (body.turns && upright(transform)) {
-            const btVector3 half = static_cast<const btBoxShape&>(*body.shape).getHalfExtentsWithMargin();
-            const btScalar r = std::sqrt(half.x() * half.x() + half.z() * half.z());
-            const btVector3 extent(r, half.y(), r);
-            low = transform.getOrigin() - extent;
-            high = transform.getOrigin() + extent;
-        } else {
-            body.shape->getAabb(transform, low, high);
-        }
+        const btVector3& extent = boundsExtent(body, transform);
+        low = transform.getOrigin() - extent;
+        high = transform.getOrigin() + extent;
         const btVector3 shift = toBullet(offset);
         low += shift;
         high += shift;
-        const btScalar reach = std::max({std::fabs(low.x()), std::fabs(low.y()), std::fabs(low.z()),
-                                         std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())});
+        // The largest, as std::max over the list would take it (the first of equals).
+        btScalar reach = std::fabs(low.x());
+        reach = larger(reach, std::fabs(low.y()));
+        reach = larger(reach, std::fabs(low.z()));
+        reach = larger(reach, std::fabs(high.x()));
+        reach = larger(reach, std::fabs(high.y()));
+        reach = larger(reach, std::fabs(high.z()));
         const btScalar pad = gContactBreakingThreshold + kRoundingRoom + reach * kRoundingPerUnit;
         low -= btVector3(pad, pad, pad);
         high += btVector3(pad, pad, pad);
+    }
+    static btScalar larger(btScalar kept, btScalar next) { return kept < next ? next : kept; }
+
+    // Half the body's bounds about its origin, for its turn: the shape's own box (as the shape
+    // gives it about a zero origin, to the bit what it adds to any origin), or the swept cylinder.
+    static const btVector3& boundsExtent(PhysicsBody& body, const btTransform& transform) {
+        PhysicsBody::Turn& turn = body.turn;
+        const bool swept = body.turns && upright(transform);
+        if (turn.known && turn.extentKnown && turn.extentSwept == swept) return turn.extent;
+        if (swept) {
+            const btVector3 half = static_cast<const btBoxShape&>(*body.shape).getHalfExtentsWithMargin();
+            const btScalar r = std::sqrt(half.x() * half.x() + half.z() * half.z());
+            turn.extent = btVector3(r, half.y(), r);
+        } else {
+            btVector3 low, high;
+            body.shape->getAabb(btTransform(transform.getBasis(), btVector3(0, 0, 0)), low, high);
+            turn.extent = high;
+        }
+        turn.extentKnown = true;
+        turn.extentSwept = swept;
+        return turn.extent;
     }
     static constexpr btScalar kRoundingRoom = 1e-4f;
     static constexpr btScalar kRoundingPerUnit = 1e-6f;  // several float steps at any coordinate
@@ -415,7 +539,9 @@ struct PhysicsWorld::World {
     // them, before any pair can hold one.
     void settle() {
         for (auto& [id, body] : bodies) {
-            if (moved(*body))
+            // A body that entered just now is where a follow would put it again.
+            const bool entered = std::exchange(body->enteredNow, false);
+            if (!entered && moved(*body))
                 follow(*body);
             else if (body->uidPending)
                 takeUid(*body);
@@ -438,7 +564,8 @@ struct PhysicsWorld::World {
     // the hit is plain it is taken at its exact distance instead.
     static void rayTestBody(const btCollisionObject* object, const RayParts& ray,
                             btCollisionWorld::RayResultCallback& result) {
-        const auto& body = *static_cast<const PhysicsBody*>(object->getUserPointer());
+        auto& body = *static_cast<PhysicsBody*>(object->getUserPointer());
+        place(body);
         const PlainHit plain = plainBoxHit(body, ray.origin, ray.unit, gContactBreakingThreshold);
         if (plain.kind == PlainHit::Miss) return;
         if (plain.kind == PlainHit::Unsure) {
@@ -539,7 +666,10 @@ void PhysicsWorld::enterAdded() {
     World& w = *world_;
     w.resting = w.settleAtFrameEnd;
     for (PhysicsBody* body : w.added)
-        if (!body->object) w.follow(*body, true);
+        if (!body->object) {
+            w.follow(*body, true);
+            body->enteredNow = w.settleAtFrameEnd;
+        }
     w.added.clear();
     if (w.settleAtFrameEnd) w.settle();
     w.settleAtFrameEnd = false;

@@ -448,5 +448,40 @@ TEST_F(PhysicsTest, ASpinningBoxMeetsWhatItsEndsSweepThrough) {
     EXPECT_TRUE(std::find(met.begin(), met.end(), "90 ball.stay") != met.end());
 }
 
+// A pillar spinning in place keeps its bounds and lets its collision object lag; the pair found
+// next, the ray cast next and the move that follows all meet it as it has turned by then.
+TEST_F(PhysicsTest, APillarSpinningInPlaceIsMetWhereItHasTurnedTo) {
+    GameObject* holding = nullptr;
+    GameObject* made = nullptr;
+    {
+        Engine::CreationBatch batch(*engine);
+        holding = &scene().createObject("tile");
+        made = &scene().createObject("bar", holding);
+        made->addComponent<Probe>().label = "bar";
+        made->addComponent<BoxCollider>(Vector3(6, 1, 0.4f), true).center = {0, 0.5f, 0};
+    }
+    GameObject& tile = *holding;
+    GameObject& bar = *made;
+    GameObject& ball = body("ball", {0, 0.5f, 20}, true);
+    for (int step = 0; step < 9; ++step) {  // a quarter turn, as pearls spin: about its own axis
+        bar.rotate({0, 10, 0});
+        frames(1);
+    }
+    EXPECT_TRUE(contacts().empty());
+    EXPECT_FALSE(engine->physics().raycast({2.5f, 10, 0}, {0, -1, 0})) << "the end turned away from x";
+    auto hit = engine->physics().raycast({0, 10, 2.5f}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->objectName, "bar");
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+
+    ball.setPosition({0, 0.5f, 2.6f});  // reached only by an end turned toward z
+    frames(1);
+    EXPECT_THAT(contacts(), ElementsAre("bar.enter", "ball.enter"));
+
+    tile.setPosition({50, 0, 0});
+    EXPECT_FALSE(engine->physics().raycast({0, 10, -2.5f}, {0, -1, 0})) << "the bar went with its tile";
+    EXPECT_TRUE(engine->physics().raycast({50, 10, -2.5f}, {0, -1, 0}));
+}
+
 }  // namespace
 }  // namespace pearlsea_test
