@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,6 +32,7 @@ Engine::~Engine() {
         for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
     }
     for (GameObject* root : persistent_->rootObjects()) destroyNow(*root);
+    copyPool().clear();
     tagIndex_.clear();
     loaded_.reset();
     persistent_.reset();
@@ -298,6 +300,8 @@ void Engine::requestDestroy(GameObject& object) {
 }
 
 void Engine::finishDestroys() {
+    // Copies destroyed here may be kept for reuse; a scene's end lets its objects go.
+    const bool wasRecycling = std::exchange(recycling_, true);
     // Destroy callbacks may destroy more: run until the queue stays empty.
     while (!destroyQueue_.empty()) {
         // The two buffers trade places; a nested call (a callback outside a frame) finds the spare
@@ -310,6 +314,14 @@ void Engine::finishDestroys() {
         queue.clear();
         if (queue.capacity() > spareDestroyQueue_.capacity()) spareDestroyQueue_ = std::move(queue);
     }
+    recycling_ = wasRecycling;
+}
+
+bool Engine::keepsForReuse(const GameObject& object) const {
+    if (!recycling_ || object.templateSerial_ == 0 || !object.children_.empty()) return false;
+    for (const auto& component : object.components_)
+        if (!component->poolMade_) return false;
+    return true;
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -341,6 +353,11 @@ void Engine::destroyNow(GameObject& object) {
     object.scene_->release(object);
     // Components go now, while the engine they may call in their destructors is alive.
     for (std::size_t i = 0; i < count; ++i) componentStack_[first + i]->owner_ = nullptr;
+    if (keepsForReuse(object)) {
+        // Kept before the lives end, so that their ends leave the storage to the pool.
+        for (const auto& component : object.components_) object.kept_.emplace_back(component.get());
+        copyPool().keep(std::unique_ptr<GameObject>(&object));
+    }
     object.components_.clear();
     releaseComponents(first);
 }

@@ -121,6 +121,8 @@ private:
     void runFixedStep();
     void finishDestroys();
     void destroyNow(GameObject& object);
+    // A destroyed copy the copy pool may keep: made by it, whole, destroyed in a frame's destroys.
+    bool keepsForReuse(const GameObject& object) const;
     // Lets go of componentStack_ from first on.
     void releaseComponents(std::size_t first);
     void unregisterObject(GameObject& object);
@@ -186,6 +188,7 @@ private:
     double fixedAccumulator_ = 0;
     int fixedStepsLastFrame_ = 0;
     bool inFrame_ = false;
+    bool recycling_ = false;  // inside finishDestroys
 
 public:
     bool inFrame() const override { return inFrame_; }
