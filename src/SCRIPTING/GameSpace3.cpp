@@ -1,10 +1,12 @@
 #include "GameSpace3.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 #include "Global.h"
+#include "Spoil.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -154,6 +156,25 @@ void GameSpace3::start() {
     z1 = x1;
     z2 = x2;
     InitiateObj(2);
+    KeepSpares();
+}
+
+// Spare copies of every template, made while the level loads, for the shifts to come: until the
+// copies left behind come back for reuse, a shift would otherwise build its copies anew.
+void GameSpace3::KeepSpares() {
+    platform::CopyPool& pool = platform::engine().copyPool();
+    auto spare = [&](const char* templateTag, std::size_t count) {
+        GameObject::findGameObjectsWithTag(templateTag, templates_);
+        for (const auto& found : templates_) pool.reserve(*found, count);
+    };
+    spare("enemy_par", 4);
+    spare("perl_par", 48);
+    // The pickup effects a taken pearl carries until it is left behind.
+    for (const auto& pearl : templates_)
+        if (const Spoil* spoil = pearl->getComponent<Spoil>())
+            for (const auto& effect : spoil->particleEffect)
+                if (effect) pool.reserve(*effect, 8);
+    spare("dec_par", static_cast<std::size_t>(std::max(s, 0)) * 4);
 }
 
 void GameSpace3::update() {

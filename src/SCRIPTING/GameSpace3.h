@@ -65,6 +65,7 @@ private:
     void MoveBack(std::string_view tag, float dx, float dz);  // Normalize without keeping the list
     void GetHeight(float x, float z);
 
+    void KeepSpares();
     void ChooseArrangement();
     void ShiftWorld();
     void DestroyBehind(bool alongX);

@@ -71,8 +71,18 @@ bool CopyPool::matches(const GameObject& copy, const GameObject& original) {
     return true;
 }
 
+std::uint64_t CopyPool::lineageOf(const GameObject& original) {
+    return original.templateSerial_ != 0 ? original.templateSerial_ : original.serial();
+}
+
+CopyPool::Kept& CopyPool::keptFor(std::uint64_t templateSerial) {
+    for (Kept& kept : kept_)
+        if (kept.templateSerial == templateSerial) return kept;
+    return kept_.emplace_back(Kept{templateSerial, {}});
+}
+
 std::unique_ptr<GameObject> CopyPool::take(const GameObject& original) {
-    const std::uint64_t lineage = original.templateSerial_ != 0 ? original.templateSerial_ : original.serial();
+    const std::uint64_t lineage = lineageOf(original);
     auto found =
         std::find_if(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.templateSerial == lineage; });
     if (found == kept_.end()) return nullptr;
@@ -93,13 +103,28 @@ std::unique_ptr<GameObject> CopyPool::take(const GameObject& original) {
 }
 
 void CopyPool::keep(std::unique_ptr<GameObject> copy) {
-    const std::uint64_t serial = copy->templateSerial_;
     copy->pooled_ = true;
     for (const auto& component : copy->kept_) component->pooled_ = true;
-    auto found =
-        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.templateSerial == serial; });
-    if (found == kept_.end()) found = kept_.insert(kept_.end(), Kept{serial, {}});
-    found->copies.push_back(std::move(copy));
+    keptFor(copy->templateSerial_).copies.push_back(std::move(copy));
+}
+
+void CopyPool::reserve(const GameObject& original, std::size_t count) {
+    if (!original.children().empty()) return;
+    Kept& kept = keptFor(lineageOf(original));
+    kept.copies.reserve(2 * count);  // room for what the copies made meanwhile bring back
+    while (kept.copies.size() < count) {
+        // Never alive: its life is over before it began.
+        auto copy = std::make_unique<GameObject>(std::string(), original.scene(), 0);
+        copy->templateSerial_ = kept.templateSerial;
+        copy->pooled_ = copy->lifeOver_ = true;
+        for (const auto& component : original.components()) {
+            std::unique_ptr<Component>& part = copy->kept_.emplace_back(component->cloneAlone());
+            part->pooled_ = part->lifeOver_ = true;
+            newLife(part.get()).reset();  // the room of its lives' control blocks, on the free list
+        }
+        newLife(copy.get()).reset();
+        kept.copies.push_back(std::move(copy));
+    }
 }
 
 void CopyPool::letGo(std::unique_ptr<GameObject> copy) {

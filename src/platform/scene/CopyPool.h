@@ -84,6 +84,9 @@ public:
     std::unique_ptr<GameObject> take(const GameObject& original);
     // Keeps a destroyed copy (its components in its own keeping) for the next copy of its template.
     void keep(std::unique_ptr<GameObject> copy);
+    // Makes copies of original to keep until at least count wait for reuse, so that the copies of
+    // a busy frame later cost no allocation. Nothing else sees them. Templates with children have none.
+    void reserve(const GameObject& original, std::size_t count);
     // Lets go of every kept copy.
     void clear();
     std::size_t keptCount() const;
@@ -102,6 +105,8 @@ private:
         std::uint64_t templateSerial;
         std::vector<std::unique_ptr<GameObject>> copies;
     };
+    static std::uint64_t lineageOf(const GameObject& original);
+    Kept& keptFor(std::uint64_t templateSerial);
     static bool matches(const GameObject& copy, const GameObject& original);
     static bool lifeOver(const GameObject& copy);
     static void letGo(std::unique_ptr<GameObject> copy);

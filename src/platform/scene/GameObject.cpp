@@ -321,6 +321,7 @@ std::shared_ptr<GameObject> GameObject::copyAlone(const GameObject& original, Sc
         copy.adoptComponent(std::move(life));
     }
     parts.clear();
+    parts.reserve(original.components().size());
     copy.kept_ = std::move(parts);  // its room, for when it is kept again
     return held;
 }

@@ -200,6 +200,23 @@ TEST_F(CopyReuseTest, AReusedCopyTakesTheTemplateAsItIsNow) {
     EXPECT_EQ(again.name(), "U(Clone)");
 }
 
+TEST_F(CopyReuseTest, SparesMadeAheadAreUnseenUntilTheyServeACopy) {
+    const Look fresh = lookOf(copy());
+    const std::size_t objects = scene().objects().size();
+    taken();
+    engine->copyPool().reserve(*original, 2);
+    engine->copyPool().reserve(*original, 2);  // at least, not more
+    EXPECT_EQ(engine->copyPool().keptCount(), 2u);
+    EXPECT_EQ(scene().objects().size(), objects);
+    EXPECT_EQ(engine->countWithTag("kept"), 1u);
+    frames(1);
+    EXPECT_THAT(taken(), ElementsAre("copy.start", "copy.update", "copy.lateUpdate")) << "the first copy's only";
+    GameObject& served = copy();
+    EXPECT_EQ(engine->copyPool().keptCount(), 1u);
+    EXPECT_EQ(lookOf(served), fresh);
+    EXPECT_THAT(taken(), ElementsAre("copy.awake", "copy.onEnable"));
+}
+
 TEST_F(CopyReuseTest, CopiesEndingWithTheirSceneAreNotKept) {
     copy();
     engine->scenes().loadScene("test");
