@@ -33,6 +33,7 @@ Engine::~Engine() {
     }
     for (GameObject* root : persistent_->rootObjects()) destroyNow(*root);
     copyPool().clear();
+    recentTags_ = {};
     tagIndex_.clear();
     loaded_.reset();
     persistent_.reset();
@@ -391,8 +392,14 @@ void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 Engine::TagList* Engine::tagList(std::string_view tag) {
+    // A frame asks for a handful of tags over and over: comparing costs less than hashing.
+    for (const RecentTag& recent : recentTags_)
+        if (recent.tag && *recent.tag == tag) return recent.list;
     auto found = tagIndex_.find(tag);
-    return found == tagIndex_.end() ? nullptr : &found->second;
+    if (found == tagIndex_.end()) return nullptr;
+    recentTags_[nextRecentTag_] = {&found->first, &found->second};  // entries never move or go
+    nextRecentTag_ = (nextRecentTag_ + 1) % recentTags_.size();
+    return &found->second;
 }
 
 void Engine::removeTagged(TagList& list, std::uint64_t serial) {

@@ -175,6 +175,12 @@ private:
     };
     std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagIndex_;
     TagList* tagList(std::string_view tag);
+    struct RecentTag {
+        const std::string* tag = nullptr;
+        TagList* list = nullptr;
+    };
+    std::array<RecentTag, 6> recentTags_{};
+    std::size_t nextRecentTag_ = 0;
     static void removeTagged(TagList& list, std::uint64_t serial);
     // The last few lookups by name, good while nothing changed that could change their answer.
     struct FoundByName {
