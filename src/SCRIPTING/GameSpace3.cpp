@@ -46,13 +46,19 @@ constexpr std::array<const char*, 5> kShiftedTags{"Enemy", "Player", "decor", "P
 // r carrying the sign of d, computed as the game always has: (r * |d|) / d.
 float withSignOf(float r, float d) { return (r * std::fabs(d)) / d; }
 
-std::string floatText(float value) {
+// The shortest text that reads back as value, as std::to_chars writes it.
+void appendFloat(std::string& text, float value) {
     std::array<char, 32> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    text.append(buffer.data(), result.ptr);
 }
 
-std::string intText(float value) { return std::to_string(static_cast<int>(value)); }
+// The whole part, as std::to_string writes it.
+void appendInt(std::string& text, float value) {
+    std::array<char, 16> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<int>(value));
+    text.append(buffer.data(), result.ptr);
+}
 
 bool isAnyOf(const std::string& name, const std::vector<const std::string*>& names) {
     for (const std::string* other : names)
@@ -363,10 +369,11 @@ void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, f
         copy.setName("Perl");
     } else {
         const Vector3 at = copy.position();
-        if (walk == Walk::Columns)
-            copy.setName(obj.name() + intText(at.x) + intText(at.z));
-        else
-            copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
+        name_.assign(obj.name());
+        auto append = walk == Walk::Columns ? appendInt : appendFloat;
+        append(name_, at.x);
+        append(name_, at.z);
+        copy.setName(name_);
     }
     if (copy.tag() == "dec_par") copy.setTag("decor");
     if (copy.tag() == "enemy_par") copy.setTag("Enemy");

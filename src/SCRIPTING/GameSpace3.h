@@ -79,4 +79,5 @@ private:
     std::vector<platform::GameObject*> passObjects_;
     std::vector<const std::string*> templateNames_;
     std::vector<platform::Ref<platform::GameObject>> templates_;  // of the kind being scattered
+    std::string name_;                                            // a copy's name being built
 };
