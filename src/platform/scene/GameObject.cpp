@@ -151,9 +151,14 @@ void GameObject::setParent(GameObject* parent, bool worldStays) {
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a loop
     bool wasActive = activeInHierarchy();
-    Vector3 worldPosition = position();
-    Quaternion worldRotation = rotation();
-    Vector3 worldScale = lossyScale();
+    // The world values are kept only when asked for: a copy put under its parent needs none.
+    Vector3 worldPosition{0}, worldScale{1};
+    Quaternion worldRotation{1, 0, 0, 0};
+    if (worldStays) {
+        worldPosition = position();
+        worldRotation = rotation();
+        worldScale = lossyScale();
+    }
     aboutToMove();
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -299,9 +304,12 @@ std::shared_ptr<GameObject> GameObject::copyAlone(const GameObject& original, Sc
     map.objects.emplace_back(&original, held);
     if (!original.activeSelf()) copy.setActive(false);
     if (parent) copy.setParent(parent, false);
-    copy.setLocalPosition(original.localPosition());
-    copy.setLocalRotation(original.localRotation());
-    copy.setLocalScale(original.localScale());
+    // The template's local values in one change (its transform has nothing below it yet).
+    copy.aboutToMove();
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    copy.transformChanged();
     copy.reserveComponents(original.components().size());
     for (std::size_t i = 0; i < original.components().size(); ++i) {
         const Component& source = *original.components()[i];
