@@ -3,6 +3,8 @@
 // template's state, which costs no allocation. Each reuse is a new life: a new control block (from
 // a free list, so also without allocation), so references to the old life read as destroyed, and
 // a fresh serial, so lookups and tick lists take it in where a new object would go.
+// NOTE: a kept component's destructor runs when it is reset for reuse or let go, not when it is
+// destroyed: what a component must give back at its end belongs in onDisable or onDestroy.
 #pragma once
 
 #include <array>
