@@ -117,6 +117,10 @@ void CopyPool::reserve(const GameObject& original, std::size_t count) {
         auto copy = std::make_unique<GameObject>(std::string(), original.scene(), 0);
         copy->templateSerial_ = kept.templateSerial;
         copy->pooled_ = copy->lifeOver_ = true;
+        // Room a copy's life takes: its components, and a name with a place or "(Clone)" after it.
+        copy->components_.reserve(original.components().size());
+        copy->kept_.reserve(original.components().size());
+        copy->name_.reserve(original.name().size() + 24);
         for (const auto& component : original.components()) {
             std::unique_ptr<Component>& part = copy->kept_.emplace_back(component->cloneAlone());
             part->pooled_ = part->lifeOver_ = true;
