@@ -1,10 +1,12 @@
 #include "GameSpace3.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 #include "Global.h"
+#include "Spoil.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -44,13 +46,19 @@ constexpr std::array<const char*, 5> kShiftedTags{"Enemy", "Player", "decor", "P
 // r carrying the sign of d, computed as the game always has: (r * |d|) / d.
 float withSignOf(float r, float d) { return (r * std::fabs(d)) / d; }
 
-std::string floatText(float value) {
+// The shortest text that reads back as value, as std::to_chars writes it.
+void appendFloat(std::string& text, float value) {
     std::array<char, 32> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    text.append(buffer.data(), result.ptr);
 }
 
-std::string intText(float value) { return std::to_string(static_cast<int>(value)); }
+// The whole part, as std::to_string writes it.
+void appendInt(std::string& text, float value) {
+    std::array<char, 16> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<int>(value));
+    text.append(buffer.data(), result.ptr);
+}
 
 bool isAnyOf(const std::string& name, const std::vector<const std::string*>& names) {
     for (const std::string* other : names)
@@ -154,6 +162,25 @@ void GameSpace3::start() {
     z1 = x1;
     z2 = x2;
     InitiateObj(2);
+    KeepSpares();
+}
+
+// Spare copies of every template, made while the level loads, for the shifts to come: until the
+// copies left behind come back for reuse, a shift would otherwise build its copies anew.
+void GameSpace3::KeepSpares() {
+    platform::CopyPool& pool = platform::engine().copyPool();
+    auto spare = [&](const char* templateTag, std::size_t count) {
+        GameObject::findGameObjectsWithTag(templateTag, templates_);
+        for (const auto& found : templates_) pool.reserve(*found, count);
+    };
+    spare("enemy_par", 4);
+    spare("perl_par", 48);
+    // The pickup effects a taken pearl carries until it is left behind.
+    for (const auto& pearl : templates_)
+        if (const Spoil* spoil = pearl->getComponent<Spoil>())
+            for (const auto& effect : spoil->particleEffect)
+                if (effect) pool.reserve(*effect, 8);
+    spare("dec_par", static_cast<std::size_t>(std::max(s, 0)) * 4);
 }
 
 void GameSpace3::update() {
@@ -342,10 +369,11 @@ void GameSpace3::PlaceCopy(Walk walk, const GameObject& obj, float x, float z, f
         copy.setName("Perl");
     } else {
         const Vector3 at = copy.position();
-        if (walk == Walk::Columns)
-            copy.setName(obj.name() + intText(at.x) + intText(at.z));
-        else
-            copy.setName(obj.name() + floatText(at.x) + floatText(at.z));
+        name_.assign(obj.name());
+        auto append = walk == Walk::Columns ? appendInt : appendFloat;
+        append(name_, at.x);
+        append(name_, at.z);
+        copy.setName(name_);
     }
     if (copy.tag() == "dec_par") copy.setTag("decor");
     if (copy.tag() == "enemy_par") copy.setTag("Enemy");

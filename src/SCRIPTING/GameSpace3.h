@@ -65,6 +65,7 @@ private:
     void MoveBack(std::string_view tag, float dx, float dz);  // Normalize without keeping the list
     void GetHeight(float x, float z);
 
+    void KeepSpares();
     void ChooseArrangement();
     void ShiftWorld();
     void DestroyBehind(bool alongX);
@@ -78,4 +79,5 @@ private:
     std::vector<platform::GameObject*> passObjects_;
     std::vector<const std::string*> templateNames_;
     std::vector<platform::Ref<platform::GameObject>> templates_;  // of the kind being scattered
+    std::string name_;                                            // a copy's name being built
 };

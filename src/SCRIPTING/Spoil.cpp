@@ -11,6 +11,14 @@
 
 using platform::Renderer;
 
+void Spoil::resetTo(const Spoil& other) {
+    PerlSound = other.PerlSound;
+    audioSource = other.audioSource;
+    materials = other.materials;
+    particleEffect = other.particleEffect;
+    isInit = other.isInit;
+}
+
 void Spoil::awake() { Init(); }
 
 void Spoil::Init() {

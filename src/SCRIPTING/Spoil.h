@@ -17,6 +17,9 @@ public:
     std::vector<platform::Ref<platform::GameObject>> particleEffect;  // pickup effect templates
     bool isInit = false;
 
+    // A reused pearl takes its template's fields by assignment, keeping its lists' room.
+    void resetTo(const Spoil& other);
+
     void awake() override;
     void update() override;
     void onTriggerEnter(platform::Collider& other) override;

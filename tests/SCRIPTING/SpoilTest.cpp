@@ -67,6 +67,30 @@ TEST_F(SpoilTest, PickupCountsSoundsShowsAndLeavesAnEffect) {
     EXPECT_TRUE(GameObject::find("perl(Clone)")) << "a taken pearl stays in the scene";
 }
 
+TEST_F(SpoilTest, ATakenPearlLeftBehindComesBackAsANewPearl) {
+    GameObject& original = pearlTemplate();
+    GameObject& taken = placePearl(original, {0, 0, 0});
+    touch(taken);
+    platform::destroy(taken);
+    frames(1);
+    ASSERT_GE(engine->copyPool().keptCount(), 1u);
+    GameObject& again = placePearl(original, {0, 0, 0});
+    ASSERT_EQ(&again, &taken) << "the pearl left behind is the one reused";
+    EXPECT_TRUE(available(again));
+    EXPECT_THAT(effectsUnder(again), ::testing::IsEmpty());
+    const Spoil& spoil = *again.getComponent<Spoil>();
+    const Spoil& made = *original.getComponent<Spoil>();
+    EXPECT_TRUE(spoil.isInit);
+    EXPECT_EQ(spoil.audioSource.get(), again.getComponent<platform::AudioSource>()) << "its own source";
+    EXPECT_EQ(spoil.materials, made.materials);
+    EXPECT_EQ(spoil.particleEffect, made.particleEffect);
+    EXPECT_EQ(spoil.PerlSound, made.PerlSound);
+    EXPECT_EQ(again.getComponent<platform::AudioSource>()->playCount(), 0);
+    touch(again);
+    EXPECT_EQ(Global::PERLS, 2) << "taken like any new pearl";
+    EXPECT_EQ(again.getComponent<platform::AudioSource>()->playCount(), 1);
+}
+
 TEST_F(SpoilTest, EachPearlSendsGetPerlWithTheNewCount) {
     for (int i = 0; i < 3; ++i) touch(pearl());
     std::vector<FAnalytics::QueuedEvent> sent;

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,6 +32,8 @@ Engine::~Engine() {
         for (GameObject* root : loaded_->rootObjects()) destroyNow(*root);
     }
     for (GameObject* root : persistent_->rootObjects()) destroyNow(*root);
+    copyPool().clear();
+    recentTags_ = {};
     tagIndex_.clear();
     loaded_.reset();
     persistent_.reset();
@@ -298,6 +301,8 @@ void Engine::requestDestroy(GameObject& object) {
 }
 
 void Engine::finishDestroys() {
+    // Copies destroyed here may be kept for reuse; a scene's end lets its objects go.
+    const bool wasRecycling = std::exchange(recycling_, true);
     // Destroy callbacks may destroy more: run until the queue stays empty.
     while (!destroyQueue_.empty()) {
         // The two buffers trade places; a nested call (a callback outside a frame) finds the spare
@@ -310,6 +315,14 @@ void Engine::finishDestroys() {
         queue.clear();
         if (queue.capacity() > spareDestroyQueue_.capacity()) spareDestroyQueue_ = std::move(queue);
     }
+    recycling_ = wasRecycling;
+}
+
+bool Engine::keepsForReuse(const GameObject& object) const {
+    if (!recycling_ || object.templateSerial_ == 0 || !object.children_.empty()) return false;
+    for (const auto& component : object.components_)
+        if (!component->poolMade_) return false;
+    return true;
 }
 
 void Engine::destroyNow(GameObject& object) {
@@ -341,6 +354,11 @@ void Engine::destroyNow(GameObject& object) {
     object.scene_->release(object);
     // Components go now, while the engine they may call in their destructors is alive.
     for (std::size_t i = 0; i < count; ++i) componentStack_[first + i]->owner_ = nullptr;
+    if (keepsForReuse(object)) {
+        // Kept before the lives end, so that their ends leave the storage to the pool.
+        for (const auto& component : object.components_) object.kept_.emplace_back(component.get());
+        copyPool().keep(std::unique_ptr<GameObject>(&object));
+    }
     object.components_.clear();
     releaseComponents(first);
 }
@@ -374,8 +392,14 @@ void Engine::objectTagChanged(GameObject& object, const std::string& oldTag) {
 }
 
 Engine::TagList* Engine::tagList(std::string_view tag) {
+    // A frame asks for a handful of tags over and over: comparing costs less than hashing.
+    for (const RecentTag& recent : recentTags_)
+        if (recent.tag && *recent.tag == tag) return recent.list;
     auto found = tagIndex_.find(tag);
-    return found == tagIndex_.end() ? nullptr : &found->second;
+    if (found == tagIndex_.end()) return nullptr;
+    recentTags_[nextRecentTag_] = {&found->first, &found->second};  // entries never move or go
+    nextRecentTag_ = (nextRecentTag_ + 1) % recentTags_.size();
+    return &found->second;
 }
 
 void Engine::removeTagged(TagList& list, std::uint64_t serial) {

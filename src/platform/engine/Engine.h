@@ -121,6 +121,8 @@ private:
     void runFixedStep();
     void finishDestroys();
     void destroyNow(GameObject& object);
+    // A destroyed copy the copy pool may keep: made by it, whole, destroyed in a frame's destroys.
+    bool keepsForReuse(const GameObject& object) const;
     // Lets go of componentStack_ from first on.
     void releaseComponents(std::size_t first);
     void unregisterObject(GameObject& object);
@@ -173,6 +175,12 @@ private:
     };
     std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagIndex_;
     TagList* tagList(std::string_view tag);
+    struct RecentTag {
+        const std::string* tag = nullptr;
+        TagList* list = nullptr;
+    };
+    std::array<RecentTag, 6> recentTags_{};
+    std::size_t nextRecentTag_ = 0;
     static void removeTagged(TagList& list, std::uint64_t serial);
     // The last few lookups by name, good while nothing changed that could change their answer.
     struct FoundByName {
@@ -186,6 +194,7 @@ private:
     double fixedAccumulator_ = 0;
     int fixedStepsLastFrame_ = 0;
     bool inFrame_ = false;
+    bool recycling_ = false;  // inside finishDestroys
 
 public:
     bool inFrame() const override { return inFrame_; }

@@ -12,6 +12,13 @@ Component::Component(const Component& other) : std::enable_shared_from_this<Comp
 
 Component::~Component() = default;
 
+void Component::resetAsCopyOf(const Component& source) {
+    owner_ = nullptr;
+    enabled_ = source.enabled_;
+    awoken_ = started_ = enabledCalled_ = false;
+    poolMade_ = pooled_ = lifeOver_ = false;
+}
+
 GameObject& Component::gameObject() const {
     if (!owner_) throwMissing("component is not on a scene object");
     return *owner_;

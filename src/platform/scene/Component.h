@@ -18,6 +18,10 @@ class Engine;
 class SceneHost;
 class Collider;
 class Routine;
+class CopyPool;
+namespace detail {
+struct LifeEnd;
+}
 
 enum CallbackBits : std::uint32_t {
     kHasUpdate = 1u << 0,
@@ -64,17 +68,30 @@ public:
     virtual void onDestroy() {}
 
     virtual std::shared_ptr<Component> clone() const = 0;
+    // A copy the copy pool may keep once its life ends (see CopyPool).
+    virtual std::unique_ptr<Component> cloneAlone() const = 0;
+    // Puts this component (of source's type, out of every life) in the state of a new copy of source.
+    virtual void resetFrom(const Component& source) = 0;
     virtual std::uint32_t callbackBits() const = 0;
     virtual std::string typeName() const = 0;
+
+protected:
+    // The base's part of resetFrom for a type that resets its own fields by assignment.
+    void resetAsCopyOf(const Component& source);
 
 private:
     friend class GameObject;
     friend class Engine;
+    friend class CopyPool;
+    friend struct detail::LifeEnd;
     GameObject* owner_ = nullptr;  // the object outlives its components
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
+    bool poolMade_ = false;       // made by the copy pool, which may keep it
+    bool pooled_ = false;         // kept by the copy pool once its life ends
+    bool lifeOver_ = false;
 };
 
 // CRTP helper: copying through the copy constructor and the tick lists from what T overrides.
@@ -84,6 +101,20 @@ public:
     using Base::Base;
 
     std::shared_ptr<Component> clone() const override { return std::make_shared<T>(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> cloneAlone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+    // A type may reset its fields itself (resetTo, by assignment, so that their room is reused);
+    // any other is made again in place by its copy constructor.
+    void resetFrom(const Component& source) override {
+        const T& from = static_cast<const T&>(source);
+        T& self = static_cast<T&>(*this);
+        if constexpr (requires { self.resetTo(from); }) {
+            this->resetAsCopyOf(source);
+            self.resetTo(from);
+        } else {
+            std::destroy_at(&self);
+            std::construct_at(&self, from);
+        }
+    }
     std::uint32_t callbackBits() const override {
         std::uint32_t bits = 0;
         if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= kHasUpdate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/CopyPool.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
@@ -25,15 +26,15 @@ GameObject::~GameObject() = default;
 
 SceneHost& GameObject::host() const { return scene_->host(); }
 
-void GameObject::setName(std::string name) {
-    name_ = std::move(name);
+void GameObject::setName(std::string_view name) {
+    name_.assign(name);
     goneMessage_.reset();
     if (!scene_->isPrefabs()) host().lookupsChanged();
 }
 
-void GameObject::setTag(std::string tag) {
+void GameObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
-    std::string old = std::exchange(tag_, std::move(tag));
+    std::string old = std::exchange(tag_, std::string(tag));
     if (!scene_->isPrefabs()) host().objectTagChanged(*this, old);
 }
 
@@ -150,9 +151,14 @@ void GameObject::setParent(GameObject* parent, bool worldStays) {
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a loop
     bool wasActive = activeInHierarchy();
-    Vector3 worldPosition = position();
-    Quaternion worldRotation = rotation();
-    Vector3 worldScale = lossyScale();
+    // The world values are kept only when asked for: a copy put under its parent needs none.
+    Vector3 worldPosition{0}, worldScale{1};
+    Quaternion worldRotation{1, 0, 0, 0};
+    if (worldStays) {
+        worldPosition = position();
+        worldRotation = rotation();
+        worldScale = lossyScale();
+    }
     aboutToMove();
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -259,16 +265,97 @@ std::shared_ptr<GameObject> cloneTree(const GameObject& source, Scene& scene, Ga
 
 }  // namespace
 
+void GameObject::resetAsCopyOf(const GameObject& original, Scene& scene) {
+    name_.assign(original.name_);
+    tag_.assign(original.tag_);
+    activeSelf_ = true;
+    destroyPending_ = false;
+    localPosition_ = {0, 0, 0};
+    localRotation_ = {1, 0, 0, 0};
+    localScale_ = {1, 1, 1};
+    world_ = WorldCache{};
+    transformVersion_ = 0;
+    drawTick_ = 0;
+    drawSlot_ = 0;
+    drawnWith_.reset();
+    parent_ = nullptr;
+    children_.clear();
+    components_.clear();
+    scene_ = &scene;
+    serial_ = scene.host().nextSerial();
+    goneMessage_.reset();
+    // Copies of copies share the first template's kept copies: a level's templates are copies of
+    // prefabs made anew with each level, and reuse need not end with the level.
+    templateSerial_ = original.templateSerial_ != 0 ? original.templateSerial_ : original.serial_;
+}
+
+std::shared_ptr<GameObject> GameObject::copyAlone(const GameObject& original, Scene& scene, GameObject* parent,
+                                                  CloneMap& map, std::vector<detail::RefBase*>& noted) {
+    CopyPool& pool = scene.host().copyPool();
+    std::unique_ptr<GameObject> storage = pool.take(original);
+    const bool reused = storage != nullptr;
+    if (!reused) storage = std::make_unique<GameObject>(std::string(), scene, 0);
+    storage->resetAsCopyOf(original, scene);
+    std::vector<std::unique_ptr<Component>> parts = std::move(storage->kept_);
+    std::shared_ptr<GameObject> held = pool.newLife(storage.release());
+    GameObject& copy = *held;
+    // Tagged as it joins the scene: the same place in the tag's list as a tag set after it.
+    scene.adopt(held);
+    map.objects.emplace_back(&original, held);
+    if (!original.activeSelf()) copy.setActive(false);
+    if (parent) copy.setParent(parent, false);
+    // The template's local values in one change (its transform has nothing below it yet).
+    copy.aboutToMove();
+    copy.localPosition_ = original.localPosition_;
+    copy.localRotation_ = original.localRotation_;
+    copy.localScale_ = original.localScale_;
+    copy.transformChanged();
+    copy.reserveComponents(original.components().size());
+    for (std::size_t i = 0; i < original.components().size(); ++i) {
+        const Component& source = *original.components()[i];
+        auto* previous = detail::copiedRefs();
+        detail::copiedRefs() = &noted;
+        std::unique_ptr<Component> part;
+        if (reused) {
+            part = std::move(parts[i]);
+            part->resetFrom(source);
+        } else {
+            part = source.cloneAlone();
+        }
+        detail::copiedRefs() = previous;
+        part->poolMade_ = true;
+        std::shared_ptr<Component> life = pool.newLife(part.release());
+        map.components.emplace_back(&source, life);
+        copy.adoptComponent(std::move(life));
+    }
+    parts.clear();
+    parts.reserve(original.components().size());
+    copy.kept_ = std::move(parts);  // its room, for when it is kept again
+    return held;
+}
+
 Ref<GameObject> GameObject::cloneInto(const GameObject& original, Scene& scene, GameObject* parent) {
     SceneHost::CreationBatch batch(scene.host());
-    CloneMap map;
-    map.objects.reserve(4);
-    map.components.reserve(8);
-    std::vector<detail::RefBase*> noted;
-    noted.reserve(16);
-    std::shared_ptr<GameObject> root = cloneTree(original, scene, parent, map, noted);
-    for (detail::RefBase* ref : noted) ref->remap(map);
-    root->setName(original.name() + "(Clone)");
+    CopyPool& pool = scene.host().copyPool();
+    // The pool's lists, given back (emptied) before the batch's callbacks run.
+    struct Lists {
+        CopyPool& pool;
+        CopyPool::CopyLists* lent;
+        CopyPool::CopyLists own;
+        CopyPool::CopyLists& use() { return lent ? *lent : own; }
+        ~Lists() {
+            if (lent) pool.returnLists();
+        }
+    } lists{pool, pool.borrowLists(), {}};
+    CopyPool::CopyLists& use = lists.use();
+    std::shared_ptr<GameObject> root = original.children().empty() && !scene.isPrefabs()
+                                           ? copyAlone(original, scene, parent, use.map, use.noted)
+                                           : cloneTree(original, scene, parent, use.map, use.noted);
+    for (detail::RefBase* ref : use.noted) ref->remap(use.map);
+    root->name_.assign(original.name_);
+    root->name_.append("(Clone)");
+    root->goneMessage_.reset();
+    if (!scene.isPrefabs()) scene.host().lookupsChanged();
     return root->ref();
 }
 

@@ -17,6 +17,10 @@ class Component;
 class Scene;
 class Engine;
 class SceneHost;
+class CopyPool;
+namespace detail {
+struct LifeEnd;
+}
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -27,9 +31,9 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name);
+    void setName(std::string_view name);  // reuses the name's room
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
+    void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     // Active only when it and all its parents are; only then do its components tick.
@@ -122,7 +126,14 @@ private:
     friend class Scene;
     friend class Engine;
     friend class DrawInterpolation;
+    friend class CopyPool;
+    friend struct detail::LifeEnd;
     friend void dontDestroyOnLoad(GameObject& object);
+    // A copy of a template with no children, made so that it can be kept for reuse once destroyed.
+    static std::shared_ptr<GameObject> copyAlone(const GameObject& original, Scene& scene, GameObject* parent,
+                                                 CloneMap& map, std::vector<detail::RefBase*>& noted);
+    // Puts a kept (or new) copy in the state of a new copy of original, without its components.
+    void resetAsCopyOf(const GameObject& original, Scene& scene);
     void attachComponent(std::shared_ptr<Component> component);
     void propagateActivity(bool wasActive);
     void setSceneRecursive(Scene& scene);
@@ -160,6 +171,12 @@ private:
     std::uint64_t serial_;
     // What a reference found by name says once the object is gone; made on the first find.
     std::shared_ptr<const std::string> goneMessage_;
+    // Copies that may be kept for reuse: the first template's serial (0 for any other object), whether
+    // the pool keeps it, whether its life ended, and its components while it waits.
+    std::uint64_t templateSerial_ = 0;
+    bool pooled_ = false;
+    bool lifeOver_ = false;
+    std::vector<std::unique_ptr<Component>> kept_;
 };
 
 // Copies of a template (a scene object or a prefab): the whole hierarchy with every component and

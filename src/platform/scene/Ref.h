@@ -79,7 +79,13 @@ public:
     Ref(Ref&& other) noexcept : target_(std::move(other.target_)), what_(std::move(other.what_)) {
         detail::noteCopied(this);
     }
-    Ref& operator=(const Ref& other) = default;
+    // Noted as a copy too: a component reset from its template assigns its fields.
+    Ref& operator=(const Ref& other) {
+        target_ = other.target_;
+        what_ = other.what_;
+        detail::noteCopied(this);
+        return *this;
+    }
     Ref& operator=(Ref&& other) noexcept = default;
     ~Ref() {
         if (detail::copiedRefs()) detail::forgetCopied(this);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/hook/Hook.h"
+#include "platform/scene/CopyPool.h"
 #include "platform/scene/DrawInterpolation.h"
 #include "platform/scene/SceneManager.h"
 
@@ -55,6 +56,8 @@ public:
     // Where the objects moved by the physics ticks are drawn between them.
     DrawInterpolation& drawInterpolation() { return drawInterpolation_; }
     const DrawInterpolation& drawInterpolation() const { return drawInterpolation_; }
+    // Destroyed copies of single-object templates, kept for the next copies.
+    CopyPool& copyPool() { return copyPool_; }
 
     // Lookups (active objects of live scenes, creation order).
     virtual GameObject* findByName(std::string_view name) = 0;
@@ -102,6 +105,7 @@ protected:
 
 private:
     DrawInterpolation drawInterpolation_;
+    CopyPool copyPool_;
 };
 
 }  // namespace platform
