@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -72,6 +74,13 @@ bool rasterisesOnlyWhatIsFlushed() {
     return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
+// Told to keep no threads (LP_NUM_THREADS=0), Mesa's software rasterisers draw each flushed part
+// on the calling thread at once: the parts then only add passes over the bins.
+bool rasteriserHasThreads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return !threads || std::string_view(threads) != "0";
+}
+
 }  // namespace
 
 std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std::string& error) {
@@ -85,7 +94,8 @@ std::unique_ptr<GlSceneRenderer> GlSceneRenderer::create(bool gles, Log log, std
     auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles, error);
     if (!sky) return nullptr;
     return std::unique_ptr<GlSceneRenderer>(
-        new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log), rasterisesOnlyWhatIsFlushed()));
+        new GlSceneRenderer(std::move(meshPrograms), std::move(*sky), std::move(log),
+                            rasterisesOnlyWhatIsFlushed() && rasteriserHasThreads()));
 }
 
 GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {
