@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -31,6 +33,29 @@ int lowestSkyRow(const Matrix4& viewProjection, int height) {
     return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
 }
 
+// With the far plane in, a ground that hides all below the horizon ends where it meets that plane,
+// and the sky shows from there up: this is the lowest row of it (0 when the view says nothing). The
+// ground reaches no lower than `ground`, so a pixel's ray that comes down to that height short of
+// the far plane has gone through the ground: all under the line where that height meets the far
+// plane is ground. The line is found in view space (x, y at depth far), where the world's height
+// is linear; the margin covers the pixels that the ground's cut edge covers only in part.
+int lowestSkyRowAtFar(const CameraView& camera, const Matrix4& projection, float ground, int height) {
+    const Matrix4 toWorld = glm::inverse(camera.viewMatrix());
+    const Vector3 eye(toWorld[3]);
+    const float right = toWorld[0].y, up = toWorld[1].y, forward = toWorld[2].y;  // world heights of the view axes
+    if (!std::isfinite(ground) || eye.y <= ground || up < 0.2f) return 0;
+    const float far = camera.farPlane;
+    const float rest = ground - eye.y - forward * far;
+    // The height of the line in NDC at a side of the screen (x in NDC).
+    const auto lineAt = [&](float x) {
+        return (rest - right * x * far / projection[0][0]) / (up * far / projection[1][1]);
+    };
+    const float lowest = std::min(lineAt(-1.0f), lineAt(1.0f));
+    const int margin = std::max(4, height / 30);
+    const float row = std::floor((lowest + 1.0f) * 0.5f * static_cast<float>(height)) - static_cast<float>(margin);
+    return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(height)));
+}
+
 // Past the fog's end every surface is drawn in the fog's own colour, which is what the sky (or the
 // clear colour, without a sky) shows behind it: the far plane comes in to there, so that nothing
 // that cannot be seen is binned, shaded or kept in a software rasteriser's bins. Anything beyond
@@ -49,6 +74,13 @@ bool rasterisesOnlyWhatIsFlushed() {
     return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 }
 
+// Told to keep no threads (LP_NUM_THREADS=0), Mesa's software rasterisers draw each flushed part
+// on the calling thread at once: the parts then only add passes over the bins.
+bool rasteriserHasThreads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return !threads || std::string_view(threads) != "0";
+}
+
 }  // namespace
 
 Result<std::unique_ptr<GlSceneRenderer>> GlSceneRenderer::create(bool gles, Log log) {
@@ -61,8 +93,9 @@ Result<std::unique_ptr<GlSceneRenderer>> GlSceneRenderer::create(bool gles, Log 
     }
     auto sky = GlShaderProgram::build("sky", shaders::skyVertex, shaders::skyFragment, gles);
     if (!sky) return fail(sky.error());
-    return std::unique_ptr<GlSceneRenderer>(new GlSceneRenderer(std::move(meshPrograms), std::move(sky).value(),
-                                                                std::move(log), rasterisesOnlyWhatIsFlushed()));
+    return std::unique_ptr<GlSceneRenderer>(
+        new GlSceneRenderer(std::move(meshPrograms), std::move(sky).value(), std::move(log),
+                            rasterisesOnlyWhatIsFlushed() && rasteriserHasThreads()));
 }
 
 GlSceneRenderer::MeshProgram::MeshProgram(GlShaderProgram built) : program(std::move(built)) {
@@ -125,9 +158,10 @@ int GlSceneRenderer::draw(const RenderFrame& frame) {
     meshes_.collect();
     clear(frame);
     const float aspect = frame.height > 0 ? static_cast<float>(frame.width) / static_cast<float>(frame.height) : 1.0f;
-    CameraView camera = frame.camera;
-    farPulledIn_ = pullInFarPlane(camera, frame.fog);
-    const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    camera_ = frame.camera;
+    farPulledIn_ = pullInFarPlane(camera_, frame.fog);
+    projection_ = camera_.projectionMatrix(aspect);
+    const Matrix4 viewProjection = projection_ * camera_.viewMatrix();
     frame_ = &frame;
     viewProjection_ = viewProjection;
     ++frameNumber_;
@@ -268,9 +302,11 @@ void GlSceneRenderer::cullBackFaces(bool cull, bool mirrored) {
 
 int GlSceneRenderer::drawSky(const RenderFrame& frame, const Matrix4& viewProjection) {
     if (!frame.skybox) return 0;
-    // With the far plane in, the ground stops short of the horizon and the sky shows under it.
-    const int lowest =
-        frame.skybox->groundHidesBelowHorizon && !farPulledIn_ ? lowestSkyRow(viewProjection, frame.height) : 0;
+    int lowest = 0;
+    if (frame.skybox->groundHidesBelowHorizon)
+        lowest = farPulledIn_
+                     ? lowestSkyRowAtFar(camera_, projection_, batcher_.lowestOpaqueSeen(viewProjection), frame.height)
+                     : lowestSkyRow(viewProjection, frame.height);
     if (lowest >= frame.height) return 0;  // looking down at the ground: no sky in sight
     const Matrix4 inverse = glm::inverse(viewProjection);
     cullBackFaces(false, false);

@@ -65,6 +65,8 @@ private:
     GlShaderProgram skyProgram_;
     const RenderFrame* frame_ = nullptr;  // while draw() runs
     Matrix4 viewProjection_{1.0f};
+    CameraView camera_;  // with the far plane as drawn
+    Matrix4 projection_{1.0f};
     bool farPulledIn_ = false;  // to the fog's end, this frame
     std::uint64_t frameNumber_ = 0;
     SkyUniforms sky_{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -122,6 +124,7 @@ const InstanceBatcher::Box& InstanceBatcher::boundsOf(const MeshHandle& mesh) {
 // Opaque draws front to back: each batch's instances by their distance, and the batches by their
 // nearest instance. The distance is to the nearest point of the draw's box in the world.
 void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
+    opaqueBoxes_.clear();
     for (std::size_t k = 0; k < end; ++k) {
         const std::size_t i = order_[k];
         const MeshDraw& draw = (*draws_)[i];
@@ -131,6 +134,7 @@ void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
         const Vector3 half =
             glm::abs(linear[0]) * box.half.x + glm::abs(linear[1]) * box.half.y + glm::abs(linear[2]) * box.half.z;
         depth_[i] = glm::length(glm::max(glm::abs(eye - centre) - half, Vector3(0.0f)));
+        opaqueBoxes_.push_back({centre, half});
     }
     std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(end),
               inOrder([this](std::size_t a, std::size_t b) {
@@ -149,6 +153,25 @@ void InstanceBatcher::orderOpaque(std::size_t end, const Vector3& eye) {
     for (const Group& group : groups_)
         grouped_.insert(grouped_.end(), order_.begin() + group.begin, order_.begin() + group.end);
     std::copy(grouped_.begin(), grouped_.end(), order_.begin());
+}
+
+float InstanceBatcher::lowestOpaqueSeen(const Matrix4& viewProjection) const {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Box& box : opaqueBoxes_) {
+        // Out of view when all eight corners are beyond one plane of the view's box in clip space.
+        int beyond[6] = {0, 0, 0, 0, 0, 0};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+            const glm::vec4 clip = viewProjection * glm::vec4(box.centre + sign * box.half, 1.0f);
+            for (int axis = 0; axis < 3; ++axis) {
+                beyond[axis * 2] += clip[axis] < -clip.w;
+                beyond[axis * 2 + 1] += clip[axis] > clip.w;
+            }
+        }
+        if (std::find(std::begin(beyond), std::end(beyond), 8) == std::end(beyond))
+            lowest = std::min(lowest, box.centre.y - box.half.y);
+    }
+    return lowest;
 }
 
 void InstanceBatcher::appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool isBlended,

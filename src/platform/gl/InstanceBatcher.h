@@ -42,6 +42,9 @@ public:
 
     const std::vector<InstanceBatch>& batches() const { return batches_; }
     const std::vector<InstanceData>& instances() const { return instances_; }
+    // The lowest world height reached by the boxes of the opaque draws that are at least in part
+    // in the view (+infinity without any): a ground seen among them reaches no lower.
+    float lowestOpaqueSeen(const Matrix4& viewProjection) const;
 
 private:
     void appendRun(const std::vector<MeshDraw>& draws, std::size_t begin, std::size_t end, bool blended, bool additive);
@@ -76,6 +79,7 @@ private:
     std::vector<char> mirrored_;  // by draw
     std::vector<InstanceBatch> batches_;
     std::vector<InstanceData> instances_;
+    std::vector<Box> opaqueBoxes_;  // in the world
 };
 
 }  // namespace platform::gl

@@ -39,10 +39,12 @@ void collectCamera(const GameObject& object, const Camera& camera, RenderFrame& 
     frame.camera.farPlane = camera.farPlane;
 }
 
-// A steady 0..1 per object, so that neighbours do not move in step.
+// A steady 0..1 per object, so that neighbours do not move in step. From the creation order, not
+// the address: a seeded run then draws the same frames each time.
 float phaseOf(const GameObject& object) {
-    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&object));
-    bits = (bits ^ (bits >> 29)) * 0xBF58476D1CE4E5B9ull;
+    auto bits = object.serial() + 0x9E3779B97F4A7C15ull;
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
     return static_cast<float>((bits >> 40) & 0xFFFF) / 65536.0f;
 }
 

@@ -30,7 +30,8 @@ struct Skybox {
     Vector3 horizon{0.2f, 0.5f, 0.7f};
     Vector3 bottom{0.05f, 0.15f, 0.25f};
     // The ground hides everything below the horizon (a floor that reaches it, its far edge lost in
-    // the fog): the sky is then drawn above the horizon only, which saves a pass over the ground.
+    // the fog): the sky is then drawn above the horizon only, or above where the fog's end cuts the
+    // ground off, which saves a pass over the ground.
     bool groundHidesBelowHorizon = false;
     WaterLook water;
 };

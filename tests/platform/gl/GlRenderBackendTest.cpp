@@ -242,6 +242,60 @@ TEST_P(GlRenderBackendTest, AGroundCutOffByTheFogHasTheSkyUnderTheHorizon) {
     EXPECT_GT(ground.r, 100) << describe(ground);
 }
 
+// With the far plane in at the fog's end, a ground that hides all below the horizon ends on the
+// line where its lowest point's height meets that plane, and the sky is drawn from a little under
+// that line up. The lowest point is that of the opaque draws in view: here one small marker, which
+// stands in for the ground (none is drawn, so what the sky leaves shows the clear colour). A view
+// the line says nothing of is drawn whole: rolled over, from under the ground, without anything
+// opaque in view.
+TEST_P(GlRenderBackendTest, SkyOverAGroundCutByTheFogStopsAtTheCut) {
+    struct Case {
+        const char* what;
+        Vector3 eye, up, marker;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"level, the marker 21 under the eye", {0, 0, 0}, {0, 1, 0}, {-30, -20, 50}, true},
+        {"rolled over", {0, 0, 0}, {0, -1, 0}, {-30, -20, 50}, false},
+        {"from under the marker", {0, -30, 0}, {0, 1, 0}, {-30, -20, 50}, false},
+        {"the marker behind the eye", {0, 0, 0}, {0, 1, 0}, {-30, -20, -50}, false},
+    };
+    auto sky = std::make_shared<platform::Skybox>();
+    sky->top = {1, 0, 0};
+    sky->horizon = {0, 1, 0};
+    sky->bottom = {0, 0, 1};
+    auto ground = std::make_shared<platform::Skybox>(*sky);
+    ground->groundHidesBelowHorizon = true;
+    // The marker's lowest point (y -21) meets the far plane (100) 63 rows above the bottom; the
+    // margin is 6 rows. The marker itself is left of x 100.
+    const int firstClearRow = kHeight - 63 + 6 + 1;
+    for (const Case& c : cases) {
+        RenderFrame frame = baseFrame();  // the fog ends at 100, the far plane is at 400
+        frame.camera.eye = c.eye;
+        frame.camera.target = c.eye + Vector3(0, 0, 1);
+        frame.camera.up = c.up;
+        frame.meshes = {{square("marker", kRed), placed(c.marker, 2)}};
+        frame.skybox = sky;
+        const ImageData whole = drawAndRead(frame);
+        frame.skybox = ground;
+        const ImageData drawn = drawAndRead(frame);
+        int changedAbove = 0, skyUnder = 0, changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 100; x < kWidth; ++x) {
+                const Rgb before = pixel(whole, x, y), after = pixel(drawn, x, y);
+                if (!near(after, before)) ++changed;
+                if (y < firstClearRow - 12 && !near(after, before)) ++changedAbove;
+                if (y >= firstClearRow && !near(after, expected(kFog))) ++skyUnder;
+            }
+        if (c.cut) {
+            EXPECT_EQ(changedAbove, 0) << c.what << ": the sky missing over the cut";
+            EXPECT_EQ(skyUnder, 0) << c.what << ": the sky drawn under the cut";
+        } else {
+            EXPECT_EQ(changed, 0) << c.what << ": the sky not drawn whole";
+        }
+    }
+}
+
 // The water's dancing light: a web brighter than the surface on what is near the floor in clear
 // water; nothing on what is high above the floor or lost in the fog. Each case drawn with the
 // caustics and without, alone in its frame.

@@ -1,6 +1,7 @@
 // How mesh draws become instanced batches (no GL needed).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,35 @@ TEST(InstanceBatcher, OpaqueBatchesGoFrontToBackByTheNearestPointOfTheirBoxes) {
     ASSERT_EQ(pebbles.count, 2u);
     EXPECT_FLOAT_EQ(batcher.instances()[pebbles.first].model[14], 8.0f);
     EXPECT_FLOAT_EQ(batcher.instances()[pebbles.first + 1].model[14], 20.0f);
+}
+
+// The lowest point of what is opaque and in view: a box out of view (all of it on the far side
+// of one side of the view) or a blended draw is not counted, one reaching in from out of view is.
+TEST(InstanceBatcher, LowestOpaqueSeenCountsOnlyOpaqueBoxesInView) {
+    const auto cube = square("cube");
+    const platform::Matrix4 view = glm::lookAtLH(platform::Vector3(0, 5, 0), {0, 5, 1}, {0, 1, 0});
+    const platform::Matrix4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.6f, 0.3f, 100.0f) * view;
+    const struct {
+        const char* what;
+        platform::Vector3 at;
+        float size, alpha, lowest;
+    } cases[] = {
+        {"ahead", {0, 0, 20}, 2, 1, -1},
+        {"behind the eye", {0, 0, -20}, 2, 1, INFINITY},
+        {"past the far plane", {0, 0, 150}, 2, 1, INFINITY},
+        {"far below, out of view", {0, -1000, 20}, 2, 1, INFINITY},
+        {"reaching into view from far below", {0, -1000, 50}, 2000, 1, -2000},
+        {"blended", {0, 0, 20}, 2, 0.5f, INFINITY},
+    };
+    for (const auto& c : cases) {
+        std::vector<MeshDraw> draws{{cube, placed(c.at, c.size), {1, 1, 1, c.alpha}}};
+        InstanceBatcher batcher;
+        batcher.build(draws, {0, 5, 0});
+        EXPECT_FLOAT_EQ(batcher.lowestOpaqueSeen(viewProjection), c.lowest) << c.what;
+    }
+    InstanceBatcher empty;
+    empty.build({}, {0, 5, 0});
+    EXPECT_EQ(empty.lowestOpaqueSeen(viewProjection), INFINITY);
 }
 
 TEST(InstanceBatcher, SkipsDrawsWithoutMeshOrFullyTransparent) {
