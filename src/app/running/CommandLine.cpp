@@ -23,6 +23,13 @@ std::optional<T> number(const std::string& text) {
     return value;
 }
 
+// 0.5 as "0.5" and 3600 as "3600", not std::to_string's "3600.000000".
+std::string shortest(double value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::to_string(value);
+}
+
 struct Parser {
     const std::vector<std::string>& args;
     std::size_t index = 0;
@@ -56,8 +63,8 @@ struct Parser {
         if (!text) return false;
         auto parsed = number<double>(*text);
         if (!parsed || *parsed > max || *parsed < min || (minOpen && *parsed == min))
-            return fail(option + " wants a number " + (minOpen ? "above " : "from ") + std::to_string(min) + " to " +
-                        std::to_string(max) + ", not '" + *text + "'");
+            return fail(option + " wants a number " + (minOpen ? "above " : "from ") + shortest(min) +
+                        (minOpen ? " up to " : " to ") + shortest(max) + ", not '" + *text + "'");
         out = *parsed;
         return true;
     }
@@ -189,6 +196,8 @@ std::variant<Options, ParseError> parseCommandLine(const std::vector<std::string
             "with it would not be the game's, so it cannot be combined with --record or --replay"};
     if ((o.skill != "ace" || o.autoplayChapter) && !o.autoplay)
         return ParseError{"--skill and --autoplay-chapter are for the autoplayer: give --autoplay too"};
+    if ((o.autoplaySweep || o.autoplayLevels != 0) && !o.autoplay)
+        return ParseError{"--autoplay-levels and --autoplay-sweep are for the autoplayer: give --autoplay too"};
     if (o.autoplay && !o.inputPath.empty())
         return ParseError{"--autoplay and --input both want the controls: give one of them"};
     return parser.options;

@@ -55,6 +55,47 @@ TEST(CommandLineTest, ABadCommandLineNamesTheArgumentAndExitsTwo) {
     EXPECT_NE(run.output.find("--help"), std::string::npos) << run.output;
 }
 
+// Each bad value is named with the range it wants, in the numbers a user would type.
+TEST(CommandLineTest, ABadValueIsRefusedWithTheRangeItWants) {
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--dt", "0"}, "--dt wants a number above 0 up to 1, not '0'"},
+        {{"--dt", "nan"}, "--dt wants a number above 0 up to 1, not 'nan'"},
+        {{"--ads-fill", "1.5"}, "--ads-fill wants a number from 0 to 1, not '1.5'"},
+        {{"--ads-delay", "-1"}, "--ads-delay wants a number from 0 to 3600, not '-1'"},
+        {{"--ads-show", "x"}, "--ads-show wants a number from 0 to 3600, not 'x'"},
+        {{"--seed", "2147483648"}, "--seed wants a whole number from 0 to 2147483647, not '2147483648'"},
+        {{"--size", "1280"}, "--size wants WIDTHxHEIGHT between 160x120 and 7680x4320, not '1280'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--autoplay-levels", "3"}, "--autoplay-levels and --autoplay-sweep are for the autoplayer"},
+        {{"--autoplay-sweep"}, "--autoplay-levels and --autoplay-sweep are for the autoplayer"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = app::parseCommandLine(c.args);
+        ASSERT_TRUE(std::holds_alternative<app::ParseError>(parsed)) << c.args[0];
+        EXPECT_NE(std::get<app::ParseError>(parsed).message.find(c.said), std::string::npos)
+            << std::get<app::ParseError>(parsed).message;
+    }
+    EXPECT_TRUE(std::holds_alternative<app::Options>(
+        app::parseCommandLine({"--autoplay", "--autoplay-levels", "3", "--autoplay-sweep", "--dt", "1"})));
+}
+
+// A refused command line stops before the store takes anything: its --pref values are not written.
+TEST(CommandLineTest, ARefusedCommandLineLeavesTheStoreAsItWas) {
+    ScratchFolder dir;
+    const std::string store = " --prefs " + dir.file("p.db") + " --analytics " + dir.file("a.db");
+    ASSERT_EQ(runGame("--headless --frames 1" + store + " --pref MUSIC=0").exitCode, 0);
+    const std::string before = runGame("--print-prefs" + store).output;
+    const std::string refused[] = {"--frames 0", "--bogus", "--autoplay-sweep", "--trace " + dir.file("p.db")};
+    for (const std::string& bad : refused) {
+        const std::string line = "--headless --pref MUSIC=1 --pref Extra=2" + store + " " + bad;
+        EXPECT_EQ(runGame(line).exitCode, 2) << line;
+        EXPECT_EQ(runGame("--print-prefs" + store).output, before) << line;
+    }
+}
+
 TEST(CommandLineTest, FramesAreOptionalAndOnlyCountWhenGiven) {
     const auto window = std::get<app::Options>(app::parseCommandLine({}));
     EXPECT_FALSE(window.framesGiven) << "a plain window run would close after the default frames";
