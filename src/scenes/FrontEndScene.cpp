@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Refactoring/UI_Canvas.h"
@@ -150,41 +151,66 @@ void buildMenu(const WidgetKit& kit, GameObject& canvas, UI_Canvas& controller) 
     controller.menu = menu.ref();
 }
 
-// A list between the title and its hint above and the Back button below, as wide as the screen:
-// its grid makes the buttons as big as the room allows on any screen.
-GameObject& listArea(const WidgetKit& kit, GameObject& panel, const std::string& name, Vector2 cell, Vector2 spacing,
-                     float maxScale) {
-    GameObject& rect = kit.scene().createObject(name, &panel);
+// A list screen: a title and a hint over the grid of its buttons, Back under it.
+struct ListScreen {
+    const char* panel;
+    const char* title;
+    const char* hintName;
+    const char* hint;
+    const char* grid;
+    Vector2 cell;
+    Vector2 spacing;
+    float maxScale;
+    const char* back;
+};
+
+const ListScreen kChapterList{content::names::kChaptersPanel,
+                              "Chapters",
+                              "ChaptersHint",
+                              "Win a chapter's levels to open the next",
+                              "ChaptersRect",
+                              {200, 260},
+                              {32, 32},
+                              1.45f,
+                              "ChaptersBack"};
+const ListScreen kLevelList{content::names::kLevelsPanel,
+                            "Levels",
+                            "LevelsHint",
+                            "Win a level to open the next",
+                            "LevelsRect",
+                            {100, 100},
+                            {20, 20},
+                            2.2f,
+                            "LevelsBack"};
+
+// The list sits between the hint and Back, as wide as the screen: its grid makes the buttons as
+// big as the room allows on any screen. Returns the panel and the grid's object.
+std::pair<GameObject&, GameObject&> buildList(const WidgetKit& kit, GameObject& canvas, const ListScreen& list,
+                                              UI_Canvas& controller, void (UI_Canvas::*back)()) {
+    GameObject& panel = kit.panel(canvas, list.panel);
+    title(kit, panel, list.title);
+    hint(kit, panel, list.hintName, -178, list.hint);
+    GameObject& rect = kit.scene().createObject(list.grid, &panel);
     WidgetKit::inset(rect, 60, 225, 60, 165);
     auto& grid = rect.addComponent<platform::ui::GridLayout>();
-    grid.cellSize = cell;
-    grid.spacing = spacing;
+    grid.cellSize = list.cell;
+    grid.spacing = list.spacing;
     grid.fit = true;
-    grid.maxScale = maxScale;
-    return rect;
-}
-
-platform::ui::Button& backButton(const WidgetKit& kit, GameObject& panel, const std::string& name) {
-    return kit.button(panel, name, centred({0, 0}, {190, 75}, kSmallButton), "Back", "button_secondary");
+    grid.maxScale = list.maxScale;
+    bindClick(kit.button(panel, list.back, centred({0, 0}, {190, 75}, kSmallButton), "Back", "button_secondary"),
+              controller, back);
+    return {panel, rect};
 }
 
 void buildChapters(const WidgetKit& kit, const WidgetKit& templates, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& chapters = kit.panel(canvas, content::names::kChaptersPanel);
-    title(kit, chapters, "Chapters");
-    hint(kit, chapters, "ChaptersHint", -178, "Win a chapter's levels to open the next");
-    GameObject& rect = listArea(kit, chapters, "ChaptersRect", {200, 260}, {32, 32}, 1.45f);
-    bindClick(backButton(kit, chapters, "ChaptersBack"), controller, &UI_Canvas::ShowMenu);
+    const auto [chapters, rect] = buildList(kit, canvas, kChapterList, controller, &UI_Canvas::ShowMenu);
     controller.chapters = chapters.ref();
     controller.chaptersRect = rect.ref();
     controller.chaptersPref = chapterTemplate(templates).self<UI_Chapters>();
 }
 
 void buildLevels(const WidgetKit& kit, const WidgetKit& templates, GameObject& canvas, UI_Canvas& controller) {
-    GameObject& levels = kit.panel(canvas, content::names::kLevelsPanel);
-    title(kit, levels, "Levels");
-    hint(kit, levels, "LevelsHint", -178, "Win a level to open the next");
-    GameObject& rect = listArea(kit, levels, "LevelsRect", {100, 100}, {20, 20}, 2.2f);
-    bindClick(backButton(kit, levels, "LevelsBack"), controller, &UI_Canvas::ShowChapters);
+    const auto [levels, rect] = buildList(kit, canvas, kLevelList, controller, &UI_Canvas::ShowChapters);
     controller.levels = levels.ref();
     controller.levelsRect = rect.ref();
     controller.levelsPref = levelTemplate(templates).self<UI_Chapters>();
