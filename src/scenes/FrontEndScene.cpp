@@ -56,6 +56,7 @@ platform::ui::Text& note(const WidgetKit& kit, GameObject& parent, const std::st
     return kit.words(parent, name, centred(anchor, position, {900, size * 1.4f}), text, size);
 }
 
+// A hint under a panel's title, in the pale blue of hints.
 platform::ui::Text& hint(const WidgetKit& kit, GameObject& panel, const std::string& name, float y,
                          const std::string& text, float size = 28) {
     auto& words = note(kit, panel, name, {0.5f, 1.0f}, {0, y}, text, size);

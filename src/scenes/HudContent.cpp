@@ -4,7 +4,6 @@
 
 #include "content/SceneNames.h"
 #include "content/SoundLibrary.h"
-#include "platform/audio/AudioSource.h"
 #include "scenes/WidgetKit.h"
 
 namespace scenes {
