@@ -14,7 +14,7 @@ LifeBlocks::~LifeBlocks() {
     for (std::size_t slot = 0; slot < free_.size(); ++slot)
         while (Free* block = free_[slot]) {
             free_[slot] = block->next;
-            ::operator delete(block, (slot + 1) * kStep);
+            ::operator delete(block);  // unsized: clang has no sized delete without a flag
         }
 }
 
@@ -31,7 +31,7 @@ void* LifeBlocks::take(std::size_t size) {
 void LifeBlocks::give(void* block, std::size_t size) noexcept {
     const std::size_t slot = (size + kStep - 1) / kStep - 1;
     if (slot >= free_.size()) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     free_[slot] = ::new (block) Free{free_[slot]};
@@ -66,8 +66,11 @@ bool CopyPool::lifeOver(const GameObject& copy) {
 
 bool CopyPool::matches(const GameObject& copy, const GameObject& original) {
     if (!original.children().empty() || copy.kept_.size() != original.components().size()) return false;
-    for (std::size_t i = 0; i < copy.kept_.size(); ++i)
-        if (typeid(*copy.kept_[i]) != typeid(*original.components()[i])) return false;
+    for (std::size_t i = 0; i < copy.kept_.size(); ++i) {
+        const Component& kept = *copy.kept_[i];
+        const Component& wanted = *original.components()[i];
+        if (typeid(kept) != typeid(wanted)) return false;
+    }
     return true;
 }
 

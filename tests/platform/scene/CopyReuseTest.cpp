@@ -123,7 +123,7 @@ TEST_F(CopyReuseTest, ReferencesToTheLastLifeReadAsDestroyed) {
     EXPECT_FALSE(object);
     EXPECT_FALSE(keeper);
     EXPECT_THROW(object->name(), platform::MissingReference);
-    EXPECT_THROW(keeper->hits, platform::MissingReference);
+    EXPECT_THROW(static_cast<void>(keeper->hits), platform::MissingReference);
     EXPECT_GT(again.serial(), lastSerial) << "a fresh serial";
     EXPECT_TRUE(again.ref());
 }
