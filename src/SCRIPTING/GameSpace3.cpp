@@ -258,11 +258,16 @@ void GameSpace3::DestroyBehind(bool alongX) {
     const float d = alongX ? dx : dz;
     const float lower = alongX ? x1 : z1;
     const float upper = alongX ? x2 : z2;
+    std::string_view namesOf;
     for (const DestroyPass& pass : kDestroyPasses) {
-        // A pass neither makes, renames nor destroys templates: their names are read once.
-        platform::engine().findAllWithTag(pass.templateTag, found_);
-        templateNames_.clear();
-        for (const GameObject* found : found_) templateNames_.push_back(&found->name());
+        // A pass neither makes, renames nor destroys templates: their names are read once, and
+        // the next pass sparing by the same templates keeps them.
+        if (namesOf.empty() || namesOf != pass.templateTag) {
+            platform::engine().findAllWithTag(pass.templateTag, found_);
+            templateNames_.clear();
+            for (const GameObject* found : found_) templateNames_.push_back(&found->name());
+            namesOf = pass.templateTag;
+        }
         platform::engine().findAllWithTag(pass.tag, passObjects_);
         for (GameObject* object : passObjects_) {
             if (isAnyOf(object->name(), templateNames_)) continue;

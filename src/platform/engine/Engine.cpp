@@ -345,8 +345,10 @@ void Engine::destroyNow(GameObject& object) {
     }
     unregisterObject(object);
     if (object.parent_) {
+        // A child is listed once: the rest of the list moves up without being read.
         auto& siblings = object.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        if (auto listed = std::find(siblings.begin(), siblings.end(), &object); listed != siblings.end())
+            siblings.erase(listed);
         object.parent_ = nullptr;
         object.transformChanged();
     }

@@ -168,6 +168,7 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Scene* scene_;
+    std::size_t sceneSlot_ = 0;  // its place in its scene's list
     std::uint64_t serial_;
     // What a reference found by name says once the object is gone; made on the first find.
     std::shared_ptr<const std::string> goneMessage_;

@@ -1,7 +1,5 @@
 #include "platform/scene/Scene.h"
 
-#include <algorithm>
-
 #include "platform/scene/SceneHost.h"
 
 namespace platform {
@@ -19,15 +17,32 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     return result;
 }
 
+const std::vector<std::shared_ptr<GameObject>>& Scene::objects() const {
+    if (gaps_ > 0) closeGaps();
+    return objects_;
+}
+
+void Scene::closeGaps() const {
+    std::size_t kept = 0;
+    for (auto& object : objects_) {
+        if (!object) continue;
+        object->sceneSlot_ = kept;
+        if (&objects_[kept] != &object) objects_[kept] = std::move(object);
+        ++kept;
+    }
+    objects_.resize(kept);
+    gaps_ = 0;
+}
+
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> roots;
-    for (const auto& object : objects_)
+    for (const auto& object : objects())
         if (!object->parent()) roots.push_back(object.get());
     return roots;
 }
 
 GameObject* Scene::findObject(std::string_view name) const {
-    for (const auto& object : objects_)
+    for (const auto& object : objects())
         if (object->name() == name) return object.get();
     return nullptr;
 }
@@ -35,6 +50,7 @@ GameObject* Scene::findObject(std::string_view name) const {
 void Scene::adopt(std::shared_ptr<GameObject> object) {
     object->scene_ = this;
     GameObject& adopted = *object;
+    adopted.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (!isPrefabs()) {
         host_.objectTagChanged(adopted, "");
@@ -43,11 +59,10 @@ void Scene::adopt(std::shared_ptr<GameObject> object) {
 }
 
 std::shared_ptr<GameObject> Scene::release(GameObject& object) {
-    auto found =
-        std::find_if(objects_.begin(), objects_.end(), [&](const auto& held) { return held.get() == &object; });
-    if (found == objects_.end()) return nullptr;
-    std::shared_ptr<GameObject> held = std::move(*found);
-    objects_.erase(found);
+    const std::size_t slot = object.sceneSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != &object) return nullptr;
+    std::shared_ptr<GameObject> held = std::move(objects_[slot]);
+    ++gaps_;
     if (!isPrefabs()) host_.lookupsChanged();
     return held;
 }

@@ -31,7 +31,7 @@ public:
 
     // A new, empty, active object in this scene (optionally under parent, keeping local values 0).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
-    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::shared_ptr<GameObject>>& objects() const;
     std::vector<GameObject*> rootObjects() const;
     GameObject* findObject(std::string_view name) const;  // any object, active or not
 
@@ -45,7 +45,12 @@ private:
     std::string name_;
     int buildIndex_;
     Kind kind_;
-    std::vector<std::shared_ptr<GameObject>> objects_;
+    // A released object leaves an empty slot, closed up when the list is next read: a batch of
+    // destroys costs one pass over the list, not one per object.
+    void closeGaps() const;
+
+    mutable std::vector<std::shared_ptr<GameObject>> objects_;
+    mutable std::size_t gaps_ = 0;
 };
 
 }  // namespace platform

@@ -87,6 +87,44 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "v.onDestroy"), 1);
 }
 
+// A frame's destroys leave the scene's list and the parent's children one by one as callbacks see
+// them, and the survivors keep their order.
+TEST_F(EngineTest, ABatchOfDestroysLeavesTheRestInOrder) {
+    struct Witness : platform::ComponentOf<Witness> {
+        void onDestroy() override {
+            std::string line = gameObject().name() + ":";
+            for (const auto& object : gameObject().scene().objects()) line += " " + object->name();
+            line += " |";
+            for (const GameObject* child : gameObject().parent()->children()) line += " " + child->name();
+            journal().push_back(line);
+        }
+    };
+    // Destroys the names it is given in its next update, so that they go at the frame's end.
+    struct Destroyer : platform::ComponentOf<Destroyer> {
+        std::vector<std::string> names;
+        void update() override {
+            for (const std::string& name : std::exchange(names, {})) platform::destroy(*GameObject::find(name));
+        }
+    };
+    auto& destroyer = scene().createObject("x").addComponent<Destroyer>();
+    GameObject& parent = scene().createObject("p");
+    for (const char* name : {"a", "b", "c", "d", "e"}) scene().createObject(name, &parent).addComponent<Witness>();
+    taken();
+    destroyer.names = {"d", "b", "a"};
+    frames(1);
+    EXPECT_THAT(taken(),
+                ElementsAre("d: x p a b c d e | a b c d e", "b: x p a b c e | a b c e", "a: x p a c e | a c e"));
+
+    scene().createObject("f", &parent);
+    destroyer.names = {"e"};
+    frames(1);
+    EXPECT_THAT(taken(), ElementsAre("e: x p c e f | c e f"));
+    std::vector<std::string> left;
+    for (const auto& object : scene().objects()) left.push_back(object->name());
+    EXPECT_THAT(left, ElementsAre("x", "p", "c", "f"));
+    EXPECT_EQ(parent.childCount(), 2u);
+}
+
 TEST_F(EngineTest, CallbacksThatDestroyOrDeactivateMoreLeaveTheRestOfTheDestroy) {
     // Outside a frame a destroy runs at once, so these run inside the first destroy.
     struct Chain : platform::ComponentOf<Chain> {
