@@ -237,11 +237,11 @@ int runWeb(Options options) {
         else
             web->earlyLines.push_back(line);
     });
-    if (!opened.window) {
-        showFailure("cannot draw: " + opened.error);
+    if (!opened) {
+        showFailure("cannot draw: " + opened.error());
         return 1;  // the boot worker is left to finish; the page shows the message
     }
-    web->window = std::move(opened.window);
+    web->window = std::move(opened).value();
     emscripten_set_main_loop_arg(onAnimationFrame, web, 0, false);
     return 0;
 }
